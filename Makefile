@@ -1,0 +1,40 @@
+# make run    installs what is missing, builds and starts Velmor
+# make test   installs what is missing, builds and runs every test
+# make bench  builds and runs the benchmarks
+BUILD   ?= build
+JOBS    ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps configure build ui run test test-core test-ui bench clean
+
+all: build
+
+deps:
+	./scripts/install-deps
+
+configure: deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+ui: deps
+	@if [ -f ui/package.json ]; then cd ui && npm run build; fi
+
+build: configure ui
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -x $(BUILD)/src/shell/velmor ]; then $(BUILD)/src/shell/velmor; \
+	else echo "Velmor's desktop shell is not built on this machine yet; the core and its tests are in $(BUILD)/."; fi
+
+test-core: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-ui: build
+	@if [ -f ui/package.json ]; then cd ui && npm test; fi
+
+test: test-core test-ui
+
+bench: build
+	@if [ -x bench/run ]; then bench/run $(BUILD); else echo "no benchmarks yet"; fi
+
+clean:
+	rm -rf $(BUILD)
