@@ -1,0 +1,147 @@
+#include "db/catalog.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string_view>
+#include <system_error>
+
+#include "db/schema.h"
+
+namespace velmor::db {
+
+namespace {
+
+constexpr const char* kConnectionPragmas[] = {
+    "PRAGMA foreign_keys = 1",       "PRAGMA journal_mode = WAL",
+    "PRAGMA synchronous = NORMAL",   "PRAGMA temp_store = MEMORY",
+    "PRAGMA cache_size = -131072",   "PRAGMA mmap_size = 1073741824",
+};
+
+// Creates every missing level of dir, each private to the user.
+void create_private_dirs(const std::filesystem::path& dir) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(dir, ec)) return;
+  if (dir.has_parent_path() && dir.parent_path() != dir) create_private_dirs(dir.parent_path());
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    throw std::system_error(errno, std::generic_category(), dir.string());
+  }
+  if (!std::filesystem::is_directory(dir, ec)) {
+    throw std::system_error(ENOTDIR, std::generic_category(), dir.string());
+  }
+}
+
+// A new catalog file is private to the user; SQLite gives its journal files
+// the same mode.
+void create_private_file(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+}
+
+// D3: a step may meet only the traces of an earlier, interrupted run.
+bool is_tolerated_migration_error(const Error& e) {
+  std::string_view text = e.message();
+  return text.find("duplicate column name") != std::string_view::npos ||
+         text.find("already exists") != std::string_view::npos;
+}
+
+void run_step_statement(sqlite::Connection& conn, const std::string& sql) {
+  try {
+    conn.exec(sql);
+  } catch (const Error& e) {
+    if (!is_tolerated_migration_error(e)) throw;
+  }
+}
+
+void ignore_errors(sqlite::Connection& conn, const std::string& sql) {
+  try {
+    conn.exec(sql);
+  } catch (const Error&) {
+  }
+}
+
+void set_user_version(sqlite::Connection& conn, int version) {
+  conn.exec("PRAGMA user_version = " + std::to_string(version));
+}
+
+void migrate(sqlite::Connection& conn, std::int64_t version) {
+  auto v = static_cast<std::uint64_t>(version);
+  if (v == 0) {
+    conn.exec(kCreationBatch);
+    set_user_version(conn, kSchemaVersion);
+    run_step_statement(conn, "ANALYZE volumes; ANALYZE files; ANALYZE folders;");
+    return;
+  }
+  if (v == 1) {
+    run_step_statement(conn, "ALTER TABLE folders ADD COLUMN total_size INTEGER NOT NULL DEFAULT 0");
+    run_step_statement(conn, "ALTER TABLE folders ADD COLUMN file_count INTEGER NOT NULL DEFAULT 0");
+    run_step_statement(conn,
+                       "CREATE INDEX IF NOT EXISTS idx_folders_volume_parent_size ON "
+                       "folders(volume_id, parent_relative_path, total_size DESC)");
+    run_step_statement(conn,
+                       "CREATE INDEX IF NOT EXISTS idx_files_volume_present_path_size ON "
+                       "files(volume_id, is_present, relative_path, size_bytes)");
+    set_user_version(conn, 2);
+    v = 2;
+  }
+  if (v == 2) {
+    run_step_statement(conn, "DROP INDEX IF EXISTS idx_files_volume_present_path_size");
+    run_step_statement(conn, "DROP INDEX IF EXISTS idx_files_volume_name");
+    run_step_statement(conn, "ANALYZE files; ANALYZE folders;");
+    set_user_version(conn, 3);
+    v = 3;
+  }
+  if (v == 3) {
+    run_step_statement(conn, kExtensionStatsBlock);
+    set_user_version(conn, 4);
+  }
+}
+
+}  // namespace
+
+sqlite::Connection open_catalog_connection(const Catalog& catalog) {
+  const std::string path = catalog.path().string();
+  sqlite::Connection conn;
+  try {
+    if (path.find('\0') != std::string::npos) throw Error("path contains a NUL byte");
+    conn = sqlite::Connection::open(path, kCatalogOpenFlags);
+  } catch (const std::exception& e) {
+    throw Error(fmt::format("Cannot open database {}", path), e);
+  }
+  for (const char* pragma : kConnectionPragmas) {
+    auto stmt = conn.prepare(pragma);
+    stmt.execute();
+  }
+  if (sqlite3_busy_timeout(conn.raw(), 30000) != SQLITE_OK) throw sqlite::last_error(conn.raw());
+  return conn;
+}
+
+Catalog open_catalog(const std::filesystem::path& path) {
+  if (path.has_parent_path()) {
+    try {
+      create_private_dirs(path.parent_path());
+    } catch (const std::exception& e) {
+      throw Error(fmt::format("Cannot create app data directory {}", path.parent_path().string()), e);
+    }
+  }
+  create_private_file(path);
+  Catalog catalog(path);
+  auto conn = open_catalog_connection(catalog);
+  auto version = conn.query_one<std::int64_t>("PRAGMA user_version");
+  migrate(conn, version);
+  ignore_errors(conn, "CREATE INDEX IF NOT EXISTS idx_files_normalized_name ON files(normalized_name)");
+  ignore_errors(conn, kExtensionStatsBlock);
+  return catalog;
+}
+
+std::int64_t read_user_version(const Catalog& catalog) {
+  try {
+    auto conn = open_catalog_connection(catalog);
+    return conn.query_one<std::int64_t>("PRAGMA user_version");
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+}  // namespace velmor::db

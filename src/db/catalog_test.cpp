@@ -1,0 +1,243 @@
+#include "db/catalog.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "db/schema.h"
+#include "testing/temp_dir.h"
+
+namespace velmor::db {
+namespace {
+
+using testing::TempDir;
+
+std::int64_t count(sqlite::Connection& conn, const std::string& sql) {
+  return conn.query_one<std::int64_t>(sql);
+}
+
+std::int64_t objects(sqlite::Connection& conn, const char* type, const char* extra = "") {
+  return count(conn, fmt::format("SELECT COUNT(*) FROM sqlite_master WHERE type = '{}' AND name NOT "
+                                 "LIKE 'sqlite_%' {}",
+                                 type, extra));
+}
+
+bool has_index(sqlite::Connection& conn, const std::string& name) {
+  return conn.query_one<std::int64_t>(
+             "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?1", name) == 1;
+}
+
+bool has_column(sqlite::Connection& conn, const char* table, const char* column) {
+  return conn.query_one<std::int64_t>(
+             "SELECT COUNT(*) FROM pragma_table_info(?1) WHERE name = ?2", table, column) == 1;
+}
+
+std::string message_of(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+TEST(CatalogTest, NewCatalogHasTheWholeSchemaInPrivateFiles) {
+  TempDir dir;
+  auto path = dir / "a/b/velmor.sqlite3";
+  auto catalog = open_catalog(path);
+  auto conn = open_catalog_connection(catalog);
+  EXPECT_EQ(read_user_version(catalog), 4);
+  EXPECT_EQ(objects(conn, "table", "AND name NOT LIKE '%_fts%'"), 10);
+  EXPECT_EQ(objects(conn, "index"), 31);
+  EXPECT_EQ(objects(conn, "table", "AND sql LIKE 'CREATE VIRTUAL TABLE%'"), 2);
+  EXPECT_EQ(objects(conn, "trigger"), 6);
+  EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM app_meta WHERE value = '1' AND key IN "
+                        "('name_fts_ready', 'folder_name_fts_ready')"),
+            2);
+  EXPECT_EQ(conn.query_one<std::string>("PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(conn.query_one<std::int64_t>("PRAGMA foreign_keys"), 1);
+
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat((dir / "a").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(CatalogTest, CreationBatchTwiceKeepsObjectsAndFlags) {
+  TempDir dir;
+  auto catalog = open_catalog(dir / "velmor.sqlite3");
+  auto conn = open_catalog_connection(catalog);
+  conn.exec("UPDATE app_meta SET value = '0' WHERE key = 'name_fts_ready'");
+  conn.exec(kCreationBatch);
+  EXPECT_EQ(objects(conn, "index"), 31);
+  EXPECT_EQ(conn.query_one<std::string>("SELECT value FROM app_meta WHERE key = 'name_fts_ready'"),
+            "0");
+}
+
+TEST(CatalogTest, ConstraintsAndCascades) {
+  TempDir dir;
+  auto catalog = open_catalog(dir / "velmor.sqlite3");
+  auto conn = open_catalog_connection(catalog);
+  conn.exec(
+      "INSERT INTO volumes (uuid, signature, name, filesystem, mount_point, root_path, created_at, "
+      "updated_at) VALUES ('u', 's', 'n', 'ext4', '/m', '/m', 't', 't');"
+      "INSERT INTO scans (volume_id, started_at, status) VALUES (1, 't', 'running');"
+      "INSERT INTO folders (volume_id, relative_path, name, depth, created_at, updated_at) "
+      "VALUES (1, '.', 'root', 0, 't', 't');"
+      "INSERT INTO files (volume_id, relative_path, folder_id, name, normalized_name, created_at, "
+      "updated_at) VALUES (1, 'a.txt', 1, 'a.txt', 'a.txt', 't', 't');"
+      "INSERT INTO volume_extension_stats (volume_id, extension, updated_at) VALUES (1, 'txt', 't');"
+      "INSERT INTO tags (name, created_at, updated_at) VALUES ('x', 't', 't');"
+      "INSERT INTO item_tags (tag_id, entity_type, entity_id, created_at) VALUES (1, 'file', 1, 't');"
+      "INSERT INTO notes (entity_type, entity_id, body, created_at, updated_at) "
+      "VALUES ('file', 1, 'b', 't', 't');");
+
+  for (const char* bad : {
+           "INSERT INTO scans (volume_id, started_at, status) VALUES (1, 't', 'paused')",
+           "UPDATE volumes SET status = 'gone'",
+           "INSERT INTO notes (entity_type, entity_id, body, created_at, updated_at) VALUES "
+           "('tag', 1, 'b', 't', 't')",
+           "INSERT INTO item_tags (tag_id, entity_type, entity_id, created_at) VALUES (1, 'volume', "
+           "1, 't')",
+           "DELETE FROM folders WHERE id = 1",
+       }) {
+    EXPECT_NE(message_of([&] { conn.exec(bad); }), "(no error)") << bad;
+  }
+
+  // Only the columns of the name index touch it.
+  conn.exec("UPDATE files SET size_bytes = 5");
+  EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM files_name_fts WHERE files_name_fts MATCH '\"a.t\"'"), 1);
+
+  conn.exec("DELETE FROM files; DELETE FROM tags");
+  EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM item_tags"), 0);
+  EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM notes"), 1);
+  conn.exec("DELETE FROM volumes");
+  for (const char* table : {"scans", "folders", "volume_extension_stats"}) {
+    EXPECT_EQ(count(conn, fmt::format("SELECT COUNT(*) FROM {}", table)), 0) << table;
+  }
+}
+
+// Builds a catalog as an older version left it, with one row in each of
+// volumes, folders and files.
+Catalog make_old_catalog(const TempDir& dir, int version) {
+  auto path = dir / "velmor.sqlite3";
+  {
+    auto catalog = open_catalog(path);
+    auto conn = open_catalog_connection(catalog);
+    conn.exec(
+        "INSERT INTO volumes (uuid, signature, name, filesystem, mount_point, root_path, "
+        "created_at, updated_at) VALUES ('u', 's', 'n', 'ext4', '/m', '/m', 't', 't');"
+        "INSERT INTO folders (volume_id, relative_path, name, depth, created_at, updated_at, "
+        "total_size, file_count) VALUES (1, '.', 'root', 0, 't', 't', 9, 1);"
+        "INSERT INTO files (volume_id, relative_path, folder_id, name, normalized_name, size_bytes, "
+        "created_at, updated_at) VALUES (1, 'a.txt', 1, 'a.txt', 'a.txt', 9, 't', 't');"
+        "DROP TABLE volume_extension_stats;");
+    if (version <= 2) {
+      conn.exec(
+          "CREATE INDEX idx_files_volume_present_path_size ON files(volume_id, is_present, "
+          "relative_path, size_bytes);"
+          "CREATE INDEX idx_files_volume_name ON files(volume_id, name);");
+    }
+    if (version <= 1) {
+      conn.exec(
+          "DROP INDEX idx_folders_volume_parent_size;"
+          "DROP INDEX idx_files_volume_present_path_size;"
+          "ALTER TABLE folders DROP COLUMN total_size;"
+          "ALTER TABLE folders DROP COLUMN file_count;");
+    }
+    conn.exec(fmt::format("PRAGMA user_version = {}", version));
+  }
+  return Catalog(path);
+}
+
+class MigrationTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(MigrationTest, ReachesVersionFourKeepingRows) {
+  TempDir dir;
+  auto old = make_old_catalog(dir, GetParam());
+  auto catalog = open_catalog(old.path());
+  auto conn = open_catalog_connection(catalog);
+  EXPECT_EQ(read_user_version(catalog), 4);
+  EXPECT_TRUE(has_column(conn, "folders", "total_size"));
+  EXPECT_TRUE(has_column(conn, "folders", "file_count"));
+  EXPECT_TRUE(has_index(conn, "idx_folders_volume_parent_size"));
+  EXPECT_TRUE(has_index(conn, "idx_volume_extension_stats_volume_size"));
+  EXPECT_FALSE(has_index(conn, "idx_files_volume_present_path_size"));
+  EXPECT_FALSE(has_index(conn, "idx_files_volume_name"));
+  EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM volume_extension_stats"), 0);
+  EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM volumes"), 1);
+  EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM folders"), 1);
+  EXPECT_EQ(count(conn, "SELECT size_bytes FROM files WHERE name = 'a.txt'"), 9);
+  // Version 3 kept its folder totals; older versions had none.
+  EXPECT_EQ(count(conn, "SELECT total_size FROM folders"), GetParam() >= 2 ? 9 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FromOlderVersions, MigrationTest, ::testing::Values(1, 2, 3));
+
+TEST(CatalogTest, VersionOneWithColumnsAlreadyThereStillMigrates) {
+  TempDir dir;
+  auto old = make_old_catalog(dir, 2);
+  {
+    auto conn = open_catalog_connection(old);
+    conn.exec("PRAGMA user_version = 1");
+  }
+  auto catalog = open_catalog(old.path());
+  EXPECT_EQ(read_user_version(catalog), 4);
+}
+
+TEST(CatalogTest, UnknownVersionsAreLeftAloneButRepaired) {
+  for (std::int64_t version : {5, -1, 4}) {
+    TempDir dir;
+    auto path = dir / "velmor.sqlite3";
+    {
+      auto catalog = open_catalog(path);
+      auto conn = open_catalog_connection(catalog);
+      conn.exec("DROP INDEX idx_files_normalized_name; DROP TABLE volume_extension_stats;");
+      conn.exec(fmt::format("PRAGMA user_version = {}", version));
+    }
+    auto catalog = open_catalog(path);
+    auto conn = open_catalog_connection(catalog);
+    EXPECT_EQ(read_user_version(catalog), version);
+    EXPECT_TRUE(has_index(conn, "idx_files_normalized_name"));
+    EXPECT_TRUE(has_index(conn, "idx_volume_extension_stats_volume_size"));
+  }
+}
+
+std::string file_bytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(CatalogTest, FailuresGiveTheirTextsAndChangeNothing) {
+  TempDir dir;
+  // Not a database: the open succeeds, the first pragma fails with SQLite's text.
+  auto junk = dir.write_file("junk.sqlite3", std::string(4096, 'x'));
+  EXPECT_EQ(message_of([&] { open_catalog(junk); }), "file is not a database");
+  EXPECT_EQ(file_bytes(junk), std::string(4096, 'x'));
+
+  // A catalog folder below a regular file.
+  auto blocker = dir.write_file("plain", "data");
+  EXPECT_EQ(message_of([&] { open_catalog(blocker / "sub/velmor.sqlite3"); }),
+            fmt::format("Cannot create app data directory {}", (blocker / "sub").string()));
+  EXPECT_EQ(file_bytes(blocker), "data");
+
+  // A folder where the file should be.
+  dir.make_dir("dir.sqlite3");
+  EXPECT_EQ(message_of([&] { open_catalog_connection(Catalog(dir / "dir.sqlite3")); }),
+            fmt::format("Cannot open database {}", (dir / "dir.sqlite3").string()));
+  EXPECT_EQ(read_user_version(Catalog(dir / "dir.sqlite3")), 0);
+
+  // A database locked by another writer in rollback-journal mode.
+  auto locked = dir / "locked.sqlite3";
+  auto holder = sqlite::Connection::open(locked.string(), kCatalogOpenFlags);
+  holder.exec("CREATE TABLE t (x); BEGIN EXCLUSIVE; INSERT INTO t VALUES (1);");
+  EXPECT_EQ(message_of([&] { open_catalog(locked); }), "database is locked");
+  holder.exec("ROLLBACK");
+  EXPECT_EQ(holder.query_one<std::string>("PRAGMA journal_mode"), "delete");
+}
+
+}  // namespace
+}  // namespace velmor::db
