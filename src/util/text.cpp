@@ -1,0 +1,195 @@
+#include "util/text.h"
+
+#include <unicode/bytestream.h>
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/stringpiece.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+namespace velmor::util {
+namespace {
+
+struct TranslitRange {
+  char32_t first;
+  char32_t last;
+  std::uint32_t base;
+};
+
+// The frozen table, written by tools/gen_translit.
+#include "util/translit_table.inc"
+
+constexpr std::string_view kUnknown = "[?]";
+
+// One step of UTF-8 decoding. An ill-formed sequence is reported with the
+// length of its maximal subpart (at least one byte), so each broken sequence
+// counts once, as the usual U+FFFD substitution does.
+struct Decoded {
+  char32_t code_point;
+  bool valid;
+  std::size_t length;
+};
+
+Decoded decode_utf8(std::string_view s, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char lead = byte(i);
+  if (lead < 0x80) return {lead, true, 1};
+  std::size_t needed;
+  char32_t cp;
+  unsigned char low = 0x80, high = 0xbf;  // the range of the second byte
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    needed = 1;
+    cp = lead & 0x1f;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    needed = 2;
+    cp = lead & 0x0f;
+    if (lead == 0xe0) low = 0xa0;   // no overlong forms
+    if (lead == 0xed) high = 0x9f;  // no surrogates
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    needed = 3;
+    cp = lead & 0x07;
+    if (lead == 0xf0) low = 0x90;
+    if (lead == 0xf4) high = 0x8f;  // nothing above U+10FFFF
+  } else {
+    return {0, false, 1};
+  }
+  for (std::size_t k = 1; k <= needed; ++k) {
+    if (i + k >= s.size()) return {0, false, k};
+    const unsigned char next = byte(i + k);
+    if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xbf)) return {0, false, k};
+    cp = (cp << 6) | (next & 0x3f);
+  }
+  return {cp, true, needed + 1};
+}
+
+bool is_white_space(const Decoded& d) {
+  return d.valid && u_isUWhiteSpace(static_cast<UChar32>(d.code_point));
+}
+
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+}
+
+char ascii_lower_char(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch; }
+
+// The table's text for one non-ASCII code point, or none.
+std::optional<std::string_view> translit_lookup(char32_t cp) {
+  const auto* end = std::end(kTranslitRanges);
+  const auto* it = std::upper_bound(std::begin(kTranslitRanges), end, cp,
+                                    [](char32_t c, const TranslitRange& r) { return c < r.first; });
+  if (it == std::begin(kTranslitRanges)) return std::nullopt;
+  --it;
+  if (cp > it->last) return std::nullopt;
+  const std::uint32_t slice = kTranslitTexts[kTranslitValues[it->base + (cp - it->first)]];
+  return std::string_view(kTranslitPool + (slice >> 8), slice & 0xff);
+}
+
+void append_lowered(std::string& out, std::string_view ascii) {
+  for (char ch : ascii) out += ascii_lower_char(ch);
+}
+
+// Appends the normalised form of a run of well-formed UTF-8.
+void append_normalized_run(std::string& out, std::string_view run) {
+  if (run.empty()) return;
+  if (is_ascii(run)) {
+    append_lowered(out, run);
+    return;
+  }
+  // Decomposed names (as copied from some file systems) must meet their
+  // composed form, so compose first; the table has one entry per character.
+  std::string composed;
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  if (U_SUCCESS(status)) {
+    icu::StringByteSink<std::string> sink(&composed);
+    nfc->normalizeUTF8(0, icu::StringPiece(run.data(), static_cast<int32_t>(run.size())), sink,
+                       nullptr, status);
+  }
+  const std::string_view text = U_SUCCESS(status) ? std::string_view(composed) : run;
+  for (std::size_t i = 0; i < text.size();) {
+    const Decoded d = decode_utf8(text, i);
+    i += d.length;
+    if (!d.valid) {
+      out += kUnknown;
+    } else if (d.code_point < 0x80) {
+      out += ascii_lower_char(static_cast<char>(d.code_point));
+    } else if (auto ascii = translit_lookup(d.code_point)) {
+      append_lowered(out, *ascii);
+    } else {
+      out += kUnknown;
+    }
+  }
+}
+
+}  // namespace
+
+std::string trim_unicode(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const Decoded d = decode_utf8(text, start);
+    if (!is_white_space(d)) break;
+    start += d.length;
+  }
+  std::size_t end = start;
+  for (std::size_t i = start; i < text.size();) {
+    const Decoded d = decode_utf8(text, i);
+    i += d.length;
+    if (!is_white_space(d)) end = i;
+  }
+  return std::string(text.substr(start, end - start));
+}
+
+std::optional<std::string> trim_to_optional(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  std::string trimmed = trim_unicode(*text);
+  if (trimmed.empty()) return std::nullopt;
+  return trimmed;
+}
+
+std::string ascii_lower(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  append_lowered(out, text);
+  return out;
+}
+
+bool ascii_equals_ignore_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return ascii_lower_char(x) == ascii_lower_char(y);
+         });
+}
+
+std::string unicode_lower(std::string_view text) {
+  icu::UnicodeString u =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  u.toLower(icu::Locale::getRoot());
+  std::string out;
+  u.toUTF8String(out);
+  return out;
+}
+
+std::string normalize_name(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  std::size_t run_start = 0;
+  for (std::size_t i = 0; i < name.size();) {
+    const Decoded d = decode_utf8(name, i);
+    if (d.valid) {
+      i += d.length;
+      continue;
+    }
+    append_normalized_run(out, name.substr(run_start, i - run_start));
+    out += kUnknown;
+    i += d.length;
+    run_start = i;
+  }
+  append_normalized_run(out, name.substr(run_start));
+  return out;
+}
+
+}  // namespace velmor::util
