@@ -8,6 +8,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <iterator>
 
@@ -105,6 +106,7 @@ void append_normalized_run(std::string& out, std::string_view run) {
   std::string composed;
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  if (run.size() > static_cast<std::size_t>(INT32_MAX)) status = U_INDEX_OUTOFBOUNDS_ERROR;
   if (U_SUCCESS(status)) {
     icu::StringByteSink<std::string> sink(&composed);
     nfc->normalizeUTF8(0, icu::StringPiece(run.data(), static_cast<int32_t>(run.size())), sink,
