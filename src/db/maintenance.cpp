@@ -2,18 +2,11 @@
 
 #include "db/schema.h"
 #include "db/search_index.h"
+#include "util/text.h"
 
 namespace velmor::db {
 
 namespace {
-
-// STANDIN: replaced by util/text.h's trim_unicode when it lands.
-std::string trim_ws(const std::string& s) {
-  auto b = s.find_first_not_of(" \t\r\n\v\f");
-  if (b == std::string::npos) return {};
-  auto e = s.find_last_not_of(" \t\r\n\v\f");
-  return s.substr(b, e - b + 1);
-}
 
 // The bulk settings of the deletions, on their own connection only.
 void set_bulk_settings(sqlite::Connection& conn) {
@@ -136,7 +129,7 @@ std::optional<std::int64_t> find_folder_id(const Catalog& catalog, const std::st
   auto conn = open_catalog_connection(catalog);
   auto volume_id =
       conn.query_one<std::int64_t>("SELECT id FROM volumes WHERE uuid = ?1", volume_uuid);
-  std::string path = trim_ws(relative_path);
+  std::string path = util::trim_unicode(relative_path);
   while (!path.empty() && path.back() == '/') path.pop_back();
   if (path.empty() || path == ".") return std::nullopt;
   return conn.query_optional<std::int64_t>(

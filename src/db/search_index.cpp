@@ -4,13 +4,11 @@
 #include <cstdint>
 
 #include "db/schema.h"
+#include "util/time.h"
 
 namespace velmor::db {
 
 namespace {
-
-// STANDIN: replaced by util/time.h's format_elapsed when it lands.
-std::string format_elapsed(std::chrono::nanoseconds d) { return fmt::format("{}ns", d.count()); }
 
 void write_flag(sqlite::Connection& conn, const char* key, bool ready) {
   conn.execute(
@@ -81,7 +79,7 @@ void optimize_large(sqlite::Connection& conn, const FtsIndex& idx, std::int64_t 
   run_fts_command(conn, idx, "optimize");
   const auto elapsed = std::chrono::steady_clock::now() - started;
   log << fmt::format(fmt::runtime(end_line),
-                     format_elapsed(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed)))
+                     util::format_elapsed(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed)))
       << '\n'
       << std::flush;
 }
