@@ -1,0 +1,65 @@
+// Reading command arguments out of the interface's JSON: plain keys of the
+// payload and the request records under `request`, in object or positional
+// form, with the exact error texts the interface shows. Pure functions on
+// JSON values; any thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "util/error.h"
+
+namespace velmor::commands {
+
+using Json = nlohmann::json;
+
+enum class Kind { kText, kInteger, kU32, kU64, kBoolean, kTextList, kIntegerList };
+
+// A value that did not convert; what() is the reader's text, e.g.
+// "invalid type: string \"5\", expected i64".
+class ReadError : public Error {
+ public:
+  using Error::Error;
+};
+
+// "null", "boolean `true`", "integer `5`", "floating point `1.5`",
+// "string \"x\"", "sequence", "map".
+std::string describe_value(const Json& value);
+
+// Converts value to kind; the result holds an int64 for kInteger, a uint64 for
+// kU32/kU64, a string, a bool or an array of those. Throws ReadError.
+Json read_value(const Json& value, Kind kind);
+
+struct FieldSpec {
+  const char* key;
+  Kind kind;
+  bool required;
+};
+
+struct RecordSpec {
+  const char* name;
+  std::vector<FieldSpec> fields;
+};
+
+// One value per field, in position order; absent for a missing or null
+// optional field. Throws ReadError with the record reader's texts.
+using RecordValues = std::vector<std::optional<Json>>;
+RecordValues read_record(const Json& value, const RecordSpec& spec);
+
+// Typed access to a read record.
+std::string text_at(const RecordValues& v, std::size_t i);
+std::optional<std::string> opt_text_at(const RecordValues& v, std::size_t i);
+std::int64_t int_at(const RecordValues& v, std::size_t i);
+std::optional<std::int64_t> opt_int_at(const RecordValues& v, std::size_t i);
+std::optional<std::uint32_t> opt_u32_at(const RecordValues& v, std::size_t i);
+std::optional<std::uint64_t> opt_u64_at(const RecordValues& v, std::size_t i);
+std::optional<bool> opt_bool_at(const RecordValues& v, std::size_t i);
+std::vector<std::string> texts_at(const RecordValues& v, std::size_t i);
+std::optional<std::vector<std::string>> opt_texts_at(const RecordValues& v, std::size_t i);
+std::optional<std::vector<std::int64_t>> opt_ints_at(const RecordValues& v, std::size_t i);
+
+}  // namespace velmor::commands

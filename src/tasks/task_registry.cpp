@@ -1,0 +1,51 @@
+#include "tasks/task_registry.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace velmor::tasks {
+
+nlohmann::ordered_json to_json(const TaskStatus& t) {
+  nlohmann::ordered_json j;
+  j["taskId"] = t.task_id;
+  j["taskType"] = t.task_type;
+  j["status"] = t.status;
+  j["progress"] = t.progress ? nlohmann::ordered_json(static_cast<double>(*t.progress)) : nullptr;
+  j["message"] = t.message ? nlohmann::ordered_json(*t.message) : nullptr;
+  j["error"] = t.error ? nlohmann::ordered_json(*t.error) : nullptr;
+  j["startedAt"] = t.started_at;
+  j["finishedAt"] = t.finished_at ? nlohmann::ordered_json(*t.finished_at) : nullptr;
+  j["result"] = t.result ? nlohmann::ordered_json(*t.result) : nullptr;
+  return j;
+}
+
+void AsyncTaskRegistry::register_task(const TaskStatus& task) {
+  std::lock_guard lock(mu_);
+  if (tasks_.size() >= kPruneThreshold) prune_finished_tasks();
+  tasks_[task.task_id] = task;
+}
+
+void AsyncTaskRegistry::prune_finished_tasks() {
+  std::vector<std::pair<std::string, std::string>> finished;  // started_at, id
+  for (const auto& [id, t] : tasks_) {
+    if (t.status == "completed" || t.status == "failed") finished.emplace_back(t.started_at, id);
+  }
+  std::stable_sort(finished.begin(), finished.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  const std::size_t excess = tasks_.size() - kKeep;
+  for (std::size_t i = 0; i < finished.size() && i < excess; ++i) tasks_.erase(finished[i].second);
+}
+
+std::optional<TaskStatus> AsyncTaskRegistry::get(const std::string& id) const {
+  std::lock_guard lock(mu_);
+  auto it = tasks_.find(id);
+  if (it == tasks_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::size_t AsyncTaskRegistry::size() const {
+  std::lock_guard lock(mu_);
+  return tasks_.size();
+}
+
+}  // namespace velmor::tasks
