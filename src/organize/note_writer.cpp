@@ -1,0 +1,23 @@
+#include "organize/note_writer.h"
+
+#include "volumes/util_standins.h"
+
+namespace velmor::organize {
+
+void write_note(sqlite::Connection& conn, const std::string& entity_type, std::int64_t entity_id,
+                const std::string& body) {
+  const std::string now = util::now_rfc3339();
+  const std::string trimmed = util::trim_unicode(body);
+  if (trimmed.empty()) {
+    conn.execute("DELETE FROM notes WHERE entity_type = ?1 AND entity_id = ?2", entity_type, entity_id);
+    return;
+  }
+  conn.execute(
+      "INSERT INTO notes (entity_type, entity_id, body, created_at, updated_at) "
+      "VALUES (?1, ?2, ?3, ?4, ?4) "
+      "ON CONFLICT(entity_type, entity_id) DO UPDATE SET body = excluded.body, "
+      "updated_at = excluded.updated_at",
+      entity_type, entity_id, trimmed, now);
+}
+
+}  // namespace velmor::organize
