@@ -80,6 +80,8 @@ ParsedPath parse(std::string_view s) {
     return c == '/' || (p.windows && c == '\\');
   };
   if (pos < s.size() && is_sep(s[pos])) p.has_root = true;
+  // A share or device prefix always stands for a root.
+  if (p.prefix.kind == PrefixKind::kUnc || p.prefix.kind == PrefixKind::kDevice) p.has_root = true;
   bool at_start = p.prefix.kind == PrefixKind::kNone && !p.has_root;
   while (pos < s.size()) {
     std::size_t start = pos;
