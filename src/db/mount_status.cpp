@@ -1,7 +1,7 @@
 #include "db/mount_status.h"
 
 #include "volumes/path_grammar.h"
-#include "volumes/util_standins.h"
+#include "util/time.h"
 
 namespace velmor::db {
 

@@ -4,7 +4,8 @@
 
 #include "organize/note_writer.h"
 #include "util/error.h"
-#include "volumes/util_standins.h"
+#include "util/text.h"
+#include "util/time.h"
 
 namespace velmor::db {
 

@@ -1,6 +1,7 @@
 #include "organize/note_writer.h"
 
-#include "volumes/util_standins.h"
+#include "util/text.h"
+#include "util/time.h"
 
 namespace velmor::organize {
 

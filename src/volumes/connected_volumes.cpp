@@ -1,6 +1,6 @@
 #include "volumes/connected_volumes.h"
 
-#include "volumes/util_standins.h"
+#include "util/text.h"
 #include "volumes/volume_identity.h"
 
 namespace velmor::volumes {

@@ -4,7 +4,7 @@
 
 #include "util/error.h"
 #include "volumes/path_grammar.h"
-#include "volumes/util_standins.h"
+#include "util/text.h"
 #include "volumes/volume_identity.h"
 
 namespace velmor::volumes {

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "volumes/util_standins.h"
+#include "util/text.h"
 
 namespace velmor::volumes {
 namespace {
@@ -104,14 +104,6 @@ bool same_component(const Component& a, const Component& b) {
   return a.kind == b.kind && (a.kind != Kind::kName || a.text == b.text);
 }
 
-std::string ascii_lower_copy(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 }  // namespace
 
 std::optional<std::vector<std::string>> strip_mount_prefix(std::string_view path,
@@ -158,15 +150,15 @@ std::string rebase_root_path(std::string_view root_path, std::string_view old_mo
   if (!old_parsed.parts.empty() && old_parsed.parts.back().kind == Kind::kName) {
     std::string wanted = util::trim_unicode(old_parsed.parts.back().text);
     if (!wanted.empty()) {
-      wanted = ascii_lower_copy(wanted);
+      wanted = util::ascii_lower(wanted);
       for (std::size_t i = 0; i < names.size(); ++i) {
-        if (ascii_lower_copy(names[i]) == wanted) {
+        if (util::ascii_lower(names[i]) == wanted) {
           return join_under_mount(new_mount, {names.begin() + static_cast<std::ptrdiff_t>(i) + 1, names.end()});
         }
       }
     }
   }
-  if (names.size() >= 2 && ascii_lower_copy(names[0]) == "volumes") {
+  if (names.size() >= 2 && util::ascii_lower(names[0]) == "volumes") {
     return join_under_mount(new_mount, {names.begin() + 2, names.end()});
   }
   return std::string(root_path);
