@@ -1,0 +1,63 @@
+import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import path from 'node:path';
+import { defineConfig, type Plugin } from 'vite';
+import react from '@vitejs/plugin-react';
+import tailwindcss from '@tailwindcss/vite';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+
+// The display family's faces are copied to /font/ under the family's own name,
+// one latin and one latin-ext file per weight (see src/styles/fonts.css).
+const DISPLAY_WEIGHTS: Record<number, string> = {
+  300: 'Light', 400: 'Regular', 500: 'Medium', 600: 'SemiBold', 700: 'Bold', 800: 'ExtraBold', 900: 'Black',
+};
+
+function displayFontFiles(): Map<string, string> {
+  const files = new Map<string, string>();
+  const dir = path.join(here, 'node_modules/@fontsource/red-hat-display/files');
+  for (const [weight, name] of Object.entries(DISPLAY_WEIGHTS)) {
+    files.set(`font/RedHatDisplay-${name}.woff2`, path.join(dir, `red-hat-display-latin-${weight}-normal.woff2`));
+    files.set(`font/RedHatDisplay-${name}-Ext.woff2`, path.join(dir, `red-hat-display-latin-ext-${weight}-normal.woff2`));
+  }
+  return files;
+}
+
+function displayFonts(): Plugin {
+  const files = displayFontFiles();
+  return {
+    name: 'velmor-display-fonts',
+    configureServer(server) {
+      server.middlewares.use((req, res, next) => {
+        const source = files.get((req.url ?? '').replace(/^\//, '').split('?')[0]);
+        if (!source) return next();
+        res.setHeader('Content-Type', 'font/woff2');
+        res.end(readFileSync(source));
+      });
+    },
+    generateBundle() {
+      for (const [fileName, source] of files) {
+        this.emitFile({ type: 'asset', fileName, source: readFileSync(source) });
+      }
+    },
+  };
+}
+
+export default defineConfig({
+  base: '/',
+  plugins: [react(), tailwindcss(), displayFonts()],
+  resolve: { alias: { '@': path.join(here, 'src') } },
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    // Everything is served from the embedded table: no inlined data: URLs for assets.
+    assetsInlineLimit: 0,
+    sourcemap: false,
+  },
+  test: {
+    environment: 'jsdom',
+    include: ['src/**/*.test.{ts,tsx}'],
+    setupFiles: ['src/test/setup.ts'],
+    restoreMocks: true,
+  },
+});
