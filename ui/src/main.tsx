@@ -1,0 +1,18 @@
+import { createRoot } from 'react-dom/client';
+import './styles/index.css';
+import '@/i18n';
+import '@/stores/app-store';
+import '@/stores/index-preferences-store';
+import { AppErrorBoundary } from '@/app/error-boundary';
+import { AppRoot } from '@/app/app-root';
+import { ToastHost } from '@/app/toast-host';
+import { ThemeProvider } from '@/theme/theme';
+
+createRoot(document.getElementById('root')!).render(
+  <AppErrorBoundary>
+    <ThemeProvider>
+      <AppRoot />
+      <ToastHost />
+    </ThemeProvider>
+  </AppErrorBoundary>,
+);
