@@ -1,0 +1,107 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { cspViolations, driverAvailable, ORIGIN, skipReason, startApp, type App } from './harness';
+
+if (skipReason) console.warn(skipReason);
+
+const ROUTES: [string, string][] = [
+  ['#/', 'home'],
+  ['#/search?q=report', 'search'],
+  ['#/volume/0b6f1c9e-aaaa-5bbb-8ccc-123456789abc?path=Photos%2F2024', 'volume-explorer'],
+  ['#/add-volume?path=%2Fmedia%2Fdisk', 'add-volume'],
+  ['#/tags', 'tags'],
+  ['#/smart-folders', 'smart-folders'],
+  ['#/timeline', 'timeline'],
+  ['#/disk-map', 'disk-map'],
+  ['#/settings', 'settings'],
+  ['#/about', 'about'],
+];
+
+describe.skipIf(!driverAvailable)('the interface against the core driver', () => {
+  let app: App;
+
+  beforeAll(async () => {
+    app = await startApp({ locale: 'it-IT' });
+  });
+
+  afterAll(async () => {
+    await app?.close();
+  });
+
+  it('starts on an empty catalog and shows the layout in Italian by default', async () => {
+    const { page } = app;
+    await page.goto(`${ORIGIN}/`);
+    await page.locator('[data-page="home"]').waitFor();
+    expect(await page.evaluate(() => window.__VELMOR__?.invoke('list_volumes'))).toEqual([]);
+    expect(await page.locator('html').getAttribute('lang')).toBe('it');
+    await expect.poll(() => page.locator('[data-slot="sidebar-wrapper"]').count()).toBe(1);
+    expect(await page.locator('[data-nav="/settings"]').innerText()).toBe('Impostazioni');
+    expect(await page.locator('[data-nav="/add-volume"]').innerText()).toBe('Aggiungi volume');
+  });
+
+  it('reaches every route inside the layout', async () => {
+    const { page } = app;
+    for (const [hash, name] of ROUTES) {
+      await page.goto(`${ORIGIN}/${hash}`);
+      await page.locator(`[data-page="${name}"]`).waitFor();
+      expect(await page.locator('[data-slot="sidebar-wrapper"]').count()).toBe(1);
+    }
+    await page.goto(`${ORIGIN}/${ROUTES[2][0]}`);
+    await page.reload();
+    expect(await page.locator('[data-field="path"]').innerText()).toBe('Photos/2024');
+  });
+
+  it('shows the not-found page for an unknown address and goes home from it', async () => {
+    const { page } = app;
+    await page.goto(`${ORIGIN}/#/no/such/page`);
+    await page.locator('[data-page="not-found"]').waitFor();
+    expect(await page.locator('[data-page="not-found"]').innerText()).toContain('Pagina non trovata');
+    expect(await page.locator('[data-slot="sidebar-wrapper"]').count()).toBe(1);
+    await page.getByRole('link', { name: 'Torna alla Home' }).click();
+    await page.locator('[data-page="home"]').waitFor();
+    expect(new URL(page.url()).hash).toBe('#/');
+  });
+
+  it('shows a failure of the core in a toast', async () => {
+    const { page, driver } = app;
+    const reply = await driver.request('plugin:updater|check', {});
+    expect(reply.ok).toBe(false);
+    await page.goto(`${ORIGIN}/#/settings`);
+    await page.getByRole('button', { name: 'Controlla aggiornamenti' }).click();
+    const toast = page.locator('[data-sonner-toast][data-type="error"]');
+    await toast.waitFor();
+    expect(await toast.innerText()).toContain(reply.error!);
+  });
+
+  it('switches to English when English is chosen', async () => {
+    const { page } = app;
+    await page.goto(`${ORIGIN}/#/`);
+    await page.evaluate(() =>
+      localStorage.setItem('app-store-preferences', JSON.stringify({ state: { language: 'en' }, version: 0 })),
+    );
+    await page.reload();
+    await page.locator('[data-page="home"]').waitFor();
+    await expect.poll(() => page.locator('[data-nav="/settings"]').innerText()).toBe('Settings');
+    expect(await page.locator('html').getAttribute('lang')).toBe('en');
+    await page.goto(`${ORIGIN}/#/nowhere`);
+    expect(await page.locator('[data-page="not-found"]').innerText()).toContain('Page not found');
+  });
+
+  it('fetched nothing from outside its own origin and broke no content rule', async () => {
+    expect(app.foreignRequests).toEqual([]);
+    expect(await cspViolations(app.page)).toEqual([]);
+    expect(app.consoleErrors).toEqual([]);
+  });
+});
+
+describe.skipIf(!driverAvailable)('language detection in the browser', () => {
+  it('starts in English on an English system', async () => {
+    const app = await startApp({ locale: 'en-GB' });
+    try {
+      await app.page.goto(`${ORIGIN}/`);
+      await app.page.locator('[data-page="home"]').waitFor();
+      expect(await app.page.locator('[data-nav="/settings"]').innerText()).toBe('Settings');
+    } finally {
+      await app.close();
+    }
+  });
+});
