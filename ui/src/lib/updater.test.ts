@@ -193,7 +193,7 @@ describe('settings row flow', () => {
     await flow.installUpdate(result.update);
     expect(calls.at(-1)).toEqual(['error', text, { id: 't1' }]);
     expect(states.at(-1)?.installing).toBe(false);
-    if (!options.relaunch) expect(relaunch).not.toHaveBeenCalled();
+    if (!options?.relaunch) expect(relaunch).not.toHaveBeenCalled();
   });
 
   it('installs once when "Install now" is clicked on two toasts', async () => {
