@@ -1,0 +1,37 @@
+// Catalog texts (names, paths, notes, tags) are shown as text only, never parsed as markup.
+import { readdirSync, readFileSync, statSync } from 'node:fs';
+import path from 'node:path';
+import { render, screen } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
+import { ThemeProvider } from '@/theme/theme';
+import { AppRoot } from './app-root';
+
+function sources(dir: string): string[] {
+  return readdirSync(dir).flatMap((name) => {
+    const file = path.join(dir, name);
+    if (statSync(file).isDirectory()) return sources(file);
+    return /\.tsx?$/.test(name) && !/\.test\.tsx?$/.test(name) ? [file] : [];
+  });
+}
+
+describe('plain text', () => {
+  it('shows a markup-looking catalog path as text', async () => {
+    window.matchMedia = vi.fn().mockReturnValue({ matches: false, addEventListener() {}, removeEventListener() {} });
+    const hostile = '<img src=x onerror="window.__pwned=1">';
+    window.location.hash = `#/volume/v1?path=${encodeURIComponent(hostile)}`;
+    const { container } = render(
+      <ThemeProvider>
+        <AppRoot />
+      </ThemeProvider>,
+    );
+    expect(await screen.findByText(hostile)).toBeTruthy();
+    expect(container.querySelector('img[src="x"]')).toBeNull();
+  });
+
+  it('no view writes HTML from a string', () => {
+    const offenders = sources(path.resolve(__dirname, '..')).filter((file) =>
+      /dangerouslySetInnerHTML|\.innerHTML\s*=|outerHTML\s*=|insertAdjacentHTML|document\.write/.test(readFileSync(file, 'utf8')),
+    );
+    expect(offenders).toEqual([]);
+  });
+});
