@@ -86,6 +86,22 @@ describe.skipIf(!driverAvailable)('the interface against the core driver', () =>
     expect(await page.locator('[data-page="not-found"]').innerText()).toContain('Page not found');
   });
 
+  it('follows a dark system and draws the display font from /font/', async () => {
+    const { page } = app;
+    await page.emulateMedia({ colorScheme: 'dark' });
+    await page.goto(`${ORIGIN}/#/`);
+    await page.locator('[data-page="home"]').waitFor();
+    await expect.poll(() => page.evaluate(() => document.documentElement.className)).toContain('dark');
+    expect(await page.evaluate(() => document.documentElement.style.colorScheme)).toBe('dark');
+    const loaded = await page.evaluate(async () => {
+      await document.fonts.ready;
+      return [...document.fonts].filter((f) => f.family.includes('Red Hat Display') && f.status === 'loaded').length;
+    });
+    expect(loaded).toBeGreaterThan(0);
+    await page.emulateMedia({ colorScheme: 'light' });
+    await expect.poll(() => page.evaluate(() => document.documentElement.className)).toContain('light');
+  });
+
   it('fetched nothing from outside its own origin and broke no content rule', async () => {
     expect(app.foreignRequests).toEqual([]);
     expect(await cspViolations(app.page)).toEqual([]);
