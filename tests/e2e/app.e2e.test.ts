@@ -40,8 +40,9 @@ describe.skipIf(!driverAvailable)('the interface against the core driver', () =>
 
   it('reaches every route inside the layout', async () => {
     const { page } = app;
+    await page.goto(`${ORIGIN}/`);
     for (const [hash, name] of ROUTES) {
-      await page.goto(`${ORIGIN}/${hash}`);
+      await page.evaluate((h) => (window.location.hash = h), hash);
       await page.locator(`[data-page="${name}"]`).waitFor();
       expect(await page.locator('[data-slot="sidebar-wrapper"]').count()).toBe(1);
     }
@@ -116,6 +117,27 @@ describe.skipIf(!driverAvailable)('language detection in the browser', () => {
       await app.page.goto(`${ORIGIN}/`);
       await app.page.locator('[data-page="home"]').waitFor();
       expect(await app.page.locator('[data-nav="/settings"]').innerText()).toBe('Settings');
+    } finally {
+      await app.close();
+    }
+  });
+});
+
+describe.skipIf(!driverAvailable)('a page file that cannot be fetched', () => {
+  it('shows the error screen in place of the layout, and "Go Home" returns without a reload', async () => {
+    const app = await startApp({ locale: 'it-IT' });
+    try {
+      const { page, context } = app;
+      await context.route(/\/assets\/tags-[^/]*\.js$/, (route) => route.abort('failed'));
+      await page.goto(`${ORIGIN}/`);
+      await page.locator('[data-page="home"]').waitFor();
+      await page.evaluate(() => ((window as any).__sameDocument = true));
+      await page.evaluate(() => (window.location.hash = '#/tags'));
+      await page.getByText('Ops!').waitFor();
+      expect(await page.locator('[data-slot="sidebar-wrapper"]').count()).toBe(0);
+      await page.getByRole('link', { name: 'Torna alla Home' }).click();
+      await page.locator('[data-page="home"]').waitFor();
+      expect(await page.evaluate(() => (window as any).__sameDocument)).toBe(true);
     } finally {
       await app.close();
     }
