@@ -45,9 +45,9 @@ Error error_of(Fn&& fn) {
 TEST(WriteIndexPackageTest, WritesThePackageTextIntoNewFolders) {
   TempDir dir;
   const fs::path target = dir / "a/b/c.velmor";
-  write_index_package(" " + target.string() + "\n", testing::small_package());
+  write_index_package(" " + target.string() + "\n", samples::small_package());
   const std::string text = read_all(target);
-  EXPECT_EQ(text, serialize_index_package(testing::small_package()));
+  EXPECT_EQ(text, serialize_index_package(samples::small_package()));
   EXPECT_EQ(text.back(), '}');
   EXPECT_EQ(entries_in(dir / "a/b"), 1u);  // no temporary file left
 }
@@ -56,9 +56,9 @@ TEST(WriteIndexPackageTest, ReplacesAnExistingFileAndKeepsItsMode) {
   TempDir dir;
   const fs::path target = dir.write_file("x.velmor", "old contents that are longer than nothing");
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  IndexPackage second = testing::small_package();
+  IndexPackage second = samples::small_package();
   second.scope = "all";
-  write_index_package(target.string(), testing::full_package());
+  write_index_package(target.string(), samples::full_package());
   write_index_package(target.string(), second);
   EXPECT_EQ(read_all(target), serialize_index_package(second));
   EXPECT_EQ(fs::status(target).permissions(),
@@ -70,9 +70,9 @@ TEST(WriteIndexPackageTest, WritesThroughASymbolicLink) {
   TempDir dir;
   const fs::path real = dir.write_file("real/x.velmor", "old");
   fs::create_symlink(real, dir / "link.velmor");
-  write_index_package((dir / "link.velmor").string(), testing::small_package());
+  write_index_package((dir / "link.velmor").string(), samples::small_package());
   EXPECT_TRUE(fs::is_symlink(dir / "link.velmor"));
-  EXPECT_EQ(read_all(real), serialize_index_package(testing::small_package()));
+  EXPECT_EQ(read_all(real), serialize_index_package(samples::small_package()));
 }
 
 TEST(WriteIndexPackageTest, AFailedWriteLeavesTheOldFileIntact) {
@@ -85,7 +85,7 @@ TEST(WriteIndexPackageTest, AFailedWriteLeavesTheOldFileIntact) {
   small.rlim_cur = 64;
   auto old_handler = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const Error e = error_of([&] { write_index_package(target.string(), testing::full_package()); });
+  const Error e = error_of([&] { write_index_package(target.string(), samples::full_package()); });
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, old_handler);
   EXPECT_EQ(e.message(), "Cannot write export file " + target.string());
@@ -112,7 +112,7 @@ TEST(WriteIndexPackageTest, ReportsFailuresWithThePathConcerned) {
       {"file://" + d + "/folder%2Evelmor", "Cannot write export file " + d + "/folder.velmor"},
   };
   for (const auto& c : cases) {
-    const Error e = error_of([&] { write_index_package(c.argument, testing::small_package()); });
+    const Error e = error_of([&] { write_index_package(c.argument, samples::small_package()); });
     EXPECT_EQ(e.message(), c.message) << c.argument;
     EXPECT_NE(e.cause(), nullptr) << c.argument;
   }
@@ -123,22 +123,22 @@ TEST(WriteIndexPackageTest, ABareNameLandsInTheCurrentFolder) {
   TempDir dir;
   const fs::path previous = fs::current_path();
   fs::current_path(dir.path());
-  write_index_package("bare.velmor", testing::small_package());
+  write_index_package("bare.velmor", samples::small_package());
   fs::current_path(previous);
-  EXPECT_EQ(read_all(dir / "bare.velmor"), serialize_index_package(testing::small_package()));
+  EXPECT_EQ(read_all(dir / "bare.velmor"), serialize_index_package(samples::small_package()));
 }
 
 TEST(LoadIndexPackageTest, ReadsAWrittenPackageFromAFileUrl) {
   TempDir dir;
   const fs::path target = dir / "my index.velmor";
-  write_index_package(target.string(), testing::full_package());
+  write_index_package(target.string(), samples::full_package());
   const std::string url = "file://" + dir.path().string() + "/my%20index.velmor";
-  EXPECT_EQ(load_index_package(url), testing::full_package());
+  EXPECT_EQ(load_index_package(url), samples::full_package());
 }
 
 TEST(LoadIndexPackageTest, RefusesBadFilesWithTheirMessage) {
   TempDir dir;
-  const std::string good = serialize_index_package(testing::small_package());
+  const std::string good = serialize_index_package(samples::small_package());
   auto with = [&](const std::string& from, const std::string& to) {
     std::string text = good;
     text.replace(text.find(from), from.size(), to);
@@ -195,7 +195,7 @@ TEST(LoadIndexPackageTest, NamesTheResolvedPathOrTheArgumentAsTheStepDoes) {
             "Cannot read import file " + d + "/no such.velmor");
   EXPECT_EQ(error_of([&] { load_index_package(d); }).message(), "Cannot read import file " + d);
   dir.write_file("v2.velmor", [] {
-    IndexPackage p = testing::small_package();
+    IndexPackage p = samples::small_package();
     p.version = 2;
     return serialize_index_package(p);
   }());

@@ -25,7 +25,7 @@ std::string minimal_with(const std::string& extra) {
 
 // A package with one bundle whose record `key` (inside the bundle) is `json`.
 std::string bundle_with(const std::string& key, const std::string& json) {
-  IndexPackage package = testing::small_package();
+  IndexPackage package = samples::small_package();
   std::string text = serialize_index_package(package);
   const std::string marker = "\"" + key + "\": ";
   const auto at = text.find(marker);
@@ -67,7 +67,7 @@ std::string read_error(const std::string& text) {
 }
 
 TEST(PackageReaderTest, RoundTripsEveryRecord) {
-  for (const auto& package : {testing::small_package(), testing::full_package()}) {
+  for (const auto& package : {samples::small_package(), samples::full_package()}) {
     EXPECT_EQ(deserialize_index_package(serialize_index_package(package)), package);
   }
 }
@@ -138,7 +138,7 @@ TEST(PackageReaderTest, AcceptsWhatTheFormatAllows) {
 }
 
 TEST(PackageReaderTest, ReadsOptionalValuesAsAbsentOrPresent) {
-  std::string missing_note = serialize_index_package(testing::small_package());
+  std::string missing_note = serialize_index_package(samples::small_package());
   missing_note.erase(missing_note.find("\"volume_note\": null,"), std::string("\"volume_note\": null,").size());
   EXPECT_FALSE(deserialize_index_package(missing_note).volumes[0].volume_note.has_value());
   EXPECT_EQ(deserialize_index_package(bundle_with("volume_note", "\"\"")).volumes[0].volume_note, "");

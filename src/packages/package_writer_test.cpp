@@ -111,13 +111,13 @@ constexpr const char* kSmallPackageText = R"({
 })";
 
 TEST(PackageWriterTest, WritesTheSmallPackageExactly) {
-  EXPECT_EQ(serialize_index_package(testing::small_package()), kSmallPackageText);
+  EXPECT_EQ(serialize_index_package(samples::small_package()), kSmallPackageText);
 }
 
 // The pretty form is the one nlohmann's dump(2) gives with non-ASCII left as
 // is; that printer serves as an independent check on the full package.
 TEST(PackageWriterTest, MatchesAGeneralPrettyPrinter) {
-  for (const auto& package : {testing::small_package(), testing::full_package()}) {
+  for (const auto& package : {samples::small_package(), samples::full_package()}) {
     const std::string text = serialize_index_package(package);
     EXPECT_EQ(nlohmann::ordered_json::parse(text).dump(2), text);
   }
@@ -135,7 +135,7 @@ TEST(PackageWriterTest, EscapesOnlyQuotesBackslashesAndControls) {
 }
 
 TEST(PackageWriterTest, WritesIntegerExtremesInPlainDecimal) {
-  const std::string text = serialize_index_package(testing::full_package());
+  const std::string text = serialize_index_package(samples::full_package());
   EXPECT_NE(text.find("\"scanned_folders\": -9223372036854775808,"), std::string::npos);
   EXPECT_NE(text.find("\"scanned_bytes\": 9223372036854775807,"), std::string::npos);
   EXPECT_NE(text.find("\"last_seen_scan_index\": 18446744073709551615,"), std::string::npos);
@@ -143,7 +143,7 @@ TEST(PackageWriterTest, WritesIntegerExtremesInPlainDecimal) {
 }
 
 TEST(PackageWriterTest, WritesEveryKeyOfAbsentValuesAsNull) {
-  const std::string text = serialize_index_package(testing::full_package());
+  const std::string text = serialize_index_package(samples::full_package());
   EXPECT_NE(text.find("\"volume_note\": null,"), std::string::npos);
   EXPECT_NE(text.find("\"volume_note\": \"\","), std::string::npos);
   EXPECT_NE(text.find("\"min_size_bytes\": null,"), std::string::npos);
@@ -153,7 +153,7 @@ TEST(PackageWriterTest, WritesEveryKeyOfAbsentValuesAsNull) {
 }
 
 TEST(PackageWriterTest, RefusesTextThatIsNotUtf8) {
-  IndexPackage package = testing::small_package();
+  IndexPackage package = samples::small_package();
   package.volumes[0].files[0].name = "bad\xff";
   try {
     serialize_index_package(package);

@@ -8,7 +8,7 @@
 
 #include "packages/package_records.h"
 
-namespace velmor::packages::testing {
+namespace velmor::packages::samples {
 
 inline IndexPackage small_package() {
   IndexPackage p;
@@ -68,4 +68,4 @@ inline IndexPackage full_package() {
   return p;
 }
 
-}  // namespace velmor::packages::testing
+}  // namespace velmor::packages::samples
