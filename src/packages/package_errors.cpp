@@ -25,7 +25,8 @@ void check_supported_package(const IndexPackage& package, std::string_view path_
     throw Error(fmt::format("Unsupported .velmor format in {}", path_argument));
   }
   if (package.version != kPackageVersion) {
-    throw Error(fmt::format("Unsupported .velmor version {} in {}", package.version, path_argument));
+    throw Error(
+        fmt::format("Unsupported .velmor version {} in {}", package.version, path_argument));
   }
 }
 

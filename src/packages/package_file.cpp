@@ -122,7 +122,8 @@ void replace_file(const std::filesystem::path& requested, std::string_view text)
 void write_index_package(std::string_view path_argument, const IndexPackage& package) {
   const std::filesystem::path path = resolve_path_argument(path_argument);
   if (auto parent = parent_of(path.native()); parent && !parent->empty()) {
-    cannot_create_export_directory_error(*parent, [&] { std::filesystem::create_directories(*parent); });
+    cannot_create_export_directory_error(*parent,
+                                         [&] { std::filesystem::create_directories(*parent); });
   }
   const std::string text = serialize_index_package(package);
   cannot_write_export_file_error(path, [&] { replace_file(path, text); });
@@ -154,8 +155,10 @@ std::string read_import_file(const std::filesystem::path& path) {
 
 IndexPackage load_index_package(std::string_view path_argument) {
   const std::filesystem::path path = resolve_path_argument(path_argument);
-  const std::string bytes = cannot_read_import_file_error(path, [&] { return read_import_file(path); });
-  IndexPackage package = cannot_parse_package_error(path, [&] { return deserialize_index_package(bytes); });
+  const std::string bytes =
+      cannot_read_import_file_error(path, [&] { return read_import_file(path); });
+  IndexPackage package =
+      cannot_parse_package_error(path, [&] { return deserialize_index_package(bytes); });
   check_supported_package(package, path_argument);
   return package;
 }

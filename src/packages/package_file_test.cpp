@@ -29,7 +29,8 @@ std::string read_all(const fs::path& path) {
 }
 
 std::size_t entries_in(const fs::path& dir) {
-  return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
 }
 
 template <typename Fn>
@@ -151,17 +152,22 @@ TEST(LoadIndexPackageTest, RefusesBadFilesWithTheirMessage) {
     const char* cause;    // start of the cause's message, or ""
   };
   const Case cases[] = {
-      {"format.velmor", with("\"velmor-export\"", "\"VELMOR-EXPORT\""), "Unsupported .velmor format in {}", ""},
-      {"space.velmor", with("\"velmor-export\"", "\"velmor-export \""), "Unsupported .velmor format in {}", ""},
-      {"version.velmor", with("\"version\": 1", "\"version\": 2"), "Unsupported .velmor version 2 in {}", ""},
-      {"bom.velmor", "\xef\xbb\xbf" + good, "Cannot parse .velmor file {}", "expected value at line 1"},
-      {"utf8.velmor", with("\"Summer\"", "\"Sum\xffmer\""), "Cannot read import file {}", "stream did not"},
+      {"format.velmor", with("\"velmor-export\"", "\"VELMOR-EXPORT\""),
+       "Unsupported .velmor format in {}", ""},
+      {"space.velmor", with("\"velmor-export\"", "\"velmor-export \""),
+       "Unsupported .velmor format in {}", ""},
+      {"version.velmor", with("\"version\": 1", "\"version\": 2"),
+       "Unsupported .velmor version 2 in {}", ""},
+      {"bom.velmor", "\xef\xbb\xbf" + good, "Cannot parse .velmor file {}",
+       "expected value at line 1"},
+      {"utf8.velmor", with("\"Summer\"", "\"Sum\xffmer\""), "Cannot read import file {}",
+       "stream did not"},
       {"dup.velmor", with("\"body\": \"Summer\"", "\"body\": \"Summer\", \"body\": \"Summer\""),
        "Cannot parse .velmor file {}", "duplicate field `body`"},
-      {"frac.velmor", with("\"size_bytes\": 42", "\"size_bytes\": 1.0"), "Cannot parse .velmor file {}",
-       "invalid type: floating point `1.0`"},
-      {"exp.velmor", with("\"size_bytes\": 42", "\"size_bytes\": 1e3"), "Cannot parse .velmor file {}",
-       "invalid type: floating point `1e3`"},
+      {"frac.velmor", with("\"size_bytes\": 42", "\"size_bytes\": 1.0"),
+       "Cannot parse .velmor file {}", "invalid type: floating point `1.0`"},
+      {"exp.velmor", with("\"size_bytes\": 42", "\"size_bytes\": 1e3"),
+       "Cannot parse .velmor file {}", "invalid type: floating point `1e3`"},
       {"big.velmor", with("\"size_bytes\": 42", "\"size_bytes\": 9223372036854775808"),
        "Cannot parse .velmor file {}", "number out of range"},
       {"scan.velmor", with("\"last_seen_scan_index\": 0", "\"last_seen_scan_index\": -1"),
@@ -169,10 +175,11 @@ TEST(LoadIndexPackageTest, RefusesBadFilesWithTheirMessage) {
       {"missing.velmor", with("\"scope\": \"volume\",", ""), "Cannot parse .velmor file {}",
        "missing field `scope`"},
       {"trailing.velmor", good + "\n{}", "Cannot parse .velmor file {}", "trailing characters"},
-      {"deep.velmor", with("\"scope\": \"volume\"", "\"scope\": \"volume\", \"x\": " + std::string(200, '[')),
+      {"deep.velmor",
+       with("\"scope\": \"volume\"", "\"scope\": \"volume\", \"x\": " + std::string(200, '[')),
        "Cannot parse .velmor file {}", "recursion limit exceeded"},
-      {"status.velmor", with("\"status\": \"completed\"", "\"status\": null"), "Cannot parse .velmor file {}",
-       "invalid type: null, expected a string"},
+      {"status.velmor", with("\"status\": \"completed\"", "\"status\": null"),
+       "Cannot parse .velmor file {}", "invalid type: null, expected a string"},
       {"empty.velmor", "", "Cannot parse .velmor file {}", "EOF while parsing a value"},
   };
   for (const auto& c : cases) {
@@ -184,7 +191,8 @@ TEST(LoadIndexPackageTest, RefusesBadFilesWithTheirMessage) {
   }
   // A scan status that is text of another value reads; the catalog refuses it.
   EXPECT_NO_THROW(load_index_package(
-      dir.write_file("bogus.velmor", with("\"status\": \"completed\"", "\"status\": \"bogus\"")).string()));
+      dir.write_file("bogus.velmor", with("\"status\": \"completed\"", "\"status\": \"bogus\""))
+          .string()));
 }
 
 TEST(LoadIndexPackageTest, NamesTheResolvedPathOrTheArgumentAsTheStepDoes) {
@@ -200,7 +208,8 @@ TEST(LoadIndexPackageTest, NamesTheResolvedPathOrTheArgumentAsTheStepDoes) {
     return serialize_index_package(p);
   }());
   const std::string v2 = " file://" + d + "/v2.velmor";
-  EXPECT_EQ(error_of([&] { load_index_package(v2); }).message(), "Unsupported .velmor version 2 in " + v2);
+  EXPECT_EQ(error_of([&] { load_index_package(v2); }).message(),
+            "Unsupported .velmor version 2 in " + v2);
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ void append_utf8(std::string& out, std::uint32_t cp) {
 void PackageReader::fail_at(std::size_t pos, std::string_view reason) const {
   pos = std::min(pos, text_.size());
   const std::string_view before = text_.substr(0, pos);
-  const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  const std::size_t line =
+      1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
   const std::size_t last_break = before.rfind('\n');
   const std::size_t column = last_break == std::string_view::npos ? pos + 1 : pos - last_break;
   throw Error(fmt::format("{} at line {} column {}", reason, line, column));
@@ -117,14 +118,30 @@ void PackageReader::read_string_into(std::string& out) {
     if (pos_ >= text_.size()) fail("EOF while parsing a string");
     const char e = text_[pos_++];
     switch (e) {
-      case '"': out.push_back('"'); break;
-      case '\\': out.push_back('\\'); break;
-      case '/': out.push_back('/'); break;
-      case 'b': out.push_back('\b'); break;
-      case 'f': out.push_back('\f'); break;
-      case 'n': out.push_back('\n'); break;
-      case 'r': out.push_back('\r'); break;
-      case 't': out.push_back('\t'); break;
+      case '"':
+        out.push_back('"');
+        break;
+      case '\\':
+        out.push_back('\\');
+        break;
+      case '/':
+        out.push_back('/');
+        break;
+      case 'b':
+        out.push_back('\b');
+        break;
+      case 'f':
+        out.push_back('\f');
+        break;
+      case 'n':
+        out.push_back('\n');
+        break;
+      case 'r':
+        out.push_back('\r');
+        break;
+      case 't':
+        out.push_back('\t');
+        break;
       case 'u': {
         auto read_hex4 = [&]() -> std::uint32_t {
           if (text_.size() - pos_ < 4) fail("EOF while parsing a string");
@@ -138,7 +155,8 @@ void PackageReader::read_string_into(std::string& out) {
           return v;
         };
         std::uint32_t cp = read_hex4();
-        if (cp >= 0xDC00 && cp <= 0xDFFF) fail_at(escape_at, "lone trailing surrogate in hex escape");
+        if (cp >= 0xDC00 && cp <= 0xDFFF)
+          fail_at(escape_at, "lone trailing surrogate in hex escape");
         if (cp >= 0xD800 && cp <= 0xDBFF) {
           if (text_.substr(pos_, 2) != "\\u") {
             fail_at(escape_at, "lone leading surrogate in hex escape");
@@ -202,13 +220,23 @@ std::string PackageReader::describe_value_here() {
   skip_whitespace();
   if (pos_ >= text_.size()) fail("EOF while parsing a value");
   switch (text_[pos_]) {
-    case '"': return "string";
-    case '{': return "map";
-    case '[': return "sequence";
-    case 'n': expect_literal("null"); return "null";
-    case 't': expect_literal("true"); return "boolean `true`";
-    case 'f': expect_literal("false"); return "boolean `false`";
-    default: break;
+    case '"':
+      return "string";
+    case '{':
+      return "map";
+    case '[':
+      return "sequence";
+    case 'n':
+      expect_literal("null");
+      return "null";
+    case 't':
+      expect_literal("true");
+      return "boolean `true`";
+    case 'f':
+      expect_literal("false");
+      return "boolean `false`";
+    default:
+      break;
   }
   if (text_[pos_] == '-' || is_digit(text_[pos_])) {
     const Number n = read_number();
@@ -242,7 +270,8 @@ std::int64_t PackageReader::read_integer() {
   const std::size_t at = pos_;
   if (pos_ >= text_.size() || (text_[pos_] != '-' && !is_digit(text_[pos_]))) fail_type("i64");
   const Number n = read_number();
-  if (!n.integer) fail_at(at, fmt::format("invalid type: floating point `{}`, expected i64", n.text));
+  if (!n.integer)
+    fail_at(at, fmt::format("invalid type: floating point `{}`, expected i64", n.text));
   if (n.overflow || n.magnitude > kInt64Max + (n.negative ? 1 : 0)) {
     fail_at(at, fmt::format("number out of range: `{}`, expected i64", n.text));
   }
@@ -263,7 +292,8 @@ ScanIndex PackageReader::read_scan_index() {
   const std::size_t at = pos_;
   if (pos_ >= text_.size() || (text_[pos_] != '-' && !is_digit(text_[pos_]))) fail_type("u64");
   const Number n = read_number();
-  if (!n.integer) fail_at(at, fmt::format("invalid type: floating point `{}`, expected u64", n.text));
+  if (!n.integer)
+    fail_at(at, fmt::format("invalid type: floating point `{}`, expected u64", n.text));
   if (n.overflow) fail_at(at, fmt::format("number out of range: `{}`, expected u64", n.text));
   if (n.negative && n.magnitude != 0) {
     fail_at(at, fmt::format("invalid value: integer `{}`, expected u64", n.text));
@@ -366,10 +396,17 @@ void PackageReader::skip_value() {
       read_string_into(discarded);
       return;
     }
-    case 't': expect_literal("true"); return;
-    case 'f': expect_literal("false"); return;
-    case 'n': expect_literal("null"); return;
-    default: break;
+    case 't':
+      expect_literal("true");
+      return;
+    case 'f':
+      expect_literal("false");
+      return;
+    case 'n':
+      expect_literal("null");
+      return;
+    default:
+      break;
   }
   if (text_[pos_] == '-' || is_digit(text_[pos_])) {
     read_number();
@@ -393,9 +430,13 @@ namespace {
 ExportVolumeBundle read_record_value(PackageReader& r, ExportVolumeBundle*) {
   return deserialize_export_volume_bundle(r);
 }
-ExportVolume read_record_value(PackageReader& r, ExportVolume*) { return deserialize_export_volume(r); }
+ExportVolume read_record_value(PackageReader& r, ExportVolume*) {
+  return deserialize_export_volume(r);
+}
 ExportScan read_record_value(PackageReader& r, ExportScan*) { return deserialize_export_scan(r); }
-ExportFolder read_record_value(PackageReader& r, ExportFolder*) { return deserialize_export_folder(r); }
+ExportFolder read_record_value(PackageReader& r, ExportFolder*) {
+  return deserialize_export_folder(r);
+}
 ExportFile read_record_value(PackageReader& r, ExportFile*) { return deserialize_export_file(r); }
 ExportPathNote read_record_value(PackageReader& r, ExportPathNote*) {
   return deserialize_export_path_note(r);
@@ -431,11 +472,10 @@ void read_field(PackageReader& r, std::vector<R>& v) {
   v = read_record_list<R>(r);
 }
 template <class R>
-void read_field(PackageReader& r, R& v)
-  requires requires { detail::RecordFields<R>::kName; }
-{
-  v = read_record_value(r, static_cast<R*>(nullptr));
+void read_field(PackageReader& r, R& v) requires requires {
+  detail::RecordFields<R>::kName;
 }
+{ v = read_record_value(r, static_cast<R*>(nullptr)); }
 
 template <class T>
 constexpr bool is_optional(const T&) {
@@ -506,14 +546,24 @@ R read_record(PackageReader& r) {
 
 }  // namespace
 
-IndexPackage deserialize_index_package(PackageReader& reader) { return read_record<IndexPackage>(reader); }
+IndexPackage deserialize_index_package(PackageReader& reader) {
+  return read_record<IndexPackage>(reader);
+}
 ExportVolumeBundle deserialize_export_volume_bundle(PackageReader& reader) {
   return read_record<ExportVolumeBundle>(reader);
 }
-ExportVolume deserialize_export_volume(PackageReader& reader) { return read_record<ExportVolume>(reader); }
-ExportScan deserialize_export_scan(PackageReader& reader) { return read_record<ExportScan>(reader); }
-ExportFolder deserialize_export_folder(PackageReader& reader) { return read_record<ExportFolder>(reader); }
-ExportFile deserialize_export_file(PackageReader& reader) { return read_record<ExportFile>(reader); }
+ExportVolume deserialize_export_volume(PackageReader& reader) {
+  return read_record<ExportVolume>(reader);
+}
+ExportScan deserialize_export_scan(PackageReader& reader) {
+  return read_record<ExportScan>(reader);
+}
+ExportFolder deserialize_export_folder(PackageReader& reader) {
+  return read_record<ExportFolder>(reader);
+}
+ExportFile deserialize_export_file(PackageReader& reader) {
+  return read_record<ExportFile>(reader);
+}
 ExportPathNote deserialize_export_path_note(PackageReader& reader) {
   return read_record<ExportPathNote>(reader);
 }
@@ -549,7 +599,9 @@ std::vector<ExportTag> deserialize_export_tag_list(PackageReader& reader) {
 std::vector<ExportSmartFolder> deserialize_export_smart_folder_list(PackageReader& reader) {
   return read_record_list<ExportSmartFolder>(reader);
 }
-std::vector<std::string> deserialize_text_list(PackageReader& reader) { return reader.read_text_list(); }
+std::vector<std::string> deserialize_text_list(PackageReader& reader) {
+  return reader.read_text_list();
+}
 
 IndexPackage deserialize_index_package(std::string_view bytes) {
   PackageReader reader(bytes);

@@ -37,16 +37,21 @@ std::string bundle_with(const std::string& key, const std::string& json) {
   for (; end < text.size(); ++end) {
     const char c = text[end];
     if (in_string) {
-      if (c == '\\') ++end;
-      else if (c == '"') in_string = false;
+      if (c == '\\')
+        ++end;
+      else if (c == '"')
+        in_string = false;
       continue;
     }
-    if (c == '"') in_string = true;
-    else if (c == '{' || c == '[') ++depth;
+    if (c == '"')
+      in_string = true;
+    else if (c == '{' || c == '[')
+      ++depth;
     else if (c == '}' || c == ']') {
       if (depth == 0) break;
       --depth;
-    } else if (c == ',' && depth == 0) break;
+    } else if (c == ',' && depth == 0)
+      break;
   }
   text.replace(value_start, end - value_start, json);
   return text;
@@ -121,8 +126,9 @@ TEST(PackageReaderTest, AcceptsWhatTheFormatAllows) {
       {"extra key with a huge number", minimal_with(R"("n":123456789012345678901234567890)")},
       {"extra key repeated", minimal_with(R"("x":1,"x":2)")},
       {"key in other case is an extra key", minimal_with(R"("Format":5)")},
-      {"escaped key", R"({"\u0066ormat":"velmor-export","version":1,"exported_at":"t","scope":"all",)"
-                      R"("volumes":[],"tags":[],"smart_folders":[]})"},
+      {"escaped key",
+       R"({"\u0066ormat":"velmor-export","version":1,"exported_at":"t","scope":"all",)"
+       R"("volumes":[],"tags":[],"smart_folders":[]})"},
       {"whitespace around", std::string(" \t\r\n") + kMinimal + "\n\n  \r\t"},
       {"version 2", replace_once(kMinimal, "\"version\":1", "\"version\":2")},
       {"smallest integer", bundle_with("size_bytes", "-9223372036854775808")},
@@ -139,13 +145,20 @@ TEST(PackageReaderTest, AcceptsWhatTheFormatAllows) {
 
 TEST(PackageReaderTest, ReadsOptionalValuesAsAbsentOrPresent) {
   std::string missing_note = serialize_index_package(samples::small_package());
-  missing_note.erase(missing_note.find("\"volume_note\": null,"), std::string("\"volume_note\": null,").size());
+  missing_note.erase(missing_note.find("\"volume_note\": null,"),
+                     std::string("\"volume_note\": null,").size());
   EXPECT_FALSE(deserialize_index_package(missing_note).volumes[0].volume_note.has_value());
-  EXPECT_EQ(deserialize_index_package(bundle_with("volume_note", "\"\"")).volumes[0].volume_note, "");
+  EXPECT_EQ(deserialize_index_package(bundle_with("volume_note", "\"\"")).volumes[0].volume_note,
+            "");
   EXPECT_FALSE(deserialize_index_package(bundle_with("label", "null")).volumes[0].volume.label);
   EXPECT_TRUE(deserialize_index_package(bundle_with("scans", "[]")).volumes[0].scans.empty());
-  EXPECT_EQ(deserialize_index_package(bundle_with("size_bytes", "-5")).volumes[0].files[0].size_bytes, -5);
-  EXPECT_EQ(deserialize_index_package(bundle_with("body", R"("a\u0000\/b\u00e9")")).volumes[0].folder_notes[0].body,
+  EXPECT_EQ(
+      deserialize_index_package(bundle_with("size_bytes", "-5")).volumes[0].files[0].size_bytes,
+      -5);
+  EXPECT_EQ(deserialize_index_package(bundle_with("body", R"("a\u0000\/b\u00e9")"))
+                .volumes[0]
+                .folder_notes[0]
+                .body,
             std::string("a\0/b\xc3\xa9", 6));
 }
 
@@ -155,11 +168,13 @@ TEST(PackageReaderTest, RefusesWithAReason) {
     std::string text;
     std::string reason;  // the start of the message
   };
-  const std::string deep_inside = minimal_with("\"d\":" + std::string(126, '[') + std::string(126, ']'));
+  const std::string deep_inside =
+      minimal_with("\"d\":" + std::string(126, '[') + std::string(126, ']'));
   const Case cases[] = {
       {"empty file", "", "EOF while parsing a value"},
       {"whitespace only", " \n ", "EOF while parsing a value"},
-      {"byte-order mark", std::string("\xef\xbb\xbf") + kMinimal, "expected value at line 1 column 1"},
+      {"byte-order mark", std::string("\xef\xbb\xbf") + kMinimal,
+       "expected value at line 1 column 1"},
       {"second value", std::string(kMinimal) + " {}", "trailing characters"},
       {"trailing text", std::string(kMinimal) + "x", "trailing characters"},
       {"not a record", "\"velmor\"", "invalid type: string, expected struct IndexPackage"},
@@ -173,50 +188,61 @@ TEST(PackageReaderTest, RefusesWithAReason) {
        "missing field `smart_folders`"},
       {"duplicate key", minimal_with(R"("format":"velmor-export")"), "duplicate field `format`"},
       {"duplicate colour",
-       replace_once(kMinimal, "\"tags\":[]",
-                    R"("tags":[{"name":"a","color":null,"color":null,"created_at":"c","updated_at":"u"}])"),
+       replace_once(
+           kMinimal, "\"tags\":[]",
+           R"("tags":[{"name":"a","color":null,"color":null,"created_at":"c","updated_at":"u"}])"),
        "duplicate field `color`"},
       {"duplicate equal values",
-       replace_once(kMinimal, "\"tags\":[]",
-                    R"("tags":[{"name":"a","color":"r","color":"r","created_at":"c","updated_at":"u"}])"),
+       replace_once(
+           kMinimal, "\"tags\":[]",
+           R"("tags":[{"name":"a","color":"r","color":"r","created_at":"c","updated_at":"u"}])"),
        "duplicate field `color`"},
       {"version 1.0", replace_once(kMinimal, "\"version\":1", "\"version\":1.0"),
        "invalid type: floating point `1.0`, expected i64"},
-      {"fraction", bundle_with("size_bytes", "1.0"), "invalid type: floating point `1.0`, expected i64"},
-      {"exponent", bundle_with("size_bytes", "1e3"), "invalid type: floating point `1e3`, expected i64"},
+      {"fraction", bundle_with("size_bytes", "1.0"),
+       "invalid type: floating point `1.0`, expected i64"},
+      {"exponent", bundle_with("size_bytes", "1e3"),
+       "invalid type: floating point `1e3`, expected i64"},
       {"2^63", bundle_with("size_bytes", "9223372036854775808"), "number out of range"},
       {"below -2^63", bundle_with("size_bytes", "-9223372036854775809"), "number out of range"},
-      {"2^64 scan index", bundle_with("last_seen_scan_index", "18446744073709551616"), "number out of range"},
+      {"2^64 scan index", bundle_with("last_seen_scan_index", "18446744073709551616"),
+       "number out of range"},
       {"negative scan index", bundle_with("last_seen_scan_index", "-1"),
        "invalid value: integer `-1`, expected u64"},
-      {"number in a string", bundle_with("size_bytes", "\"5\""), "invalid type: string, expected i64"},
+      {"number in a string", bundle_with("size_bytes", "\"5\""),
+       "invalid type: string, expected i64"},
       {"null required text", bundle_with("name", "null"), "invalid type: null, expected a string"},
       {"null list", bundle_with("scans", "null"), "invalid type: null, expected a sequence"},
-      {"null record", bundle_with("volume", "null"), "invalid type: null, expected struct ExportVolume"},
-      {"scan status not text", bundle_with("status", "7"), "invalid type: integer `7`, expected a string"},
-      {"boolean as number", bundle_with("is_present", "1"), "invalid type: integer `1`, expected a boolean"},
+      {"null record", bundle_with("volume", "null"),
+       "invalid type: null, expected struct ExportVolume"},
+      {"scan status not text", bundle_with("status", "7"),
+       "invalid type: integer `7`, expected a string"},
+      {"boolean as number", bundle_with("is_present", "1"),
+       "invalid type: integer `1`, expected a boolean"},
       {"short positional", bundle_with("folder_tags", R"([["Photos"]])"),
        "invalid length 1, expected struct ExportPathTag with 2 elements"},
       {"long positional", bundle_with("folder_tags", R"([["Photos","Trip","x"]])"),
        "trailing elements, expected struct ExportPathTag with 2 elements"},
       {"trailing comma in list", bundle_with("scans", R"([["s",null,1,2,3,"completed"],])"),
        "trailing comma"},
-      {"trailing comma in array", bundle_with("folder_tags", R"([["Photos","Trip",]])"), "trailing comma"},
-      {"trailing comma in object", replace_once(kMinimal, "[]}", "[],}"),
+      {"trailing comma in array", bundle_with("folder_tags", R"([["Photos","Trip",]])"),
        "trailing comma"},
+      {"trailing comma in object", replace_once(kMinimal, "[]}", "[],}"), "trailing comma"},
       {"malformed extra value", minimal_with(R"("extra":[1,})"), "expected value"},
       {"leading zero", minimal_with(R"("extra":01)"), "expected `,` or `}`"},
       {"comment", minimal_with("/*x*/\"e\":1"), "key must be a string"},
       {"unterminated string", R"({"format":"velmor)", "EOF while parsing a string"},
       {"bad escape", bundle_with("body", R"("\x")"), "invalid escape"},
-      {"lone surrogate", bundle_with("body", R"("\ud83d")"), "lone leading surrogate in hex escape"},
+      {"lone surrogate", bundle_with("body", R"("\ud83d")"),
+       "lone leading surrogate in hex escape"},
       {"control character", bundle_with("body", "\"a\tb\""), "control character"},
       {"invalid UTF-8 in text", bundle_with("body", "\"caf\xe9\""), "invalid UTF-8 in string"},
       {"invalid UTF-8 in key", minimal_with("\"k\xc0\xaf\":1"), "invalid UTF-8 in string"},
       {"surrogate in UTF-8", bundle_with("body", "\"\xed\xa0\x80\""), "invalid UTF-8 in string"},
       {"nesting too deep", minimal_with("\"d\":" + std::string(127, '[') + std::string(127, ']')),
        "recursion limit exceeded"},
-      {"very deep nesting", minimal_with("\"d\":" + std::string(1'000'000, '[')), "recursion limit exceeded"},
+      {"very deep nesting", minimal_with("\"d\":" + std::string(1'000'000, '[')),
+       "recursion limit exceeded"},
   };
   EXPECT_EQ(read_error(deep_inside), "");
   for (const auto& c : cases) {
@@ -226,7 +252,8 @@ TEST(PackageReaderTest, RefusesWithAReason) {
 }
 
 TEST(PackageReaderTest, NamesLineAndColumn) {
-  EXPECT_EQ(read_error("{\n  \"format\": 1\n}"), "invalid type: integer `1`, expected a string at line 2 column 13");
+  EXPECT_EQ(read_error("{\n  \"format\": 1\n}"),
+            "invalid type: integer `1`, expected a string at line 2 column 13");
 }
 
 TEST(PackageReaderTest, ReadsOneRecordFromTheReaderState) {

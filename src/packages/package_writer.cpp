@@ -34,13 +34,27 @@ void write_string(PackageWriter& w, std::string_view text, std::string_view key)
     w.out.append(text.substr(run, i - run));
     run = i + 1;
     switch (c) {
-      case '"': w.out.append("\\\""); break;
-      case '\\': w.out.append("\\\\"); break;
-      case '\b': w.out.append("\\b"); break;
-      case '\t': w.out.append("\\t"); break;
-      case '\n': w.out.append("\\n"); break;
-      case '\f': w.out.append("\\f"); break;
-      case '\r': w.out.append("\\r"); break;
+      case '"':
+        w.out.append("\\\"");
+        break;
+      case '\\':
+        w.out.append("\\\\");
+        break;
+      case '\b':
+        w.out.append("\\b");
+        break;
+      case '\t':
+        w.out.append("\\t");
+        break;
+      case '\n':
+        w.out.append("\\n");
+        break;
+      case '\f':
+        w.out.append("\\f");
+        break;
+      case '\r':
+        w.out.append("\\r");
+        break;
       default:
         w.out.append("\\u00");
         w.out.push_back(kHex[c >> 4]);
@@ -58,12 +72,16 @@ void write_integer(PackageWriter& w, Int value) {
   w.out.append(buf, end);
 }
 
-void serialize_record(const ExportVolumeBundle& r, PackageWriter& w) { serialize_export_volume_bundle(r, w); }
+void serialize_record(const ExportVolumeBundle& r, PackageWriter& w) {
+  serialize_export_volume_bundle(r, w);
+}
 void serialize_record(const ExportVolume& r, PackageWriter& w) { serialize_export_volume(r, w); }
 void serialize_record(const ExportScan& r, PackageWriter& w) { serialize_export_scan(r, w); }
 void serialize_record(const ExportFolder& r, PackageWriter& w) { serialize_export_folder(r, w); }
 void serialize_record(const ExportFile& r, PackageWriter& w) { serialize_export_file(r, w); }
-void serialize_record(const ExportPathNote& r, PackageWriter& w) { serialize_export_path_note(r, w); }
+void serialize_record(const ExportPathNote& r, PackageWriter& w) {
+  serialize_export_path_note(r, w);
+}
 void serialize_record(const ExportPathTag& r, PackageWriter& w) { serialize_export_path_tag(r, w); }
 void serialize_record(const ExportTag& r, PackageWriter& w) { serialize_export_tag(r, w); }
 void serialize_record(const ExportSmartFolder& r, PackageWriter& w) {
@@ -112,11 +130,10 @@ void write_value(PackageWriter& w, std::string_view key, const std::vector<T>& l
 }
 
 template <class R>
-void write_value(PackageWriter& w, std::string_view, const R& record)
-  requires requires { detail::RecordFields<R>::kName; }
-{
-  serialize_record(record, w);
+void write_value(PackageWriter& w, std::string_view, const R& record) requires requires {
+  detail::RecordFields<R>::kName;
 }
+{ serialize_record(record, w); }
 
 template <class R>
 void write_record(const R& record, PackageWriter& w) {

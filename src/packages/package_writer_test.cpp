@@ -127,7 +127,8 @@ TEST(PackageWriterTest, EscapesOnlyQuotesBackslashesAndControls) {
   std::string out;
   PackageWriter writer{out};
   serialize_export_path_note(
-      {"a/b", "tab\t one\x01 q\" bs\\ nl\n cr\r ff\f bs\b del\x7f caf\xc3\xa9 \xf0\x9f\x93\x81 \x1f"},
+      {"a/b",
+       "tab\t one\x01 q\" bs\\ nl\n cr\r ff\f bs\b del\x7f caf\xc3\xa9 \xf0\x9f\x93\x81 \x1f"},
       writer);
   EXPECT_EQ(out,
             "{\n  \"relative_path\": \"a/b\",\n  \"body\": \"tab\\t one\\u0001 q\\\" bs\\\\ nl\\n "

@@ -100,8 +100,8 @@ std::optional<std::string> file_url_to_path(std::string_view trimmed, bool& has_
   // Scheme: an ASCII letter, then letters, digits, "+", "-" or ".", then ":".
   if (input.empty() || !is_ascii_alpha(input[0])) return std::nullopt;
   std::size_t i = 1;
-  while (i < input.size() && (is_ascii_alnum(input[i]) || input[i] == '+' || input[i] == '-' ||
-                              input[i] == '.')) {
+  while (i < input.size() &&
+         (is_ascii_alnum(input[i]) || input[i] == '+' || input[i] == '-' || input[i] == '.')) {
     ++i;
   }
   if (i >= input.size() || input[i] != ':') return std::nullopt;

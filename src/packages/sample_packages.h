@@ -18,11 +18,24 @@ inline IndexPackage small_package() {
   p.scope = "volume";
 
   ExportVolumeBundle b;
-  b.volume = ExportVolume{"4f1c", "windows-serial:1|NTFS|100", "Data", "Archive", "NTFS",
-                          "/media/data", "/media/data", std::nullopt, "hdd", 100, 1, 2, 42,
-                          "2026-02-28T09:00:00+00:00", "2026-01-01T00:00:00+00:00",
+  b.volume = ExportVolume{"4f1c",
+                          "windows-serial:1|NTFS|100",
+                          "Data",
+                          "Archive",
+                          "NTFS",
+                          "/media/data",
+                          "/media/data",
+                          std::nullopt,
+                          "hdd",
+                          100,
+                          1,
+                          2,
+                          42,
+                          "2026-02-28T09:00:00+00:00",
+                          "2026-01-01T00:00:00+00:00",
                           "2026-02-28T09:00:00+00:00"};
-  b.scans.push_back({"2026-02-28T08:59:00+00:00", "2026-02-28T09:00:00+00:00", 1, 2, 42, "completed"});
+  b.scans.push_back(
+      {"2026-02-28T08:59:00+00:00", "2026-02-28T09:00:00+00:00", 1, 2, 42, "completed"});
   b.folders.push_back({".", std::nullopt, "", 0, "2026-02-28T09:00:00+00:00",
                        "2026-02-28T09:00:00+00:00", 0, true});
   b.folders.push_back({"Photos", ".", "Photos", 1, "2026-02-28T09:00:00+00:00",
@@ -44,11 +57,13 @@ inline IndexPackage full_package() {
   ExportVolumeBundle& b = p.volumes[0];
   b.volume.color = "blue";
   b.volume_note = "";
-  b.scans.push_back({"2026-02-28T10:00:00+00:00", std::nullopt, -1, std::numeric_limits<std::int64_t>::min(),
+  b.scans.push_back({"2026-02-28T10:00:00+00:00", std::nullopt, -1,
+                     std::numeric_limits<std::int64_t>::min(),
                      std::numeric_limits<std::int64_t>::max(), "running"});
-  b.files.push_back({"b", ".", "b", "", "b", -5, std::nullopt, "2000-01-01T00:00:00+00:00", "c", "u",
-                     std::numeric_limits<std::uint64_t>::max(), false});
-  b.file_notes.push_back({"b", "line\none \"quoted\" \\ tab\t \x01 caf\xc3\xa9 a/b \xf0\x9f\x93\x81"});
+  b.files.push_back({"b", ".", "b", "", "b", -5, std::nullopt, "2000-01-01T00:00:00+00:00", "c",
+                     "u", std::numeric_limits<std::uint64_t>::max(), false});
+  b.file_notes.push_back(
+      {"b", "line\none \"quoted\" \\ tab\t \x01 caf\xc3\xa9 a/b \xf0\x9f\x93\x81"});
   b.file_tags.push_back({"b", "Trip"});
   ExportVolumeBundle second = b;
   second.volume.uuid = "other";
@@ -58,13 +73,36 @@ inline IndexPackage full_package() {
   second.volume_note = std::nullopt;
   p.volumes.push_back(second);
   p.tags.push_back({"Plain", std::nullopt, "c", "u"});
-  p.smart_folders.push_back({"Big photos", "#00ff00", "img", "4f1c", {"Plain", "Trip"}, {"jpg", "png"},
-                             1024, std::numeric_limits<std::int64_t>::max(), "2025-01-01", "2026-01-01",
-                             3, "weeks", true, {"file"}, "size", "desc", {"Photos", "Photos/2025"},
-                             true, "c", "u"});
-  p.smart_folders.push_back({"Empty", std::nullopt, "", std::nullopt, {}, {}, std::nullopt, std::nullopt,
-                             std::nullopt, std::nullopt, std::nullopt, std::nullopt, false,
-                             {"file", "folder"}, "name", "asc", {}, false, "c", "u"});
+  p.smart_folders.push_back({"Big photos",
+                             "#00ff00",
+                             "img",
+                             "4f1c",
+                             {"Plain", "Trip"},
+                             {"jpg", "png"},
+                             1024,
+                             std::numeric_limits<std::int64_t>::max(),
+                             "2025-01-01",
+                             "2026-01-01",
+                             3,
+                             "weeks",
+                             true,
+                             {"file"},
+                             "size",
+                             "desc",
+                             {"Photos", "Photos/2025"},
+                             true,
+                             "c",
+                             "u"});
+  p.smart_folders.push_back({"Empty",      std::nullopt,
+                             "",           std::nullopt,
+                             {},           {},
+                             std::nullopt, std::nullopt,
+                             std::nullopt, std::nullopt,
+                             std::nullopt, std::nullopt,
+                             false,        {"file", "folder"},
+                             "name",       "asc",
+                             {},           false,
+                             "c",          "u"});
   return p;
 }
 
