@@ -5,46 +5,21 @@
 #include <vector>
 
 #include <fmt/format.h>
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include "packages/utf8.h"
 #include "util/error.h"
+#include "util/text.h"
 
 namespace velmor::packages {
 namespace {
 
-// Stands in for the shared text helper until it lands; same contract:
-// removes Unicode White_Space from both ends.
-std::string_view trim_unicode(std::string_view text) {
-  auto is_space_at = [&](int32_t pos, int32_t& next) {
-    UChar32 c;
-    U8_NEXT(text.data(), pos, static_cast<int32_t>(text.size()), c);
-    next = pos;
-    return c >= 0 && u_isUWhiteSpace(c);
-  };
-  int32_t begin = 0;
-  const auto size = static_cast<int32_t>(text.size());
-  for (int32_t next = 0; begin < size && is_space_at(begin, next);) begin = next;
-  int32_t end = size;
-  while (end > begin) {
-    int32_t start = end;
-    UChar32 c;
-    U8_PREV(text.data(), begin, start, c);
-    if (c < 0 || !u_isUWhiteSpace(c)) break;
-    end = start;
-  }
-  return text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
-}
-
 bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_alnum(char c) { return is_ascii_alpha(c) || (c >= '0' && c <= '9'); }
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  c = ascii_lower(c);
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
 
@@ -66,18 +41,10 @@ std::string percent_decode(std::string_view text) {
   return out;
 }
 
-bool equals_ascii_nocase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
-
-bool is_single_dot(std::string_view s) { return s == "." || equals_ascii_nocase(s, "%2e"); }
+bool is_single_dot(std::string_view s) { return s == "." || util::ascii_equals_ignore_case(s, "%2e"); }
 bool is_double_dot(std::string_view s) {
-  return s == ".." || equals_ascii_nocase(s, ".%2e") || equals_ascii_nocase(s, "%2e.") ||
-         equals_ascii_nocase(s, "%2e%2e");
+  return s == ".." || util::ascii_equals_ignore_case(s, ".%2e") || util::ascii_equals_ignore_case(s, "%2e.") ||
+         util::ascii_equals_ignore_case(s, "%2e%2e");
 }
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
@@ -105,7 +72,7 @@ std::optional<std::string> file_url_to_path(std::string_view trimmed, bool& has_
     ++i;
   }
   if (i >= input.size() || input[i] != ':') return std::nullopt;
-  if (!equals_ascii_nocase(std::string_view(input).substr(0, i), "file")) return std::nullopt;
+  if (!util::ascii_equals_ignore_case(std::string_view(input).substr(0, i), "file")) return std::nullopt;
   std::string_view rest = std::string_view(input).substr(i + 1);
 
   // Query and fragment take no part.
@@ -117,7 +84,7 @@ std::optional<std::string> file_url_to_path(std::string_view trimmed, bool& has_
     std::size_t host_end = 0;
     while (host_end < rest.size() && !is_separator(rest[host_end])) ++host_end;
     const std::string host = percent_decode(rest.substr(0, host_end));
-    if (!host.empty() && !equals_ascii_nocase(host, "localhost")) return std::nullopt;
+    if (!host.empty() && !util::ascii_equals_ignore_case(host, "localhost")) return std::nullopt;
     rest.remove_prefix(host_end);
   }
   if (!rest.empty() && is_separator(rest[0])) rest.remove_prefix(1);
@@ -159,13 +126,13 @@ std::optional<std::string> file_url_to_path(std::string_view trimmed, bool& has_
 std::filesystem::path resolve_path_argument(std::string_view argument) {
   auto not_found = [&] { return Error(fmt::format("Path not found: {}", argument)); };
   if (argument.find('\0') != std::string_view::npos) throw not_found();
-  const std::string_view trimmed = trim_unicode(argument);
+  const std::string trimmed = util::trim_unicode(argument);
   bool has_nul = false;
   if (auto path = file_url_to_path(trimmed, has_nul)) {
     if (has_nul) throw not_found();
     return std::filesystem::path(std::move(*path));
   }
-  return std::filesystem::path(std::string(trimmed));
+  return std::filesystem::path(trimmed);
 }
 
 }  // namespace velmor::packages
