@@ -1,0 +1,54 @@
+// The seam between the shell and the command layer. The bridge hands every
+// program command (a name without the "plugin:" prefix) to a CommandHandler on
+// the GTK main thread; the handler answers through the Reply, at once or later
+// from any thread. Events go the other way through an EventEmitter.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace velmor::shell {
+
+// Answers one invocation exactly once; later answers are dropped. Copyable,
+// callable from any thread (the bridge marshals the answer to the page).
+class Reply {
+ public:
+  using Sink = std::function<void(bool ok, nlohmann::json value)>;
+  explicit Reply(Sink sink);
+
+  void ok(nlohmann::json value) const;
+  // Failures answer one JSON string: the error's outermost message.
+  void error(const std::string& message) const;
+  bool answered() const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+};
+
+class CommandHandler {
+ public:
+  virtual ~CommandHandler() = default;
+  // Main thread. Returns false for a name it does not know, without answering;
+  // the bridge then answers "Command {} not found".
+  virtual bool invoke(const std::string& cmd, const nlohmann::json& args, Reply reply) = 0;
+};
+
+// Stands in until the command dispatcher exists: knows no command.
+class NoCommands : public CommandHandler {
+ public:
+  bool invoke(const std::string&, const nlohmann::json&, Reply) override { return false; }
+};
+
+// Pushes an event with a JSON payload to every page listening for it.
+class EventEmitter {
+ public:
+  virtual ~EventEmitter() = default;
+  // Any thread; delivery is asynchronous and a page that is not loaded misses it.
+  virtual void emit(const std::string& event, const nlohmann::json& payload) = 0;
+};
+
+}  // namespace velmor::shell

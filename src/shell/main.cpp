@@ -1,0 +1,9 @@
+// Velmor's desktop program: the shell around the catalog.
+#include "shell/application.h"
+
+int main() {
+  // Until the command dispatcher is wired in, every program command is unknown.
+  static velmor::shell::NoCommands commands;
+  static velmor::shell::SetupHooks hooks;
+  return velmor::shell::run_application(commands, hooks);
+}

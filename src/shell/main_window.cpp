@@ -1,0 +1,159 @@
+#include "shell/main_window.h"
+
+#include <string>
+
+#include "shell/app_config.h"
+
+namespace velmor::shell {
+
+MainWindow::MainWindow(WebKitWebContext* context, WebKitUserContentManager* content) {
+  window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  g_object_ref_sink(window_);
+  gtk_window_set_title(window_, std::string(kProductName).c_str());
+  gtk_window_set_default_size(window_, kWindowWidth, kWindowHeight);
+  GdkGeometry geometry{};
+  geometry.min_width = kWindowMinWidth;
+  geometry.min_height = kWindowMinHeight;
+  gtk_window_set_geometry_hints(window_, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+  gtk_window_set_decorated(window_, FALSE);
+  gtk_window_set_resizable(window_, TRUE);
+
+  // Transparent: an RGBA visual, and only what the page paints is drawn.
+  GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window_));
+  if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(window_), rgba);
+  gtk_widget_set_app_paintable(GTK_WIDGET(window_), TRUE);
+
+  box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  // The band between the window's edge and the content is where resizing starts.
+  gtk_container_set_border_width(GTK_CONTAINER(box_), kResizeBorder);
+  gtk_container_add(GTK_CONTAINER(window_), box_);
+
+  webview_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                          content, nullptr));
+  GdkRGBA clear{0, 0, 0, 0};
+  webkit_web_view_set_background_color(webview_, &clear);
+  WebKitSettings* settings = webkit_web_view_get_settings(webview_);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  gtk_box_pack_end(GTK_BOX(box_), GTK_WIDGET(webview_), TRUE, TRUE, 0);
+
+  gtk_widget_add_events(GTK_WIDGET(window_), GDK_BUTTON_PRESS_MASK | GDK_POINTER_MOTION_MASK);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window_, "window-state-event", G_CALLBACK(on_state), this);
+  g_signal_connect(window_, "button-press-event", G_CALLBACK(on_button), this);
+  g_signal_connect(window_, "motion-notify-event", G_CALLBACK(on_motion), this);
+  g_signal_connect(webview_, "notify::title", G_CALLBACK(on_title), this);
+  gtk_widget_show_all(box_);
+}
+
+MainWindow::~MainWindow() {
+  if (window_) {
+    g_signal_handlers_disconnect_by_data(window_, this);
+    g_signal_handlers_disconnect_by_data(webview_, this);
+    gtk_widget_destroy(GTK_WIDGET(window_));
+    g_object_unref(window_);
+  }
+}
+
+void MainWindow::set_menu_bar(GtkWidget* menu_bar, GtkAccelGroup* accel) {
+  gtk_box_pack_start(GTK_BOX(box_), menu_bar, FALSE, FALSE, 0);
+  gtk_widget_show_all(menu_bar);
+  gtk_window_add_accel_group(window_, accel);
+}
+
+void MainWindow::set_close_handler(std::function<void()> on_close) { on_close_ = std::move(on_close); }
+
+void MainWindow::load(const char* uri) { webkit_web_view_load_uri(webview_, uri); }
+void MainWindow::show() { gtk_widget_show(GTK_WIDGET(window_)); }
+void MainWindow::hide() { gtk_widget_hide(GTK_WIDGET(window_)); }
+void MainWindow::minimize() { gtk_window_iconify(window_); }
+void MainWindow::unminimize() { gtk_window_deiconify(window_); }
+void MainWindow::maximize() { gtk_window_maximize(window_); }
+void MainWindow::unmaximize() { gtk_window_unmaximize(window_); }
+void MainWindow::toggle_maximize() { is_maximized() ? unmaximize() : maximize(); }
+void MainWindow::toggle_fullscreen() { is_fullscreen() ? gtk_window_unfullscreen(window_) : gtk_window_fullscreen(window_); }
+void MainWindow::focus() { gtk_window_present(window_); }
+void MainWindow::close() { gtk_window_close(window_); }
+void MainWindow::set_icon(GdkPixbuf* icon) { gtk_window_set_icon(window_, icon); }
+
+bool MainWindow::is_visible() const { return gtk_widget_get_visible(GTK_WIDGET(window_)); }
+bool MainWindow::is_focused() const { return gtk_window_is_active(window_); }
+
+void MainWindow::start_dragging() {
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+  int x = 0, y = 0;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  gtk_window_begin_move_drag(window_, 1, x, y, GDK_CURRENT_TIME);
+}
+
+gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* w = static_cast<MainWindow*>(self);
+  if (!w->on_close_) return FALSE;
+  w->on_close_();
+  return TRUE;
+}
+
+gboolean MainWindow::on_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+  static_cast<MainWindow*>(self)->state_ = event->new_window_state;
+  return FALSE;
+}
+
+bool MainWindow::edge_at(double x, double y, GdkWindowEdge& edge) const {
+  if (is_maximized() || is_fullscreen()) return false;
+  const int w = gtk_widget_get_allocated_width(GTK_WIDGET(window_));
+  const int h = gtk_widget_get_allocated_height(GTK_WIDGET(window_));
+  const double corner = kResizeBorder * 3;
+  const bool left = x < kResizeBorder, right = x >= w - kResizeBorder;
+  const bool top = y < kResizeBorder, bottom = y >= h - kResizeBorder;
+  if (!left && !right && !top && !bottom) return false;
+  const bool near_left = x < corner, near_right = x >= w - corner;
+  const bool near_top = y < corner, near_bottom = y >= h - corner;
+  if ((top && near_left) || (left && near_top)) edge = GDK_WINDOW_EDGE_NORTH_WEST;
+  else if ((top && near_right) || (right && near_top)) edge = GDK_WINDOW_EDGE_NORTH_EAST;
+  else if ((bottom && near_left) || (left && near_bottom)) edge = GDK_WINDOW_EDGE_SOUTH_WEST;
+  else if ((bottom && near_right) || (right && near_bottom)) edge = GDK_WINDOW_EDGE_SOUTH_EAST;
+  else if (top) edge = GDK_WINDOW_EDGE_NORTH;
+  else if (bottom) edge = GDK_WINDOW_EDGE_SOUTH;
+  else if (left) edge = GDK_WINDOW_EDGE_WEST;
+  else edge = GDK_WINDOW_EDGE_EAST;
+  return true;
+}
+
+gboolean MainWindow::on_button(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto* w = static_cast<MainWindow*>(self);
+  if (event->type != GDK_BUTTON_PRESS || event->button != 1) return FALSE;
+  if (event->window != gtk_widget_get_window(GTK_WIDGET(w->window_))) return FALSE;
+  GdkWindowEdge edge;
+  if (!w->edge_at(event->x, event->y, edge)) return FALSE;
+  gtk_window_begin_resize_drag(w->window_, edge, static_cast<gint>(event->button), static_cast<gint>(event->x_root),
+                               static_cast<gint>(event->y_root), event->time);
+  return TRUE;
+}
+
+gboolean MainWindow::on_motion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+  auto* w = static_cast<MainWindow*>(self);
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(w->window_));
+  if (event->window != gdk_window) return FALSE;
+  static constexpr const char* kCursors[] = {"nw-resize", "n-resize",  "ne-resize", "w-resize",
+                                             "e-resize",  "sw-resize", "s-resize",  "se-resize"};
+  GdkWindowEdge edge;
+  GdkCursor* cursor = nullptr;
+  if (w->edge_at(event->x, event->y, edge)) {
+    cursor = gdk_cursor_new_from_name(gdk_window_get_display(gdk_window), kCursors[edge]);
+  }
+  gdk_window_set_cursor(gdk_window, cursor);
+  if (cursor) g_object_unref(cursor);
+  return FALSE;
+}
+
+void MainWindow::on_title(WebKitWebView* view, GParamSpec*, gpointer self) {
+  // The window carries the page's title, the product name while it has none.
+  const char* title = webkit_web_view_get_title(view);
+  std::string text = (title && *title) ? title : std::string(kProductName);
+  gtk_window_set_title(static_cast<MainWindow*>(self)->window_, text.c_str());
+}
+
+}  // namespace velmor::shell

@@ -1,0 +1,17 @@
+// Opens URLs and paths with the system's default program and reveals items in
+// the file manager, through GIO and D-Bus only: never a shell or a command
+// line. Main thread.
+#pragma once
+
+#include <string>
+
+namespace velmor::shell {
+
+// Throws velmor::Error with GIO's message when nothing can open it.
+void open_uri(const std::string& uri);
+// An absolute local path, opened as a file:// URI.
+void open_path(const std::string& path);
+// Asks the file manager to show the item; opens the parent folder when it cannot.
+void reveal_item(const std::string& path);
+
+}  // namespace velmor::shell

@@ -1,0 +1,91 @@
+#include "shell/setup.h"
+
+#include <cstdio>
+#include <thread>
+
+#include "shell/command_handler.h"
+#include "shell/main_thread.h"
+#include "shell/main_window.h"
+#include "shell/menu_bar.h"
+#include "shell/notifier.h"
+#include "shell/paths.h"
+#include "shell/window_control.h"
+#include "util/error.h"
+
+namespace velmor::shell {
+
+std::filesystem::path open_catalog_for_setup(const std::filesystem::path& catalog_file) {
+  const std::filesystem::path dir = catalog_file.parent_path();
+  create_private_dir(dir, fmt::format("Cannot create app data directory {}", dir.string()));
+  return catalog_file;
+}
+
+namespace {
+
+template <typename Fn>
+void start_thread(Fn fn) {
+  try {
+    std::thread(std::move(fn)).detach();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Cannot create thread: %s\n", e.what());
+    std::_Exit(1);
+  }
+}
+
+}  // namespace
+
+void setup_app(App& app, const SetupHooks& hooks, SetupParts& parts) {
+  // 1-3: the app-data folder and the catalog inside it.
+  parts.app_data_dir = app_data_dir();
+  const std::filesystem::path catalog_file = parts.app_data_dir / kCatalogFileName;
+  parts.catalog = hooks.open_catalog(catalog_file);
+
+  // 4: the search-index check runs alongside everything that follows.
+  if (hooks.check_search_index) {
+    start_thread([check = hooks.check_search_index, catalog = parts.catalog] {
+      try {
+        check(catalog);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "Search index rebuild failed: %s\n", e.what());
+      }
+    });
+  }
+
+  // 5: the application state.
+  if (hooks.register_state) hooks.register_state(parts.catalog, parts.app_data_dir);
+
+  // 6: the menu bar with its accelerators.
+  MenuBar menu = build_menu_bar(app);
+  if (app.window) app.window->set_menu_bar(menu.bar, menu.accel);
+  g_object_unref(menu.accel);
+
+  // 7: the tray item.
+  parts.tray = std::make_unique<Tray>(app);
+  app.tray = parts.tray.get();
+
+  // 8: the connected-volume watcher.
+  App* a = &app;
+  WatcherPorts ports;
+  ports.list = hooks.list_connected_volumes ? hooks.list_connected_volumes : [] { return ConnectedVolumeNames{}; };
+  ports.user_is_looking = [a] {
+    return run_on_main_sync([a] { return a->window && a->window->is_visible() && a->window->is_focused(); });
+  };
+  ports.notify = [a](const std::string& title, const std::string& body) {
+    if (!a->notifier) throw Error("Notifications are not available");
+    a->notifier->show(title, body);
+  };
+  ports.emit_changed = [a] {
+    if (a->events) a->events->emit(kConnectedVolumesChangedEvent, nullptr);
+  };
+  ports.notification_shown = [a] { a->flags.notification_shown = true; };
+  ports.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  start_thread([ports = std::move(ports)]() mutable { VolumeWatcher(std::move(ports)).run(); });
+
+  // 9: the window icon, and a close request that hides instead of closing.
+  if (app.window) {
+    apply_window_icon(app);
+    app.window->set_close_handler([a] { handle_close_request(*a); });
+  }
+}
+
+}  // namespace velmor::shell

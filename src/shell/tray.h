@@ -1,0 +1,43 @@
+// The tray item "velmor-tray": a status-notifier item with the menu
+// "Show / Hide Velmor" and "Quit Velmor". The tray library reports no clicks
+// on the icon itself, so the window toggle lives in the menu. Main thread only.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <filesystem>
+
+#include "shell/app.h"
+
+typedef struct _AppIndicator AppIndicator;
+
+namespace velmor::shell {
+
+inline constexpr const char* kTrayId = "velmor-tray";
+
+class Tray {
+ public:
+  // Writes the icon into the runtime folder and registers the item. Throws
+  // velmor::Error when the icon or the item cannot be made.
+  explicit Tray(App& app);
+  ~Tray();
+  Tray(const Tray&) = delete;
+  Tray& operator=(const Tray&) = delete;
+
+  void set_visible(bool visible);
+  bool visible() const { return visible_; }
+  // Visible and picked up by a status-notifier host, so the user can see it.
+  bool shown() const { return visible_ && connected_; }
+
+ private:
+  static void on_connection(AppIndicator*, gboolean connected, gpointer self);
+
+  App& app_;
+  AppIndicator* indicator_ = nullptr;
+  GtkWidget* menu_ = nullptr;
+  GtkAccelGroup* accel_ = nullptr;
+  bool visible_ = true;
+  bool connected_ = false;
+};
+
+}  // namespace velmor::shell
