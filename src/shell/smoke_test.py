@@ -1,0 +1,241 @@
+#!/usr/bin/python3
+"""Desktop smoke test of the real velmor program.
+
+Runs it on a throwaway desktop (Xvfb + openbox) inside its own D-Bus session
+with a temporary HOME. A python-dbusmock object plays the status-notifier
+watcher, so the tray item registers and its menu can be driven over D-Bus.
+
+    smoke_test.py PATH/TO/velmor ARTIFACT_DIR
+
+Checks: the window "Velmor" appears at 1400 x 860; the page renders from the
+embedded assets (screenshot kept in ARTIFACT_DIR, checked not blank); Ctrl+Shift+D
+reaches the page as a menu action; a close request hides the window while the
+process runs on; the tray menu's "Quit Velmor" ends the process with 0; a start
+whose app-data folder cannot be created fails setup with a non-zero status.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SESSION_FLAG = "VELMOR_SMOKE_SESSION"
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    if os.environ.get(SESSION_FLAG) != "1":
+        env = dict(os.environ, **{SESSION_FLAG: "1"})
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        return subprocess.call(["dbus-run-session", "--", sys.executable, *sys.argv], env=env)
+    return Smoke(sys.argv[1], sys.argv[2]).run()
+
+
+def wait_for(what, predicate, timeout=30.0, interval=0.2):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(interval)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+class Smoke:
+    def __init__(self, program, artifacts):
+        self.program = os.path.abspath(program)
+        self.artifacts = os.path.abspath(artifacts)
+        self.procs = []
+        self.passed = 0
+        self.failed = 0
+
+    def spawn(self, args, **kw):
+        p = subprocess.Popen(args, stdin=subprocess.DEVNULL, **kw)
+        self.procs.append(p)
+        return p
+
+    def check(self, name, ok, detail=""):
+        print(("PASS " if ok else "FAIL ") + name + (f": {detail}" if detail else ""), flush=True)
+        if ok:
+            self.passed += 1
+        else:
+            self.failed += 1
+        return ok
+
+    def run(self):
+        os.makedirs(self.artifacts, exist_ok=True)
+        self.tmp = tempfile.mkdtemp(prefix="velmor-smoke-")
+        try:
+            self.start_desktop()
+            self.start_watcher()
+            self.desktop_checks()
+            self.setup_failure_check()
+        except AssertionError as e:
+            self.check("smoke run", False, str(e))
+        finally:
+            for p in reversed(self.procs):
+                if p.poll() is None:
+                    p.terminate()
+                    try:
+                        p.wait(5)
+                    except subprocess.TimeoutExpired:
+                        p.kill()
+            shutil.rmtree(self.tmp, ignore_errors=True)
+        print(f"{self.passed} passed, {self.failed} failed", flush=True)
+        return 0 if self.failed == 0 else 1
+
+    # --- the throwaway desktop -------------------------------------------------
+
+    def env(self, **extra):
+        home = os.path.join(self.tmp, "home")
+        runtime = os.path.join(self.tmp, "runtime")
+        for d in (home, runtime):
+            os.makedirs(d, mode=0o700, exist_ok=True)
+        env = dict(os.environ)
+        for key in ("XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
+            env.pop(key, None)
+        env.update(HOME=home, XDG_RUNTIME_DIR=runtime, DISPLAY=self.display, NO_AT_BRIDGE="1",
+                   LIBGL_ALWAYS_SOFTWARE="1")
+        env.update(extra)
+        return env
+
+    def start_desktop(self):
+        read_fd, write_fd = os.pipe()
+        self.spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                   pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            number = f.readline().strip()
+        if not number:
+            raise AssertionError("Xvfb did not start")
+        self.display = ":" + number
+        self.spawn(["openbox"], env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+
+    def start_watcher(self):
+        import dbus
+        self.spawn([sys.executable, "-m", "dbusmock", "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                    "org.kde.StatusNotifierWatcher"], stdout=subprocess.DEVNULL)
+        self.bus = dbus.SessionBus()
+        wait_for("the status-notifier watcher", lambda: self.bus.name_has_owner("org.kde.StatusNotifierWatcher"))
+        mock = dbus.Interface(self.bus.get_object("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher"),
+                              "org.freedesktop.DBus.Mock")
+        iface = "org.kde.StatusNotifierWatcher"
+        mock.AddProperties(iface, {
+            "IsStatusNotifierHostRegistered": dbus.Boolean(True),
+            "ProtocolVersion": dbus.Int32(0),
+            "RegisteredStatusNotifierItems": dbus.Array([], signature="s"),
+        })
+        mock.AddMethod(iface, "RegisterStatusNotifierItem", "s", "", "")
+        mock.AddMethod(iface, "RegisterStatusNotifierHost", "s", "", "")
+        self.mock = mock
+
+    # --- the checks ------------------------------------------------------------
+
+    def xdotool(self, *args):
+        r = subprocess.run(["xdotool", *args], env=self.env(), capture_output=True, text=True)
+        return r.stdout.strip()
+
+    def window_named(self, name):
+        # The search matches loosely (GDK's hidden leader window is "velmor"); keep exact titles.
+        for wid in self.xdotool("search", "--name", f"^{name}$").split():
+            if self.xdotool("getwindowname", wid) == name and self.mapped(wid):
+                return wid
+        return None
+
+    def mapped(self, wid):
+        r = subprocess.run(["xwininfo", "-id", wid], env=self.env(), capture_output=True, text=True)
+        return "IsViewable" in r.stdout
+
+    def desktop_checks(self):
+        log = open(os.path.join(self.artifacts, "velmor.log"), "w")
+        velmor = self.spawn([self.program], env=self.env(), stdout=log, stderr=subprocess.STDOUT)
+
+        wid = wait_for("the window Velmor", lambda: self.window_named("Velmor"))
+        info = subprocess.run(["xwininfo", "-id", wid], env=self.env(), capture_output=True, text=True).stdout
+        size = {k.strip(): v.strip() for k, v in (l.split(":", 1) for l in info.splitlines() if ":" in l)}
+        self.check("window title and size", size.get("Width") == "1400" and size.get("Height") == "860",
+                   f"{size.get('Width')} x {size.get('Height')}")
+
+        # The placeholder page reports its bridge call; give the page time to paint.
+        time.sleep(3)
+        shot = os.path.join(self.artifacts, "window.png")
+        subprocess.run(["import", "-window", "root", shot], env=self.env(), check=True)
+        colours = subprocess.run(["identify", "-format", "%k", shot], capture_output=True, text=True).stdout
+        self.check("page rendered", colours.isdigit() and int(colours) > 16, f"{colours} colours in {shot}")
+
+        self.xdotool("windowactivate", "--sync", wid)
+        self.xdotool("key", "--clearmodifiers", "ctrl+shift+d")
+        got = None
+        try:
+            got = wait_for("the menu action in the page", lambda: self.window_named("Velmor menu:new_disk"), 15)
+        except AssertionError:
+            pass
+        self.check("accelerator reaches the page", got is not None)
+
+        items = [c[1][0] for c in self.mock.GetMethodCalls("RegisterStatusNotifierItem")]
+        self.check("tray item registered", bool(items), str(items))
+
+        subprocess.run(["wmctrl", "-i", "-c", wid], env=self.env())
+        try:
+            wait_for("the window to hide", lambda: not self.mapped(wid), 10)
+            hidden = True
+        except AssertionError:
+            hidden = False
+        time.sleep(1)
+        self.check("close hides the window", hidden and velmor.poll() is None)
+
+        if items:
+            self.tray_quit(str(items[0]), velmor.pid)
+        try:
+            code = velmor.wait(20)
+        except subprocess.TimeoutExpired:
+            code = None
+        self.check("tray quit ends with 0", code == 0, f"exit status {code}")
+        log.close()
+
+    def tray_quit(self, item, pid):
+        import dbus
+        # The item registers by object path on its own connection, or by bus name.
+        if item.startswith("/"):
+            path = item
+            daemon = dbus.Interface(self.bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus"),
+                                    "org.freedesktop.DBus")
+            owners = [n for n in daemon.ListNames() if n.startswith(":")
+                      and int(daemon.GetConnectionUnixProcessID(n)) == pid]
+            sender = owners[0] if owners else None
+        else:
+            sender, _, rest = item.partition("/")
+            path = "/" + rest if rest else "/StatusNotifierItem"
+        if sender is None:
+            self.check("tray menu has Quit Velmor", False, "no bus connection of velmor")
+            return
+        props = dbus.Interface(self.bus.get_object(sender, path), "org.freedesktop.DBus.Properties")
+        menu_path = props.Get("org.kde.StatusNotifierItem", "Menu")
+        menu = dbus.Interface(self.bus.get_object(sender, menu_path), "com.canonical.dbusmenu")
+        _, layout = menu.GetLayout(0, -1, [])
+        quit_id = None
+        for child in layout[2]:
+            cid, cprops = child[0], child[1]
+            if str(cprops.get("label", "")).replace("_", "") == "Quit Velmor":
+                quit_id = cid
+        self.check("tray menu has Quit Velmor", quit_id is not None)
+        if quit_id is not None:
+            menu.Event(quit_id, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0))
+
+    def setup_failure_check(self):
+        blocker = os.path.join(self.tmp, "not-a-folder")
+        with open(blocker, "w") as f:
+            f.write("x")
+        r = subprocess.run([self.program], env=self.env(XDG_DATA_HOME=blocker), capture_output=True, text=True,
+                           timeout=60)
+        expected = f"Velmor setup failed: Cannot create app data directory {blocker}/com.velmor"
+        self.check("unusable app-data folder fails setup", r.returncode != 0 and expected in r.stderr,
+                   f"status {r.returncode}, stderr {r.stderr.strip()[-200:]!r}")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
