@@ -165,7 +165,8 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
     });
   });
   auto deliver = [bridge, cmd, args = std::move(args), answer] {
-    bridge->route(cmd, args, kMainWindowLabel, true, answer);
+    route_invocation(bridge->permissions_, bridge->services_, bridge->commands_, cmd, args, kMainWindowLabel, true,
+                     answer);
   };
   if (bridge->ready_) {
     deliver();
@@ -175,19 +176,20 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
   return TRUE;
 }
 
-void Bridge::route(const std::string& cmd, const nlohmann::json& args, std::string_view window_label, bool local,
-                   Reply reply) {
+void route_invocation(const PermissionList& permissions, CommandHandler& services, CommandHandler& commands,
+                      const std::string& cmd, const nlohmann::json& args, std::string_view window_label, bool local,
+                      Reply reply) {
   const bool service = cmd.rfind("plugin:", 0) == 0;
   try {
     if (service) {
-      if (auto refusal = permissions_.check(cmd, window_label, local)) {
+      if (auto refusal = permissions.check(cmd, window_label, local)) {
         reply.error(*refusal);
         return;
       }
-      if (!services_.invoke(cmd, args, reply)) reply.error(fmt::format("Command {} not found", cmd));
+      if (!services.invoke(cmd, args, reply)) reply.error(fmt::format("Command {} not found", cmd));
       return;
     }
-    if (!commands_.invoke(cmd, args, reply)) reply.error(fmt::format("Command {} not found", cmd));
+    if (!commands.invoke(cmd, args, reply)) reply.error(fmt::format("Command {} not found", cmd));
   } catch (const std::exception& e) {
     reply.error(e.what());
   }

@@ -26,6 +26,14 @@ extern const char* const kContentSecurityPolicy;
 // True for velmor://localhost/ and anything below it, nothing else.
 bool is_app_url(std::string_view uri);
 
+// Routes one invocation: "plugin:" names pass the permission list, then go
+// to `services`; all others go to `commands`. Unknown names are answered
+// "Command {} not found", refusals with the list's text, thrown errors with
+// their message.
+void route_invocation(const PermissionList& permissions, CommandHandler& services, CommandHandler& commands,
+                      const std::string& cmd, const nlohmann::json& args, std::string_view window_label, bool local,
+                      Reply reply);
+
 class Bridge : public EventEmitter {
  public:
   // `services` answers "plugin:" commands that passed the permission list;
@@ -47,11 +55,6 @@ class Bridge : public EventEmitter {
   void set_external_opener(std::function<void(const std::string& url)> open) { open_external_ = std::move(open); }
 
   void emit(const std::string& event, const nlohmann::json& payload) override;
-
-  // Routes one invocation as a page message would be routed, with the caller's
-  // window label and locality; used by the message handler and by tests.
-  void route(const std::string& cmd, const nlohmann::json& args, std::string_view window_label, bool local,
-             Reply reply);
 
  private:
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);

@@ -58,6 +58,12 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::set_menu_bar(GtkWidget* menu_bar, GtkAccelGroup* accel) {
+  // The window itself is transparent; the menu bar paints the theme's background.
+  GtkCssProvider* css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css, "menubar { background-color: @theme_bg_color; }", -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(menu_bar), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
   gtk_box_pack_start(GTK_BOX(box_), menu_bar, FALSE, FALSE, 0);
   gtk_widget_show_all(menu_bar);
   gtk_window_add_accel_group(window_, accel);

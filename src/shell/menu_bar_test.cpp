@@ -1,0 +1,50 @@
+#include "shell/menu_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "shell/command_handler.h"
+#include "shell/notifier.h"
+
+namespace velmor::shell {
+namespace {
+
+struct Events : EventEmitter {
+  std::vector<std::pair<std::string, nlohmann::json>> sent;
+  void emit(const std::string& event, const nlohmann::json& payload) override { sent.emplace_back(event, payload); }
+};
+
+TEST(MenuEvents, InterfaceIdsReachThePage) {
+  Events events;
+  App app;
+  app.events = &events;
+  for (std::string_view id : kInterfaceMenuIds) handle_menu_event(app, id);
+  ASSERT_EQ(events.sent.size(), 17u);
+  EXPECT_EQ(events.sent[0].first, "velmor://menu-action");
+  EXPECT_EQ(events.sent[0].second, "new_disk");
+  EXPECT_EQ(events.sent[11].second, "toggle_hide_grid_size");
+}
+
+TEST(MenuEvents, TrayIdsActInTheCoreAndOthersAreIgnored) {
+  Events events;
+  App app;
+  app.events = &events;
+  std::vector<int> exits;
+  app.exit = [&](int code) { exits.push_back(code); };
+  app.flags.notification_shown = true;
+  handle_menu_event(app, "tray_quit");
+  handle_menu_event(app, "tray_toggle_window");  // no window: only the flag is cleared
+  handle_menu_event(app, "quit");
+  handle_menu_event(app, "");
+  EXPECT_EQ(exits, std::vector<int>{0});
+  EXPECT_FALSE(app.flags.notification_shown);
+  EXPECT_TRUE(events.sent.empty());
+}
+
+TEST(Notifications, BodyIsEscapedForTheServer) {
+  EXPECT_EQ(escape_notification_body("<b>Disk</b> & \"USB\""), "&lt;b&gt;Disk&lt;/b&gt; &amp; &quot;USB&quot;");
+}
+
+}  // namespace
+}  // namespace velmor::shell
