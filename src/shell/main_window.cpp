@@ -44,6 +44,7 @@ MainWindow::MainWindow(WebKitWebContext* context, WebKitUserContentManager* cont
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_state), this);
   g_signal_connect(window_, "button-press-event", G_CALLBACK(on_button), this);
   g_signal_connect(window_, "motion-notify-event", G_CALLBACK(on_motion), this);
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(on_key), this);
   g_signal_connect(webview_, "notify::title", G_CALLBACK(on_title), this);
   gtk_widget_show_all(box_);
 }
@@ -153,6 +154,23 @@ gboolean MainWindow::on_motion(GtkWidget*, GdkEventMotion* event, gpointer self)
   gdk_window_set_cursor(gdk_window, cursor);
   if (cursor) g_object_unref(cursor);
   return FALSE;
+}
+
+gboolean MainWindow::on_key(GtkWidget*, GdkEventKey* event, gpointer self) {
+  // GTK matches Ctrl+Shift+. against the shifted symbol (">") and misses the
+  // accelerator; try the key's unshifted symbol with the same modifiers.
+  if (!(event->state & GDK_SHIFT_MASK)) return FALSE;
+  auto* w = static_cast<MainWindow*>(self);
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gtk_widget_get_display(GTK_WIDGET(w->window_)));
+  guint base = 0;
+  if (!gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode, static_cast<GdkModifierType>(0),
+                                           event->group, &base, nullptr, nullptr, nullptr)) {
+    return FALSE;
+  }
+  base = gdk_keyval_to_lower(base);
+  if (base == gdk_keyval_to_lower(event->keyval)) return FALSE;
+  const auto mods = static_cast<GdkModifierType>(event->state & gtk_accelerator_get_default_mod_mask());
+  return gtk_accel_groups_activate(G_OBJECT(w->window_), base, mods);
 }
 
 void MainWindow::on_title(WebKitWebView* view, GParamSpec*, gpointer self) {

@@ -51,6 +51,7 @@ class MainWindow {
   static gboolean on_state(GtkWidget*, GdkEventWindowState* event, gpointer self);
   static gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer self);
+  static gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer self);
   static void on_title(WebKitWebView*, GParamSpec*, gpointer self);
   bool edge_at(double x, double y, GdkWindowEdge& edge) const;
 

@@ -72,6 +72,7 @@ class Smoke:
             self.start_desktop()
             self.start_watcher()
             self.desktop_checks()
+            self.no_tray_host_check()
             self.setup_failure_check()
         except AssertionError as e:
             self.check("smoke run", False, str(e))
@@ -117,8 +118,8 @@ class Smoke:
 
     def start_watcher(self):
         import dbus
-        self.spawn([sys.executable, "-m", "dbusmock", "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
-                    "org.kde.StatusNotifierWatcher"], stdout=subprocess.DEVNULL)
+        self.watcher = self.spawn([sys.executable, "-m", "dbusmock", "org.kde.StatusNotifierWatcher",
+                                   "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher"], stdout=subprocess.DEVNULL)
         self.bus = dbus.SessionBus()
         wait_for("the status-notifier watcher", lambda: self.bus.name_has_owner("org.kde.StatusNotifierWatcher"))
         mock = dbus.Interface(self.bus.get_object("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher"),
@@ -150,6 +151,14 @@ class Smoke:
         r = subprocess.run(["xwininfo", "-id", wid], env=self.env(), capture_output=True, text=True)
         return "IsViewable" in r.stdout
 
+    def wm_state(self, wid):
+        """"Normal", "Iconic" (minimised) or "Withdrawn" (hidden) as the window manager sees it."""
+        r = subprocess.run(["xprop", "-id", wid, "WM_STATE"], env=self.env(), capture_output=True, text=True)
+        for line in r.stdout.splitlines():
+            if "window state:" in line:
+                return line.split(":", 1)[1].strip()
+        return "Withdrawn"
+
     def desktop_checks(self):
         log = open(os.path.join(self.artifacts, "velmor.log"), "w")
         velmor = self.spawn([self.program], env=self.env(), stdout=log, stderr=subprocess.STDOUT)
@@ -175,18 +184,26 @@ class Smoke:
         except AssertionError:
             pass
         self.check("accelerator reaches the page", got is not None)
+        # A shifted punctuation key: GTK alone would see ">" and miss it.
+        self.xdotool("key", "--clearmodifiers", "ctrl+shift+period")
+        got = None
+        try:
+            got = wait_for("the second menu action", lambda: self.window_named("Velmor menu:toggle_hidden_files"), 15)
+        except AssertionError:
+            pass
+        self.check("Ctrl+Shift+. reaches the page", got is not None)
 
         items = [c[1][0] for c in self.mock.GetMethodCalls("RegisterStatusNotifierItem")]
         self.check("tray item registered", bool(items), str(items))
 
         subprocess.run(["wmctrl", "-i", "-c", wid], env=self.env())
         try:
-            wait_for("the window to hide", lambda: not self.mapped(wid), 10)
+            wait_for("the window to hide", lambda: not self.mapped(wid) and self.wm_state(wid) == "Withdrawn", 10)
             hidden = True
         except AssertionError:
             hidden = False
         time.sleep(1)
-        self.check("close hides the window", hidden and velmor.poll() is None)
+        self.check("close hides the window", hidden and velmor.poll() is None, self.wm_state(wid))
 
         if items:
             self.tray_quit(str(items[0]), velmor.pid)
@@ -225,6 +242,24 @@ class Smoke:
         self.check("tray menu has Quit Velmor", quit_id is not None)
         if quit_id is not None:
             menu.Event(quit_id, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0))
+
+    def no_tray_host_check(self):
+        # The watcher leaves the bus: no status-notifier host is there any more.
+        self.watcher.terminate()
+        self.watcher.wait(10)
+        wait_for("the watcher to leave", lambda: not self.bus.name_has_owner("org.kde.StatusNotifierWatcher"))
+        velmor = self.spawn([self.program], env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wid = wait_for("the window Velmor", lambda: self.window_named("Velmor"))
+        time.sleep(1)
+        subprocess.run(["wmctrl", "-i", "-c", wid], env=self.env())
+        try:
+            wait_for("the window to minimise", lambda: self.wm_state(wid) == "Iconic", 10)
+            iconic = True
+        except AssertionError:
+            iconic = False
+        self.check("without a tray host, close minimises", iconic and velmor.poll() is None, self.wm_state(wid))
+        velmor.terminate()
+        velmor.wait(10)
 
     def setup_failure_check(self):
         blocker = os.path.join(self.tmp, "not-a-folder")
