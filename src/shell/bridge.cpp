@@ -208,6 +208,15 @@ void Bridge::emit(const std::string& event, const nlohmann::json& payload) {
   });
 }
 
+NavigationVerdict navigation_verdict(std::string_view uri, bool new_window, bool user_initiated) {
+  if (!new_window && (is_app_url(uri) || uri.rfind("blob:" + std::string(kAppOrigin) + "/", 0) == 0 ||
+                      uri.rfind("data:", 0) == 0 || uri == "about:blank" || uri == "about:srcdoc")) {
+    return NavigationVerdict::kAllow;
+  }
+  if (user_initiated && uri.rfind("https://", 0) == 0 && uri.size() > 8) return NavigationVerdict::kOpenExternally;
+  return NavigationVerdict::kRefuse;
+}
+
 gboolean Bridge::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                   gpointer self) {
   auto* bridge = static_cast<Bridge*>(self);
@@ -215,21 +224,21 @@ gboolean Bridge::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision
   auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
   const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  std::string_view uri = target ? target : "";
-  const bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
-  if (!new_window) {
-    // Frames inside the app may show its own blobs and data (previews).
-    if (is_app_url(uri) || uri.rfind("blob:", 0) == 0 || uri.rfind("data:", 0) == 0 || uri == "about:blank" ||
-        uri == "about:srcdoc") {
-      webkit_policy_decision_use(decision);
-      return TRUE;
-    }
-  }
-  webkit_policy_decision_ignore(decision);
-  // A link the user followed to an https address opens in the system browser.
+  const std::string uri = target ? target : "";
   const bool clicked = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED ||
                        webkit_navigation_action_is_user_gesture(action);
-  if (clicked && uri.rfind("https://", 0) == 0 && bridge->open_external_) bridge->open_external_(std::string(uri));
+  switch (navigation_verdict(uri, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION, clicked)) {
+    case NavigationVerdict::kAllow:
+      webkit_policy_decision_use(decision);
+      break;
+    case NavigationVerdict::kOpenExternally:
+      webkit_policy_decision_ignore(decision);
+      if (bridge->open_external_) bridge->open_external_(uri);
+      break;
+    case NavigationVerdict::kRefuse:
+      webkit_policy_decision_ignore(decision);
+      break;
+  }
   return TRUE;
 }
 

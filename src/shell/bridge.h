@@ -26,6 +26,13 @@ extern const char* const kContentSecurityPolicy;
 // True for velmor://localhost/ and anything below it, nothing else.
 bool is_app_url(std::string_view uri);
 
+enum class NavigationVerdict { kAllow, kRefuse, kOpenExternally };
+
+// What happens to a navigation of the view: pages of the app's own origin and
+// the blobs, data and blank documents of its frames load; an https link the
+// user followed opens in the system browser; everything else is refused.
+NavigationVerdict navigation_verdict(std::string_view uri, bool new_window, bool user_initiated);
+
 // Routes one invocation: "plugin:" names pass the permission list, then go
 // to `services`; all others go to `commands`. Unknown names are answered
 // "Command {} not found", refusals with the list's text, thrown errors with

@@ -125,6 +125,32 @@ TEST(Permissions, AppUrlIsExactlyTheOwnOrigin) {
   EXPECT_FALSE(is_app_url("https://localhost/"));
 }
 
+TEST(Navigation, StaysInTheAppOrGoesToTheBrowser) {
+  using V = NavigationVerdict;
+  struct Case {
+    const char* uri;
+    bool new_window;
+    bool user;
+    V verdict;
+  } cases[] = {
+      {"velmor://localhost/index.html", false, false, V::kAllow},
+      {"velmor://localhost/#/search", false, true, V::kAllow},
+      {"blob:velmor://localhost/1b2c", false, false, V::kAllow},
+      {"data:application/pdf;base64,AAAA", false, false, V::kAllow},
+      {"about:blank", false, false, V::kAllow},
+      {"https://example.org/", true, true, V::kOpenExternally},
+      {"https://example.org/", false, true, V::kOpenExternally},
+      {"https://example.org/", false, false, V::kRefuse},
+      {"http://example.org/", true, true, V::kRefuse},
+      {"mailto:someone@example.org", true, true, V::kRefuse},
+      {"file:///etc/passwd", false, true, V::kRefuse},
+      {"velmor://other/", false, true, V::kRefuse},
+      {"velmor://localhost/", true, true, V::kRefuse},
+      {"blob:https://example.org/1", false, false, V::kRefuse},
+  };
+  for (const auto& c : cases) EXPECT_EQ(navigation_verdict(c.uri, c.new_window, c.user), c.verdict) << c.uri;
+}
+
 TEST(Permissions, ReplyAnswersOnce) {
   int calls = 0;
   Reply reply([&](bool, nlohmann::json) { ++calls; });

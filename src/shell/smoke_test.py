@@ -8,10 +8,12 @@ watcher, so the tray item registers and its menu can be driven over D-Bus.
     smoke_test.py PATH/TO/velmor ARTIFACT_DIR
 
 Checks: the window "Velmor" appears at 1400 x 860; the page renders from the
-embedded assets (screenshot kept in ARTIFACT_DIR, checked not blank); Ctrl+Shift+D
-reaches the page as a menu action; a close request hides the window while the
-process runs on; the tray menu's "Quit Velmor" ends the process with 0; a start
-whose app-data folder cannot be created fails setup with a non-zero status.
+embedded assets (screenshot kept in ARTIFACT_DIR, checked not blank); the page's
+drag region moves the window and the frame band resizes it down to 1100 x 700;
+Ctrl+Shift+D and Ctrl+Shift+. reach the page as menu actions; a close request
+hides the window while the process runs on; the tray menu's "Quit Velmor" ends
+the process with 0; with no status-notifier host a close request minimises; a
+start whose app-data folder cannot be created fails setup with a non-zero status.
 """
 import os
 import shutil
@@ -176,6 +178,8 @@ class Smoke:
         colours = subprocess.run(["identify", "-format", "%k", shot], capture_output=True, text=True).stdout
         self.check("page rendered", colours.isdigit() and int(colours) > 16, f"{colours} colours in {shot}")
 
+        self.window_moves_and_resizes(wid)
+
         self.xdotool("windowactivate", "--sync", wid)
         self.xdotool("key", "--clearmodifiers", "ctrl+shift+d")
         got = None
@@ -213,6 +217,31 @@ class Smoke:
             code = None
         self.check("tray quit ends with 0", code == 0, f"exit status {code}")
         log.close()
+
+    def geometry(self, wid):
+        out = self.xdotool("getwindowgeometry", "--shell", wid)
+        pairs = (line.split("=", 1) for line in out.splitlines() if "=" in line)
+        return {k: int(v) for k, v in pairs if k in ("X", "Y", "WIDTH", "HEIGHT")}
+
+    def window_moves_and_resizes(self, wid):
+        g = self.geometry(wid)
+        # The placeholder page is one drag region; the shell moves the window.
+        x, y = g["X"] + g["WIDTH"] // 2, g["Y"] + g["HEIGHT"] // 2
+        self.xdotool("mousemove", str(x), str(y), "mousedown", "1", "sleep", "0.3", "mousemove", str(x + 40),
+                     str(y + 20), "sleep", "0.3", "mousemove", str(x + 80), str(y + 40), "sleep", "0.3", "mouseup", "1")
+        time.sleep(0.5)
+        moved = self.geometry(wid)
+        self.check("drag region moves the window", (moved["X"], moved["Y"]) == (g["X"] + 80, g["Y"] + 40),
+                   f"{g['X']},{g['Y']} -> {moved['X']},{moved['Y']}")
+        # The frame band resizes; the minimum size holds.
+        cx, cy = moved["X"] + moved["WIDTH"] - 2, moved["Y"] + moved["HEIGHT"] - 2
+        self.xdotool("mousemove", str(cx), str(cy), "mousedown", "1", "sleep", "0.3", "mousemove", str(cx - 300),
+                     str(cy - 300), "sleep", "0.3", "mousemove", str(cx - 600), str(cy - 600), "sleep", "0.3",
+                     "mouseup", "1")
+        time.sleep(0.5)
+        small = self.geometry(wid)
+        self.check("edge resizing stops at the minimum size", (small["WIDTH"], small["HEIGHT"]) == (1100, 700),
+                   f"{small['WIDTH']} x {small['HEIGHT']}")
 
     def tray_quit(self, item, pid):
         import dbus
