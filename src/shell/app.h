@@ -6,25 +6,33 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace velmor::shell {
 
 class MainWindow;
 class Tray;
-class EventEmitter;
 class Notifier;
 
-// Until the application state of the command layer is wired in, the shell
-// keeps the two flags it reads and writes itself.
+}  // namespace velmor::shell
+
+namespace velmor::state {
+class EventSink;
+}
+
+namespace velmor::shell {
+
+// The two flags of the application state the shell reads and writes; setup
+// points them at the registered AppState's own.
 struct ShellFlags {
-  std::atomic<bool> notification_shown{false};
-  std::atomic<bool> dock_icon_visible{true};
+  std::shared_ptr<std::atomic<bool>> notification_shown = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::atomic<bool>> dock_icon_visible = std::make_shared<std::atomic<bool>>(true);
 };
 
 struct App {
   MainWindow* window = nullptr;  // null until created, and in tests
   Tray* tray = nullptr;
-  EventEmitter* events = nullptr;
+  state::EventSink* events = nullptr;
   Notifier* notifier = nullptr;
   ShellFlags flags;
   std::function<void(int code)> exit;  // ends the event loop and the process with `code`

@@ -152,9 +152,10 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
 
   webkit_script_message_reply_ref(reply);
   JSCContext* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
-  Reply answer([reply, js](bool ok, nlohmann::json result) {
-    nlohmann::json envelope = ok ? nlohmann::json{{"ok", true}, {"value", std::move(result)}}
-                                 : nlohmann::json{{"ok", false}, {"error", std::move(result)}};
+  Reply answer([reply, js](bool ok, nlohmann::ordered_json result) {
+    nlohmann::ordered_json envelope;
+    envelope["ok"] = ok;
+    envelope[ok ? "value" : "error"] = std::move(result);
     std::string text = envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     run_on_main([reply, js, text = std::move(text)] {
       JSCValue* v = jsc_value_new_string(js, text.c_str());
@@ -195,7 +196,7 @@ void route_invocation(const PermissionList& permissions, CommandHandler& service
   }
 }
 
-void Bridge::emit(const std::string& event, const nlohmann::json& payload) {
+void Bridge::emit(const std::string& event, const nlohmann::ordered_json& payload) {
   std::string script = fmt::format(
       "window.__VELMOR_DISPATCH__ && window.__VELMOR_DISPATCH__({}, {});",
       nlohmann::json(event).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace),

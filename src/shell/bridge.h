@@ -15,6 +15,7 @@
 
 #include "shell/command_handler.h"
 #include "shell/permissions.h"
+#include "state/event_sink.h"
 
 namespace velmor::shell {
 
@@ -41,7 +42,7 @@ void route_invocation(const PermissionList& permissions, CommandHandler& service
                       const std::string& cmd, const nlohmann::json& args, std::string_view window_label, bool local,
                       Reply reply);
 
-class Bridge : public EventEmitter {
+class Bridge : public state::EventSink {
  public:
   // `services` answers "plugin:" commands that passed the permission list;
   // `commands` answers every other name.
@@ -61,7 +62,8 @@ class Bridge : public EventEmitter {
   // Where https links that leave the app go (the opener).
   void set_external_opener(std::function<void(const std::string& url)> open) { open_external_ = std::move(open); }
 
-  void emit(const std::string& event, const nlohmann::json& payload) override;
+  // Any thread; delivery is asynchronous and a page that is not loaded misses it.
+  void emit(const std::string& event, const nlohmann::ordered_json& payload) override;
 
  private:
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);

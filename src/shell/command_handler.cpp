@@ -11,14 +11,14 @@ struct Reply::State {
 
 Reply::Reply(Sink sink) : state_(std::make_shared<State>()) { state_->sink = std::move(sink); }
 
-void Reply::ok(nlohmann::json value) const {
+void Reply::ok(nlohmann::ordered_json value) const {
   if (state_->done.exchange(true)) return;
   state_->sink(true, std::move(value));
 }
 
 void Reply::error(const std::string& message) const {
   if (state_->done.exchange(true)) return;
-  state_->sink(false, nlohmann::json(message));
+  state_->sink(false, nlohmann::ordered_json(message));
 }
 
 bool Reply::answered() const { return state_->done.load(); }

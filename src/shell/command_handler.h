@@ -1,7 +1,8 @@
 // The seam between the shell and the command layer. The bridge hands every
 // program command (a name without the "plugin:" prefix) to a CommandHandler on
 // the GTK main thread; the handler answers through the Reply, at once or later
-// from any thread. Events go the other way through an EventEmitter.
+// from any thread. Events go the other way through state::EventSink, which the
+// bridge implements.
 #pragma once
 
 #include <functional>
@@ -16,10 +17,11 @@ namespace velmor::shell {
 // callable from any thread (the bridge marshals the answer to the page).
 class Reply {
  public:
-  using Sink = std::function<void(bool ok, nlohmann::json value)>;
+  // Results keep their key order.
+  using Sink = std::function<void(bool ok, nlohmann::ordered_json value)>;
   explicit Reply(Sink sink);
 
-  void ok(nlohmann::json value) const;
+  void ok(nlohmann::ordered_json value) const;
   // Failures answer one JSON string: the error's outermost message.
   void error(const std::string& message) const;
   bool answered() const;
@@ -41,14 +43,6 @@ class CommandHandler {
 class NoCommands : public CommandHandler {
  public:
   bool invoke(const std::string&, const nlohmann::json&, Reply) override { return false; }
-};
-
-// Pushes an event with a JSON payload to every page listening for it.
-class EventEmitter {
- public:
-  virtual ~EventEmitter() = default;
-  // Any thread; delivery is asynchronous and a page that is not loaded misses it.
-  virtual void emit(const std::string& event, const nlohmann::json& payload) = 0;
 };
 
 }  // namespace velmor::shell

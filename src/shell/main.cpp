@@ -4,6 +4,6 @@
 int main() {
   // Until the command dispatcher is wired in, every program command is unknown.
   static velmor::shell::NoCommands commands;
-  static velmor::shell::SetupHooks hooks;
+  static const velmor::shell::SetupHooks hooks = velmor::shell::default_setup_hooks();
   return velmor::shell::run_application(commands, hooks);
 }

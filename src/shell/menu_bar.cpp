@@ -8,6 +8,7 @@
 #include "shell/command_handler.h"
 #include "shell/main_window.h"
 #include "shell/window_control.h"
+#include "state/event_sink.h"
 
 namespace velmor::shell {
 
@@ -23,7 +24,7 @@ void handle_menu_event(App& app, std::string_view id) {
   } else if (is_interface_menu_id(id)) {
     if (!app.events) return;
     try {
-      app.events->emit(std::string(kMenuActionEvent), nlohmann::json(std::string(id)));
+      app.events->emit(std::string(kMenuActionEvent), nlohmann::ordered_json(std::string(id)));
     } catch (const std::exception&) {
       // A page that cannot be told simply does not react.
     }

@@ -6,13 +6,16 @@
 
 #include "shell/command_handler.h"
 #include "shell/notifier.h"
+#include "state/event_sink.h"
 
 namespace velmor::shell {
 namespace {
 
-struct Events : EventEmitter {
-  std::vector<std::pair<std::string, nlohmann::json>> sent;
-  void emit(const std::string& event, const nlohmann::json& payload) override { sent.emplace_back(event, payload); }
+struct Events : state::EventSink {
+  std::vector<std::pair<std::string, nlohmann::ordered_json>> sent;
+  void emit(const std::string& event, const nlohmann::ordered_json& payload) override {
+    sent.emplace_back(event, payload);
+  }
 };
 
 TEST(MenuEvents, InterfaceIdsReachThePage) {
@@ -32,13 +35,13 @@ TEST(MenuEvents, TrayIdsActInTheCoreAndOthersAreIgnored) {
   app.events = &events;
   std::vector<int> exits;
   app.exit = [&](int code) { exits.push_back(code); };
-  app.flags.notification_shown = true;
+  *app.flags.notification_shown = true;
   handle_menu_event(app, "tray_quit");
   handle_menu_event(app, "tray_toggle_window");  // no window: only the flag is cleared
   handle_menu_event(app, "quit");
   handle_menu_event(app, "");
   EXPECT_EQ(exits, std::vector<int>{0});
-  EXPECT_FALSE(app.flags.notification_shown);
+  EXPECT_FALSE(*app.flags.notification_shown);
   EXPECT_TRUE(events.sent.empty());
 }
 

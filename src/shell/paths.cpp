@@ -30,12 +30,6 @@ fs::path xdg_base(const char* var, const char* fallback_under_home) {
 
 }  // namespace
 
-fs::path app_data_dir() {
-  fs::path base = xdg_base("XDG_DATA_HOME", ".local/share");
-  if (base.empty()) throw Error("Cannot resolve the app data directory");
-  return base / std::string(kIdentifier);
-}
-
 fs::path webview_state_dir() {
   fs::path base = xdg_base("XDG_STATE_HOME", ".local/state");
   if (base.empty()) base = g_get_user_state_dir();

@@ -1,16 +1,11 @@
-// Where the desktop program keeps its files on this machine: the app-data
-// folder of the catalog, the web view's own storage and the runtime folder of
-// the tray icon. Read the environment; any thread.
+// Where the desktop program keeps its own files on this machine: the web
+// view's storage and the runtime folder of the tray icon (the catalog's folder
+// is db::app_data_dir). Read the environment; any thread.
 #pragma once
 
 #include <filesystem>
 
 namespace velmor::shell {
-
-// $XDG_DATA_HOME/com.velmor, by default ~/.local/share/com.velmor. Not created.
-// Throws velmor::Error("Cannot resolve the app data directory") when neither
-// variable gives an absolute path.
-std::filesystem::path app_data_dir();
 
 // $XDG_STATE_HOME/com.velmor/webview: local storage and caches of the page.
 std::filesystem::path webview_state_dir();

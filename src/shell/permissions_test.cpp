@@ -69,9 +69,9 @@ TEST(Permissions, GlobMatch) {
 struct Recorded {
   bool answered = false;
   bool ok = false;
-  nlohmann::json value;
+  nlohmann::ordered_json value;
   Reply reply() {
-    return Reply([this](bool good, nlohmann::json v) {
+    return Reply([this](bool good, nlohmann::ordered_json v) {
       answered = true;
       ok = good;
       value = std::move(v);
@@ -98,7 +98,7 @@ TEST(Permissions, RoutingAnswersRefusalsUnknownNamesAndErrors) {
     const char* cmd;
     const char* window;
     bool ok;
-    nlohmann::json value;
+    nlohmann::ordered_json value;
   } cases[] = {
       {"plugin:app|version", "main", true, "0.1.7"},
       {"plugin:window|close", "main", false, "Command plugin:window|close not allowed by ACL"},
@@ -153,7 +153,7 @@ TEST(Navigation, StaysInTheAppOrGoesToTheBrowser) {
 
 TEST(Permissions, ReplyAnswersOnce) {
   int calls = 0;
-  Reply reply([&](bool, nlohmann::json) { ++calls; });
+  Reply reply([&](bool, nlohmann::ordered_json) { ++calls; });
   reply.ok(1);
   reply.error("late");
   EXPECT_EQ(calls, 1);

@@ -11,6 +11,7 @@
 #include "shell/notifier.h"
 #include "shell/opener.h"
 #include "shell/permissions.h"
+#include "state/event_sink.h"
 #include "util/error.h"
 
 namespace velmor::shell {
@@ -52,7 +53,7 @@ bool ShellServices::invoke(const std::string& key, const nlohmann::json& args, R
 bool ShellServices::dialog(const std::string& name, const nlohmann::json& args, Reply& reply) {
   if (name != "open" && name != "save") return false;
   GtkWindow* parent = app_.window ? app_.window->window() : nullptr;
-  auto done = [reply](nlohmann::json result) { reply.ok(std::move(result)); };
+  auto done = [reply](nlohmann::json result) { reply.ok(nlohmann::ordered_json(std::move(result))); };
   if (name == "open") open_dialog(parent, options_of(args), done);
   else save_dialog(parent, options_of(args), done);
   return true;
@@ -125,10 +126,12 @@ bool ShellServices::updater(const std::string& name, const nlohmann::json&, Repl
           reply.ok(nullptr);
           return;
         }
-        reply.ok({{"currentVersion", updater_.settings().current_version},
-                  {"version", found->version},
-                  {"date", found->pub_date},
-                  {"body", found->notes}});
+        nlohmann::ordered_json offer;
+        offer["currentVersion"] = updater_.settings().current_version;
+        offer["version"] = found->version;
+        offer["date"] = found->pub_date;
+        offer["body"] = found->notes;
+        reply.ok(std::move(offer));
       } catch (const std::exception& e) {
         reply.error(e.what());
       }
@@ -150,11 +153,11 @@ bool ShellServices::updater(const std::string& name, const nlohmann::json&, Repl
       reply.error("No update to install; check for updates first");
       return true;
     }
-    EventEmitter* events = app_.events;
+    state::EventSink* events = app_.events;
     std::thread([this, reply, events, update = *update] {
       try {
         updater_.download_and_install(update, [events](const nlohmann::json& e) {
-          if (events) events->emit("velmor://updater-progress", e);
+          if (events) events->emit("velmor://updater-progress", nlohmann::ordered_json(e));
         });
         reply.ok(nullptr);
       } catch (const std::exception& e) {

@@ -1,23 +1,38 @@
 #include "shell/setup.h"
 
 #include <cstdio>
+#include <iostream>
 #include <thread>
 
-#include "shell/command_handler.h"
+#include "db/app_data.h"
+#include "db/search_index.h"
 #include "shell/main_thread.h"
 #include "shell/main_window.h"
 #include "shell/menu_bar.h"
 #include "shell/notifier.h"
-#include "shell/paths.h"
 #include "shell/window_control.h"
+#include "state/event_sink.h"
 #include "util/error.h"
+#include "volumes/connected_volumes.h"
+#include "volumes/linux_volume_services.h"
 
 namespace velmor::shell {
 
-std::filesystem::path open_catalog_for_setup(const std::filesystem::path& catalog_file) {
-  const std::filesystem::path dir = catalog_file.parent_path();
-  create_private_dir(dir, fmt::format("Cannot create app data directory {}", dir.string()));
-  return catalog_file;
+db::Catalog open_catalog_for_setup(const std::filesystem::path& catalog_file) {
+  return db::open_catalog(catalog_file);
+}
+
+ConnectedVolumeNames list_connected_volume_names() {
+  static const volumes::LinuxVolumeServices services;
+  ConnectedVolumeNames names;
+  for (const auto& [id, volume] : volumes::enumerate_connected_volumes(services)) names[id] = volume.name;
+  return names;
+}
+
+SetupHooks default_setup_hooks() {
+  SetupHooks hooks;
+  hooks.check_search_index = [](const db::Catalog& catalog) { db::check_search_index(catalog, std::cerr); };
+  return hooks;
 }
 
 namespace {
@@ -36,13 +51,12 @@ void start_thread(Fn fn) {
 
 void setup_app(App& app, const SetupHooks& hooks, SetupParts& parts) {
   // 1-3: the app-data folder and the catalog inside it.
-  parts.app_data_dir = app_data_dir();
-  const std::filesystem::path catalog_file = parts.app_data_dir / kCatalogFileName;
-  parts.catalog = hooks.open_catalog(catalog_file);
+  const std::filesystem::path app_data = db::app_data_dir();
+  db::Catalog catalog = hooks.open_catalog(db::catalog_file_path(app_data));
 
   // 4: the search-index check runs alongside everything that follows.
   if (hooks.check_search_index) {
-    start_thread([check = hooks.check_search_index, catalog = parts.catalog] {
+    start_thread([check = hooks.check_search_index, catalog] {
       try {
         check(catalog);
       } catch (const std::exception& e) {
@@ -51,8 +65,10 @@ void setup_app(App& app, const SetupHooks& hooks, SetupParts& parts) {
     });
   }
 
-  // 5: the application state.
-  if (hooks.register_state) hooks.register_state(parts.catalog, parts.app_data_dir);
+  // 5: the application state; the shell's flags are its flags from now on.
+  parts.state = std::make_shared<state::AppState>(std::move(catalog), app_data);
+  app.flags.notification_shown = parts.state->notification_shown;
+  app.flags.dock_icon_visible = parts.state->dock_icon_visible;
 
   // 6: the menu bar with its accelerators.
   MenuBar menu = build_menu_bar(app);
@@ -77,7 +93,7 @@ void setup_app(App& app, const SetupHooks& hooks, SetupParts& parts) {
   ports.emit_changed = [a] {
     if (a->events) a->events->emit(kConnectedVolumesChangedEvent, nullptr);
   };
-  ports.notification_shown = [a] { a->flags.notification_shown = true; };
+  ports.notification_shown = [flag = app.flags.notification_shown] { *flag = true; };
   ports.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
   start_thread([ports = std::move(ports)]() mutable { VolumeWatcher(std::move(ports)).run(); });
 

@@ -9,34 +9,35 @@
 #include <functional>
 #include <memory>
 
+#include "db/catalog.h"
 #include "shell/app.h"
 #include "shell/tray.h"
 #include "shell/watcher.h"
+#include "state/app_state.h"
 
 namespace velmor::shell {
 
-inline constexpr const char* kCatalogFileName = "velmor.sqlite3";
+// Creates the app-data folder (0700) that holds `catalog_file` and opens,
+// creates or migrates the catalog in it (velmor::db::open_catalog).
+db::Catalog open_catalog_for_setup(const std::filesystem::path& catalog_file);
 
-// Creates the app-data folder (mode 0700) that holds `catalog_file` and
-// returns the file's path. Stands where the catalog's own open goes:
-// velmor::db::open_catalog creates, opens and migrates the catalog itself.
-std::filesystem::path open_catalog_for_setup(const std::filesystem::path& catalog_file);
+// The connected volumes by identity, with their display names, from the real mount list.
+ConnectedVolumeNames list_connected_volume_names();
 
+// Where setup reaches the catalog and the disks; tests replace them.
 struct SetupHooks {
-  // Opens, creates or migrates the catalog; returns the catalog's path.
-  std::function<std::filesystem::path(const std::filesystem::path& catalog_file)> open_catalog = open_catalog_for_setup;
+  std::function<db::Catalog(const std::filesystem::path& catalog_file)> open_catalog = open_catalog_for_setup;
   // Body of the search-index check thread; not started when empty.
-  std::function<void(const std::filesystem::path& catalog)> check_search_index;
-  // Builds and registers the application state.
-  std::function<void(const std::filesystem::path& catalog, const std::filesystem::path& app_data_dir)> register_state;
-  // The connected volumes for the watcher; lists none when empty.
-  std::function<ConnectedVolumeNames()> list_connected_volumes;
+  std::function<void(const db::Catalog& catalog)> check_search_index;
+  std::function<ConnectedVolumeNames()> list_connected_volumes = list_connected_volume_names;
 };
+
+// The built-in hooks, with the catalog's own start-up index check.
+SetupHooks default_setup_hooks();
 
 // What setup builds and the process keeps until it ends.
 struct SetupParts {
-  std::filesystem::path app_data_dir;
-  std::filesystem::path catalog;
+  std::shared_ptr<state::AppState> state;
   std::unique_ptr<Tray> tray;
 };
 

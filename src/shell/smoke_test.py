@@ -171,6 +171,13 @@ class Smoke:
         self.check("window title and size", size.get("Width") == "1400" and size.get("Height") == "860",
                    f"{size.get('Width')} x {size.get('Height')}")
 
+        data = os.path.join(self.tmp, "home", ".local", "share", "com.velmor")
+        catalog = os.path.join(data, "velmor.sqlite3")
+        wait_for("the catalog", lambda: os.path.exists(catalog), 10)
+        self.check("setup created the catalog in a private folder",
+                   os.stat(data).st_mode & 0o777 == 0o700 and os.path.getsize(catalog) > 0,
+                   oct(os.stat(data).st_mode & 0o777))
+
         # The placeholder page reports its bridge call; give the page time to paint.
         time.sleep(3)
         shot = os.path.join(self.artifacts, "window.png")

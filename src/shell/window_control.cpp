@@ -75,7 +75,7 @@ void toggle_main_window(App& app) {
     hide_to_tray(app);
     return;
   }
-  app.flags.notification_shown = false;
+  *app.flags.notification_shown = false;
   show_main_window(app);
 }
 
