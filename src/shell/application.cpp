@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "shell/app_config.h"
+#include "shell/app_ports.h"
 #include "shell/asset_table.h"
 #include "shell/bridge.h"
 #include "shell/main_thread.h"
@@ -67,8 +68,10 @@ struct Running {
   std::unique_ptr<ShellServices> services;
   std::unique_ptr<Bridge> bridge;
   std::unique_ptr<MainWindow> window;
+  std::unique_ptr<ShellAppHandle> handle;
+  std::unique_ptr<CommandHandler> commands;
   SetupParts parts;
-  CommandHandler* commands = nullptr;
+  const CommandFactory* make_commands = nullptr;
   const SetupHooks* hooks = nullptr;
   int exit_code = 0;
   bool failed = false;
@@ -84,6 +87,9 @@ gboolean on_ready(gpointer data) {
   r->window->show();
   try {
     setup_app(r->app, *r->hooks, r->parts);
+    r->handle = std::make_unique<ShellAppHandle>(r->app);
+    if (*r->make_commands) r->commands = (*r->make_commands)(*r->handle, r->parts.state);
+    if (!r->commands) r->commands = std::make_unique<NoCommands>();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "Velmor setup failed: %s\n", e.what());
     r->failed = true;
@@ -91,13 +97,13 @@ gboolean on_ready(gpointer data) {
     gtk_main_quit();
     return G_SOURCE_REMOVE;
   }
-  r->bridge->set_ready();
+  r->bridge->set_ready(*r->commands);
   return G_SOURCE_REMOVE;
 }
 
 }  // namespace
 
-int run_application(CommandHandler& commands, const SetupHooks& hooks) {
+int run_application(const CommandFactory& make_commands, const SetupHooks& hooks) {
   mark_main_thread();
   std::optional<AppContext> ctx;
   if (int status = generate_context(ctx); status != 0) return status;
@@ -109,7 +115,7 @@ int run_application(CommandHandler& commands, const SetupHooks& hooks) {
 
   auto r = std::make_unique<Running>();
   try {
-    r->commands = &commands;
+    r->make_commands = &make_commands;
     r->hooks = &hooks;
     // The services, in their order: dialogs (no state), notifications, opener
     // (no state), process control through app.exit, and the updater.
@@ -121,7 +127,7 @@ int run_application(CommandHandler& commands, const SetupHooks& hooks) {
       gtk_main_quit();
     };
     r->services = std::make_unique<ShellServices>(r->app, ctx->updater);
-    r->bridge = std::make_unique<Bridge>(*ctx->assets, *r->services, commands, *ctx->permissions);
+    r->bridge = std::make_unique<Bridge>(*ctx->assets, *r->services, *ctx->permissions);
     r->bridge->set_external_opener([](const std::string& url) {
       try {
         open_uri(url);

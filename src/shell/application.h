@@ -4,13 +4,23 @@
 // loop and returns the process's exit status. Main thread, once.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "shell/command_handler.h"
 #include "shell/setup.h"
+#include "state/app_state.h"
+#include "state/ports.h"
 
 namespace velmor::shell {
 
-// `commands` answers the program's own commands; `hooks` connect setup to the
-// catalog and the volume list.
-int run_application(CommandHandler& commands, const SetupHooks& hooks);
+// Builds the program's command handler once setup has registered the state;
+// the handle reaches the window, tray, notifications, opener and events.
+using CommandFactory = std::function<std::unique_ptr<CommandHandler>(state::AppHandle& app,
+                                                                     std::shared_ptr<state::AppState> state)>;
+
+// Without a factory every program command is answered "Command {} not found".
+// `hooks` connect setup to the catalog and the volume list.
+int run_application(const CommandFactory& make_commands, const SetupHooks& hooks);
 
 }  // namespace velmor::shell

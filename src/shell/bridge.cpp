@@ -43,9 +43,8 @@ void finish_error(WebKitURISchemeRequest* request, const char* message) {
 
 }  // namespace
 
-Bridge::Bridge(const AssetTable& assets, CommandHandler& services, CommandHandler& commands,
-               const PermissionList& permissions)
-    : assets_(assets), services_(services), commands_(commands), permissions_(permissions), token_(random_token()) {
+Bridge::Bridge(const AssetTable& assets, CommandHandler& services, const PermissionList& permissions)
+    : assets_(assets), services_(services), permissions_(permissions), token_(random_token()) {
   // The page's storage lives outside the catalog folder.
   const std::string data_dir = (webview_state_dir() / "data").string();
   const std::string cache_dir = (webview_state_dir() / "cache").string();
@@ -85,7 +84,8 @@ void Bridge::attach(WebKitWebView* view) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
 }
 
-void Bridge::set_ready() {
+void Bridge::set_ready(CommandHandler& commands) {
+  commands_ = &commands;
   ready_ = true;
   auto held = std::move(held_);
   for (auto& fn : held) fn();
@@ -166,7 +166,7 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
     });
   });
   auto deliver = [bridge, cmd, args = std::move(args), answer] {
-    route_invocation(bridge->permissions_, bridge->services_, bridge->commands_, cmd, args, kMainWindowLabel, true,
+    route_invocation(bridge->permissions_, bridge->services_, *bridge->commands_, cmd, args, kMainWindowLabel, true,
                      answer);
   };
   if (bridge->ready_) {

@@ -45,9 +45,8 @@ void route_invocation(const PermissionList& permissions, CommandHandler& service
 class Bridge : public state::EventSink {
  public:
   // `services` answers "plugin:" commands that passed the permission list;
-  // `commands` answers every other name.
-  Bridge(const AssetTable& assets, CommandHandler& services, CommandHandler& commands,
-         const PermissionList& permissions);
+  // the handler given to set_commands() answers every other name.
+  Bridge(const AssetTable& assets, CommandHandler& services, const PermissionList& permissions);
   ~Bridge() override;
   Bridge(const Bridge&) = delete;
   Bridge& operator=(const Bridge&) = delete;
@@ -57,8 +56,8 @@ class Bridge : public state::EventSink {
 
   // Starts watching navigation of the view built with context() and content_manager().
   void attach(WebKitWebView* view);
-  // Invocations that arrive before this are held and delivered then.
-  void set_ready();
+  // Invocations that arrive before this are held and delivered then, to `commands`.
+  void set_ready(CommandHandler& commands);
   // Where https links that leave the app go (the opener).
   void set_external_opener(std::function<void(const std::string& url)> open) { open_external_ = std::move(open); }
 
@@ -74,7 +73,7 @@ class Bridge : public state::EventSink {
 
   const AssetTable& assets_;
   CommandHandler& services_;
-  CommandHandler& commands_;
+  CommandHandler* commands_ = nullptr;
   const PermissionList& permissions_;
   WebKitWebContext* context_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;

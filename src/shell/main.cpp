@@ -3,7 +3,6 @@
 
 int main() {
   // Until the command dispatcher is wired in, every program command is unknown.
-  static velmor::shell::NoCommands commands;
   static const velmor::shell::SetupHooks hooks = velmor::shell::default_setup_hooks();
-  return velmor::shell::run_application(commands, hooks);
+  return velmor::shell::run_application({}, hooks);
 }
