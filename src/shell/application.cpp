@@ -85,6 +85,7 @@ gboolean on_ready(gpointer data) {
   r->bridge->attach(r->window->webview());
   r->window->load(std::string(kStartUrl).c_str());
   r->window->show();
+  r->window->focus();
   try {
     setup_app(r->app, *r->hooks, r->parts);
     r->handle = std::make_unique<ShellAppHandle>(r->app);

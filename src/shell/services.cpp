@@ -138,7 +138,7 @@ bool ShellServices::updater(const std::string& name, const nlohmann::json&, Repl
     }).detach();
     return true;
   }
-  if (name == "download_and_install" || name == "install" || name == "download") {
+  if (name == "download_and_install") {
     std::optional<UpdateInfo> update;
     {
       std::lock_guard<std::mutex> lock(mutex_);

@@ -13,12 +13,23 @@
 
 namespace velmor::shell {
 
+// The processor architecture this program was built for, as the manifest path names it.
+#if defined(__x86_64__)
+inline constexpr const char* kBuildArch = "x86_64";
+#elif defined(__aarch64__)
+inline constexpr const char* kBuildArch = "aarch64";
+#elif defined(__i386__)
+inline constexpr const char* kBuildArch = "i686";
+#else
+inline constexpr const char* kBuildArch = "unknown";
+#endif
+
 struct UpdaterSettings {
   std::string endpoint;         // https URL, may hold {{target}} and {{arch}}
   std::string public_key;       // minisign public key (file text or its base64)
   std::string current_version;  // "0.1.7"
   std::string target = "linux";
-  std::string arch = "x86_64";
+  std::string arch = kBuildArch;
   std::string ca_file;                // extra trust anchors (tests); empty: the system's
   std::filesystem::path executable;   // the file an install replaces
 };
