@@ -7,7 +7,8 @@ watcher, so the tray item registers and its menu can be driven over D-Bus.
 
     smoke_test.py PATH/TO/velmor ARTIFACT_DIR
 
-Checks: the window "Velmor" appears at 1400 x 860; the page renders from the
+Checks: the window "Velmor" appears at 1400 x 860; setup creates the catalog in
+a 0700 app-data folder; the page renders from the
 embedded assets (screenshot kept in ARTIFACT_DIR, checked not blank); the page's
 drag region moves the window and the frame band resizes it down to 1100 x 700;
 Ctrl+Shift+D and Ctrl+Shift+. reach the page as menu actions; a close request
