@@ -16,6 +16,11 @@ const AssetTable& AssetTable::ui() {
   return table;
 }
 
+const AssetTable& AssetTable::bridge() {
+  static const AssetTable table({kBridgeScripts, kBridgeScriptsCount});
+  return table;
+}
+
 const AssetTable& AssetTable::icons() {
   static const AssetTable table({kShellIcons, kShellIconsCount});
   return table;

@@ -28,6 +28,8 @@ class AssetTable {
   static const AssetTable& ui();
   // The shell's icon table.
   static const AssetTable& icons();
+  // The interface's bridge script.
+  static const AssetTable& bridge();
 
   // The decompressed bytes of exactly this key, or nothing.
   std::optional<std::string> lookup(std::string_view key) const;

@@ -15,10 +15,12 @@
 
 namespace velmor::shell {
 
+// The browser tests serve the interface with the same policy, plus frames and
+// media for the previews.
 const char* const kContentSecurityPolicy =
     "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
-    "font-src 'self' data:; connect-src 'self'; media-src 'self' blob: data:; frame-src 'self' blob: data:; "
-    "object-src 'none'; base-uri 'self'; form-action 'self'; frame-ancestors 'self'";
+    "font-src 'self'; connect-src 'self'; media-src 'self' blob: data:; frame-src 'self' blob: data:; "
+    "object-src 'none'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
 
 bool is_app_url(std::string_view uri) {
   const std::string prefix = std::string(kAppOrigin) + "/";
@@ -61,13 +63,17 @@ Bridge::Bridge(const AssetTable& assets, CommandHandler& services, const Permiss
   webkit_web_context_register_uri_scheme(context_, scheme.c_str(), on_scheme_request, this, nullptr);
 
   content_ = webkit_user_content_manager_new();
-  webkit_user_content_manager_register_script_message_handler_with_reply(content_, "velmor", nullptr);
-  g_signal_connect(content_, "script-message-with-reply-received::velmor", G_CALLBACK(on_message), this);
-  const std::string source = bridge_script(token_);
-  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content_, script);
-  webkit_user_script_unref(script);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_, kMessageHandlerName, nullptr);
+  const std::string signal = std::string("script-message-with-reply-received::") + kMessageHandlerName;
+  g_signal_connect(content_, signal.c_str(), G_CALLBACK(on_message), this);
+  // Top frame only, in this order: the transport, then the interface's bridge object.
+  for (const std::string& source : {transport_script(token_), interface_bridge_script()}) {
+    if (source.empty()) continue;
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content_, script);
+    webkit_user_script_unref(script);
+  }
 }
 
 Bridge::~Bridge() {
@@ -197,10 +203,9 @@ void route_invocation(const PermissionList& permissions, CommandHandler& service
 }
 
 void Bridge::emit(const std::string& event, const nlohmann::ordered_json& payload) {
-  std::string script = fmt::format(
-      "window.__VELMOR_DISPATCH__ && window.__VELMOR_DISPATCH__({}, {});",
-      nlohmann::json(event).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace),
-      payload.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace));
+  std::string script =
+      emit_script(nlohmann::json(event).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace),
+                  payload.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace));
   run_on_main([this, script = std::move(script)] {
     if (!view_) return;
     const char* page = webkit_web_view_get_uri(view_);

@@ -1,108 +1,48 @@
 #include "shell/bridge_script.h"
 
+#include "shell/asset_table.h"
+
 namespace velmor::shell {
 namespace {
 
-constexpr std::string_view kScript = R"JS((() => {
+constexpr std::string_view kTransport = R"JS((() => {
   "use strict";
-  if (window.__VELMOR__) return;
-  const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.velmor;
-  if (!channel) return;
-  const TOKEN = "@TOKEN@";
-  const listeners = new Map();
-  let nextListener = 1;
-
-  function invoke(cmd, args) {
-    if (typeof cmd !== "string") return Promise.reject("Command name must be a string");
-    let message;
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const host = handlers && handlers.velmorHost;
+  if (!host || window.__velmorTransport) return;
+  const token = "@TOKEN@";
+  const transport = (message) => {
+    let text;
     try {
-      message = JSON.stringify({ token: TOKEN, cmd, args: args === undefined || args === null ? {} : args });
+      text = JSON.stringify({ token, cmd: message.cmd, args: message.args === undefined ? {} : message.args });
     } catch (e) {
-      return Promise.reject(String(e && e.message ? e.message : e));
+      return Promise.resolve({ ok: false, error: String(e && e.message ? e.message : e) });
     }
-    return channel.postMessage(message).then(
-      (text) => {
-        const answer = JSON.parse(text);
-        if (answer.ok) return answer.value;
-        throw answer.error;
-      },
-      (e) => { throw String(e && e.message ? e.message : e); });
-  }
-
-  function listen(event, handler) {
-    let set = listeners.get(event);
-    if (!set) { set = new Map(); listeners.set(event, set); }
-    const id = nextListener++;
-    set.set(id, handler);
-    return Promise.resolve(() => { set.delete(id); });
-  }
-
-  function dispatch(event, payload) {
-    const set = listeners.get(event);
-    if (!set) return;
-    for (const [id, handler] of Array.from(set.entries())) {
-      try { handler({ event, id, payload }); } catch (e) { console.error("Event handler failed:", e); }
-    }
-  }
-  Object.defineProperty(window, "__VELMOR_DISPATCH__", { value: dispatch });
-
-  const updater = {
-    check: () => invoke("plugin:updater|check").then((found) => found && Object.freeze({
-      ...found,
-      downloadAndInstall: async (onEvent) => {
-        const unlisten = await listen("velmor://updater-progress", (e) => { if (onEvent) onEvent(e.payload); });
-        try { return await invoke("plugin:updater|download_and_install"); } finally { unlisten(); }
-      },
-    })),
+    return host.postMessage(text).then(
+      (reply) => JSON.parse(reply),
+      (e) => ({ ok: false, error: String(e && e.message ? e.message : e) }));
   };
-
-  window.__VELMOR__ = Object.freeze({
-    invoke,
-    listen,
-    dialog: Object.freeze({
-      open: (options) => invoke("plugin:dialog|open", { options: options || {} }),
-      save: (options) => invoke("plugin:dialog|save", { options: options || {} }),
-    }),
-    notification: Object.freeze({
-      isPermissionGranted: () => invoke("plugin:notification|is_permission_granted"),
-      requestPermission: () => invoke("plugin:notification|request_permission"),
-      sendNotification: (options) => invoke("plugin:notification|notify",
-        { options: typeof options === "string" ? { title: options } : options }),
-    }),
-    opener: Object.freeze({
-      openUrl: (url) => invoke("plugin:opener|open_url", { url }),
-      openPath: (path) => invoke("plugin:opener|open_path", { path }),
-      revealItemInDir: (path) => invoke("plugin:opener|reveal_item_in_dir", { path }),
-    }),
-    process: Object.freeze({
-      exit: (code) => invoke("plugin:process|exit", { code: code || 0 }),
-      relaunch: () => invoke("plugin:process|restart"),
-    }),
-    updater: Object.freeze(updater),
-  });
-
-  const dragSelector = ".drag-region, [data-drag-region]";
-  const noDragSelector = ".no-drag, button, input, textarea, select, a, [contenteditable]";
-  document.addEventListener("mousedown", (e) => {
-    if (e.button !== 0 || !(e.target instanceof Element)) return;
-    const region = e.target.closest(dragSelector);
-    if (!region) return;
-    const blocker = e.target.closest(noDragSelector);
-    if (blocker && region.contains(blocker)) return;
-    e.preventDefault();
-    invoke(e.detail === 2 ? "plugin:window|internal_toggle_maximize" : "plugin:window|start_dragging")
-      .catch(() => {});
-  }, true);
+  Object.defineProperty(window, "__velmorTransport", { value: transport, configurable: false, writable: false });
 })();
 )JS";
 
 }  // namespace
 
-std::string bridge_script(std::string_view token) {
-  std::string out(kScript);
+std::string transport_script(std::string_view token) {
+  std::string out(kTransport);
   const std::string marker = "@TOKEN@";
   out.replace(out.find(marker), marker.size(), token);
   return out;
+}
+
+std::string interface_bridge_script() {
+  const AssetTable& scripts = AssetTable::bridge();
+  return scripts.lookup("/velmor-bridge.js").value_or("");
+}
+
+std::string emit_script(const std::string& event_json, const std::string& payload_json) {
+  return "window.__VELMOR__ && window.__VELMOR__.__emit && window.__VELMOR__.__emit({event: " + event_json +
+         ", payload: " + payload_json + "});";
 }
 
 }  // namespace velmor::shell

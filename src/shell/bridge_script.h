@@ -1,23 +1,13 @@
-// The script the shell injects at document start into the top frame of its
-// pages. It defines the bridge object the interface calls; the headless
-// browser driver installs an object with the same contract.
+// The scripts the shell injects at document start into the top frame of its
+// pages: first the transport below, then the interface's own bridge
+// (ui/bridge/velmor-bridge.js, embedded at build time), which builds
+// window.__VELMOR__ = {invoke, listen, __emit, dialog, updater, process, opener, window}.
 //
-//   window.__VELMOR__ = {
-//     invoke(cmd, args = {}) -> Promise   resolves with the command's JSON result,
-//                                         rejects with the error message (a string)
-//     listen(event, handler) -> Promise<unlisten()>   handler({event, id, payload})
-//     dialog.open(options) / dialog.save(options)     -> Promise<string | string[] | null>
-//     notification.isPermissionGranted() / requestPermission() / sendNotification({title, body})
-//     opener.openUrl(url) / openPath(path) / revealItemInDir(path)
-//     process.exit(code) / relaunch()
-//     updater.check() -> Promise<null | {currentVersion, version, date, body,
-//                                        downloadAndInstall(onEvent) -> Promise}>
-//           onEvent({event: "Started", data: {contentLength}}), ({event: "Progress", data: {chunkLength}}),
-//                  ({event: "Finished"})
-//   }
-//   Service commands are "plugin:AREA|NAME"; every other name goes to the command layer.
-//   Elements with the class "drag-region" (or the attribute data-drag-region) move the
-//   window; elements with "no-drag" inside them do not.
+// Transport: window.__velmorTransport({cmd, args}) -> Promise of
+// {ok: true, value} | {ok: false, error: "message"}. It posts to the script-message
+// handler "velmorHost" with a per-process token that only this top-frame script
+// knows, so other frames cannot use the handler. Events reach the page as
+// window.__VELMOR__.__emit({event, payload}).
 #pragma once
 
 #include <string>
@@ -25,7 +15,15 @@
 
 namespace velmor::shell {
 
-// `token` is the per-process secret that the page's messages must carry.
-std::string bridge_script(std::string_view token);
+inline constexpr const char* kMessageHandlerName = "velmorHost";
+
+// The transport, with `token` the secret the page's messages must carry.
+std::string transport_script(std::string_view token);
+
+// The interface's bridge script, or empty when the build had none.
+std::string interface_bridge_script();
+
+// The script that delivers one event to the page.
+std::string emit_script(const std::string& event_json, const std::string& payload_json);
 
 }  // namespace velmor::shell

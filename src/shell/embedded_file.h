@@ -17,6 +17,10 @@ struct EmbeddedFile {
 extern const EmbeddedFile kUiAssets[];
 extern const std::size_t kUiAssetsCount;
 
+// The interface's bridge script, "/velmor-bridge.js" (ui/bridge).
+extern const EmbeddedFile kBridgeScripts[];
+extern const std::size_t kBridgeScriptsCount;
+
 // The shell's own pictures: "/window-icon.png" (512 x 512) and "/tray-icon.png" (50 x 50).
 extern const EmbeddedFile kShellIcons[];
 extern const std::size_t kShellIconsCount;

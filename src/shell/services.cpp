@@ -113,7 +113,7 @@ bool ShellServices::process(const std::string& name, const nlohmann::json& args,
   return true;
 }
 
-bool ShellServices::updater(const std::string& name, const nlohmann::json&, Reply& reply) {
+bool ShellServices::updater(const std::string& name, const nlohmann::json& args, Reply& reply) {
   if (name == "check") {
     std::thread([this, reply] {
       try {
@@ -147,6 +147,11 @@ bool ShellServices::updater(const std::string& name, const nlohmann::json&, Repl
         return true;
       }
       update = offered_;
+      // The page names the version it offered; it must be the one the last check found.
+      if (update && args.is_object() && args.contains("version") && args["version"].is_string() &&
+          args["version"].get<std::string>() != update->version) {
+        update.reset();
+      }
       if (update) installing_ = true;
     }
     if (!update) {
@@ -157,7 +162,7 @@ bool ShellServices::updater(const std::string& name, const nlohmann::json&, Repl
     std::thread([this, reply, events, update = *update] {
       try {
         updater_.download_and_install(update, [events](const nlohmann::json& e) {
-          if (events) events->emit("velmor://updater-progress", nlohmann::ordered_json(e));
+          if (events) events->emit("velmor://updater-download", nlohmann::ordered_json(e));
         });
         reply.ok(nullptr);
       } catch (const std::exception& e) {

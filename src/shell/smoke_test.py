@@ -5,16 +5,20 @@ Runs it on a throwaway desktop (Xvfb + openbox) inside its own D-Bus session
 with a temporary HOME. A python-dbusmock object plays the status-notifier
 watcher, so the tray item registers and its menu can be driven over D-Bus.
 
-    smoke_test.py PATH/TO/velmor ARTIFACT_DIR
+    smoke_test.py PATH/TO/velmor PATH/TO/velmor_placeholder ARTIFACT_DIR
+
+velmor is the program with the interface it was built with; velmor_placeholder
+is the same program with the placeholder page, which puts the last menu action
+into its title so the test can read it from the window.
 
 Checks: the window "Velmor" appears at 1400 x 860; setup creates the catalog in
-a 0700 app-data folder; the page renders from the
-embedded assets (screenshot kept in ARTIFACT_DIR, checked not blank); the page's
-drag region moves the window and the frame band resizes it down to 1100 x 700;
-Ctrl+Shift+D and Ctrl+Shift+. reach the page as menu actions; a close request
-hides the window while the process runs on; the tray menu's "Quit Velmor" ends
-the process with 0; with no status-notifier host a close request minimises; a
-start whose app-data folder cannot be created fails setup with a non-zero status.
+a 0700 app-data folder; the page renders from the embedded assets (screenshot
+kept in ARTIFACT_DIR, checked not blank); a close request hides the window while
+the process runs on; the tray menu's "Quit Velmor" ends the process with 0; the
+page's drag region moves the window and the frame band resizes it down to
+1100 x 700; Ctrl+Shift+D and Ctrl+Shift+. reach the page as menu actions; with
+no status-notifier host a close request minimises; a start whose app-data folder
+cannot be created fails setup with a non-zero status.
 """
 import os
 import shutil
@@ -27,14 +31,14 @@ SESSION_FLAG = "VELMOR_SMOKE_SESSION"
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         print(__doc__)
         return 2
     if os.environ.get(SESSION_FLAG) != "1":
         env = dict(os.environ, **{SESSION_FLAG: "1"})
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         return subprocess.call(["dbus-run-session", "--", sys.executable, *sys.argv], env=env)
-    return Smoke(sys.argv[1], sys.argv[2]).run()
+    return Smoke(sys.argv[1], sys.argv[2], sys.argv[3]).run()
 
 
 def wait_for(what, predicate, timeout=30.0, interval=0.2):
@@ -48,8 +52,9 @@ def wait_for(what, predicate, timeout=30.0, interval=0.2):
 
 
 class Smoke:
-    def __init__(self, program, artifacts):
+    def __init__(self, program, placeholder, artifacts):
         self.program = os.path.abspath(program)
+        self.placeholder = os.path.abspath(placeholder)
         self.artifacts = os.path.abspath(artifacts)
         self.procs = []
         self.passed = 0
@@ -75,6 +80,7 @@ class Smoke:
             self.start_desktop()
             self.start_watcher()
             self.desktop_checks()
+            self.page_checks()
             self.no_tray_host_check()
             self.setup_failure_check()
         except AssertionError as e:
@@ -162,11 +168,15 @@ class Smoke:
                 return line.split(":", 1)[1].strip()
         return "Withdrawn"
 
-    def desktop_checks(self):
-        log = open(os.path.join(self.artifacts, "velmor.log"), "w")
-        velmor = self.spawn([self.program], env=self.env(), stdout=log, stderr=subprocess.STDOUT)
-
+    def start(self, program, log_name):
+        log = open(os.path.join(self.artifacts, log_name), "w")
+        proc = self.spawn([program], env=self.env(), stdout=log, stderr=subprocess.STDOUT)
         wid = wait_for("the window Velmor", lambda: self.window_named("Velmor"))
+        return proc, wid
+
+    def desktop_checks(self):
+        """The real program with the interface it was built with."""
+        velmor, wid = self.start(self.program, "velmor.log")
         info = subprocess.run(["xwininfo", "-id", wid], env=self.env(), capture_output=True, text=True).stdout
         size = {k.strip(): v.strip() for k, v in (l.split(":", 1) for l in info.splitlines() if ":" in l)}
         self.check("window title and size", size.get("Width") == "1400" and size.get("Height") == "860",
@@ -179,35 +189,34 @@ class Smoke:
                    os.stat(data).st_mode & 0o777 == 0o700 and os.path.getsize(catalog) > 0,
                    oct(os.stat(data).st_mode & 0o777))
 
-        # The placeholder page reports its bridge call; give the page time to paint.
-        time.sleep(3)
+        # Give the page time to load its scripts and paint.
+        time.sleep(4)
         shot = os.path.join(self.artifacts, "window.png")
         subprocess.run(["import", "-window", "root", shot], env=self.env(), check=True)
         colours = subprocess.run(["identify", "-format", "%k", shot], capture_output=True, text=True).stdout
         self.check("page rendered", colours.isdigit() and int(colours) > 16, f"{colours} colours in {shot}")
 
+        self.check("tray item registered", bool(self.mock.GetMethodCalls("RegisterStatusNotifierItem")))
+        self.close_hides_then_tray_quits(velmor, wid)
+
+    def page_checks(self):
+        """The same program with the placeholder page, which shows the last menu action in its title."""
+        velmor, wid = self.start(self.placeholder, "velmor-placeholder.log")
+        time.sleep(2)
         self.window_moves_and_resizes(wid)
-
         self.xdotool("windowactivate", "--sync", wid)
-        self.xdotool("key", "--clearmodifiers", "ctrl+shift+d")
-        got = None
-        try:
-            got = wait_for("the menu action in the page", lambda: self.window_named("Velmor menu:new_disk"), 15)
-        except AssertionError:
-            pass
-        self.check("accelerator reaches the page", got is not None)
-        # A shifted punctuation key: GTK alone would see ">" and miss it.
-        self.xdotool("key", "--clearmodifiers", "ctrl+shift+period")
-        got = None
-        try:
-            got = wait_for("the second menu action", lambda: self.window_named("Velmor menu:toggle_hidden_files"), 15)
-        except AssertionError:
-            pass
-        self.check("Ctrl+Shift+. reaches the page", got is not None)
+        # Ctrl+Shift+. is a shifted punctuation key: GTK alone would see ">" and miss it.
+        for keys, action in (("ctrl+shift+d", "new_disk"), ("ctrl+shift+period", "toggle_hidden_files")):
+            self.xdotool("key", "--clearmodifiers", keys)
+            got = None
+            try:
+                got = wait_for(f"{action} in the page", lambda: self.window_named(f"Velmor menu:{action}"), 15)
+            except AssertionError:
+                pass
+            self.check(f"{keys} reaches the page as {action}", got is not None)
+        self.close_hides_then_tray_quits(velmor, wid)
 
-        items = [c[1][0] for c in self.mock.GetMethodCalls("RegisterStatusNotifierItem")]
-        self.check("tray item registered", bool(items), str(items))
-
+    def close_hides_then_tray_quits(self, velmor, wid):
         subprocess.run(["wmctrl", "-i", "-c", wid], env=self.env())
         try:
             wait_for("the window to hide", lambda: not self.mapped(wid) and self.wm_state(wid) == "Withdrawn", 10)
@@ -217,14 +226,14 @@ class Smoke:
         time.sleep(1)
         self.check("close hides the window", hidden and velmor.poll() is None, self.wm_state(wid))
 
+        items = [str(c[1][0]) for c in self.mock.GetMethodCalls("RegisterStatusNotifierItem")]
         if items:
-            self.tray_quit(str(items[0]), velmor.pid)
+            self.tray_quit(items[-1], velmor.pid)
         try:
             code = velmor.wait(20)
         except subprocess.TimeoutExpired:
             code = None
         self.check("tray quit ends with 0", code == 0, f"exit status {code}")
-        log.close()
 
     def geometry(self, wid):
         out = self.xdotool("getwindowgeometry", "--shell", wid)

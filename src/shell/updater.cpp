@@ -71,9 +71,9 @@ size_t on_data(char* data, size_t size, size_t count, void* user) {
       curl_off_t length = -1;
       curl_easy_getinfo(t->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
       nlohmann::json total = length >= 0 ? nlohmann::json(length) : nlohmann::json(nullptr);
-      (*t->progress)({{"event", "Started"}, {"data", {{"contentLength", total}}}});
+      (*t->progress)({{"kind", "started"}, {"contentLength", total}});
     }
-    (*t->progress)({{"event", "Progress"}, {"data", {{"chunkLength", n}}}});
+    (*t->progress)({{"kind", "progress"}, {"chunkLength", n}});
   }
   t->body.append(data, n);
   return n;
@@ -182,7 +182,7 @@ void Updater::download_and_install(const UpdateInfo& update,
   if (signed_version.empty() || compare_versions(signed_version, update.version) != 0) {
     throw Error(fmt::format("The signature does not name version {}", update.version));
   }
-  progress({{"event", "Finished"}});
+  progress({{"kind", "finished"}});
 
   const std::filesystem::path target = settings_.executable;
   if (target.empty()) throw Error("Cannot install update: the program's file is unknown");

@@ -54,8 +54,8 @@ class Updater {
   // Nothing when the manifest offers no newer version. Throws velmor::Error when
   // no valid answer can be had (network, non-https, bad manifest).
   std::optional<UpdateInfo> check() const;
-  // progress gets {"event":"Started","data":{"contentLength":N|null}},
-  // {"event":"Progress","data":{"chunkLength":N}} and {"event":"Finished"}.
+  // progress gets {"kind":"started","contentLength":N|null}, then
+  // {"kind":"progress","chunkLength":N} per chunk, then {"kind":"finished"}.
   // Throws velmor::Error and leaves the executable untouched on any failure.
   void download_and_install(const UpdateInfo& update,
                             const std::function<void(const nlohmann::json&)>& progress) const;

@@ -227,12 +227,12 @@ TEST_F(UpdaterTest, NewerVersionIsDownloadedVerifiedAndInstalled) {
   std::vector<std::string> kinds;
   std::size_t received = 0;
   u.download_and_install(*info, [&](const nlohmann::json& e) {
-    kinds.push_back(e["event"]);
-    if (e["event"] == "Progress") received += e["data"]["chunkLength"].get<std::size_t>();
+    kinds.push_back(e["kind"]);
+    if (e["kind"] == "progress") received += e["chunkLength"].get<std::size_t>();
   });
   ASSERT_GE(kinds.size(), 3u);
-  EXPECT_EQ(kinds.front(), "Started");
-  EXPECT_EQ(kinds.back(), "Finished");
+  EXPECT_EQ(kinds.front(), "started");
+  EXPECT_EQ(kinds.back(), "finished");
   EXPECT_EQ(received, package.size());
   EXPECT_EQ(read(exe_), package);
   struct stat st;
