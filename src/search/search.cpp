@@ -1,0 +1,71 @@
+#include "search/search.h"
+
+#include "search/search_query.h"
+
+namespace velmor::search {
+
+namespace {
+
+constexpr const char* kSearchPragmas =
+    "PRAGMA temp_store = MEMORY; PRAGMA cache_size = -262144; PRAGMA mmap_size = 268435456;";
+
+sqlite::Connection open_search_connection(const db::Catalog& catalog) {
+  auto conn = db::open_catalog_connection(catalog);
+  conn.exec(kSearchPragmas);
+  return conn;
+}
+
+SearchItem read_item(const sqlite::Statement& s) {
+  SearchItem item;
+  item.id = s.get_int64(0);
+  item.item_type = s.get_text(1);
+  item.volume_uuid = s.get_text(2);
+  item.volume_name = s.get_text(3);
+  item.volume_label = s.get_opt_text(4);
+  item.volume_status = s.get_text(5);
+  item.volume_root_path = s.get_text(6);
+  item.relative_path = s.get_text(7);
+  item.folder_relative_path = s.get_text(8);
+  item.name = s.get_text(9);
+  item.extension = s.get_text(10);
+  item.size_bytes = s.get_int64(11);
+  item.created_at = s.get_opt_int64(12);
+  item.modified_at = s.get_opt_int64(13);
+  item.is_present = s.get_int64(14) == 1;
+  return item;
+}
+
+std::int64_t count_part(sqlite::Connection& conn, const SqlPart& body) {
+  auto stmt = conn.prepare("SELECT COUNT(*) " + body.sql);
+  bind_params(stmt, body.params);
+  stmt.step();
+  return stmt.get_int64(0);
+}
+
+}  // namespace
+
+std::vector<SearchItem> db_search_files(const db::Catalog& catalog,
+                                        const SearchFilesRequest& request) {
+  auto conn = open_search_connection(catalog);
+  if (has_no_criteria(request)) return {};
+  const auto criteria = derive_criteria(conn, request);
+  const auto statement = build_search_statement(criteria);
+  if (!statement) return {};
+  auto stmt = conn.prepare(statement->sql);
+  bind_params(stmt, statement->params);
+  std::vector<SearchItem> items;
+  while (stmt.step()) items.push_back(read_item(stmt));
+  return items;
+}
+
+std::int64_t db_count_search_files(const db::Catalog& catalog, const SearchFilesRequest& request) {
+  auto conn = open_search_connection(catalog);
+  if (has_no_criteria(request)) return 0;
+  const auto criteria = derive_criteria(conn, request);
+  std::int64_t total = 0;
+  if (criteria.include_files) total += count_part(conn, file_part_body(criteria));
+  if (criteria.folder_part_allowed) total += count_part(conn, folder_part_body(criteria));
+  return total;
+}
+
+}  // namespace velmor::search

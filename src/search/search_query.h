@@ -1,0 +1,77 @@
+// The criteria a search derives from its request and the SQL built from them.
+// Shared by the search and its count so both see the same matches; internal
+// to the search folder. Pure apart from the flag reads of derive_criteria.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "search/search.h"
+#include "util/sqlite.h"
+
+namespace velmor::search {
+
+enum class NameMode { kNone, kFullText, kContains, kPrefix };
+
+struct SearchCriteria {
+  std::string trimmed_query;
+  std::string normalized_query;
+  std::string folder_query;
+  NameMode file_mode = NameMode::kNone;
+  NameMode folder_mode = NameMode::kNone;
+  bool include_files = true;
+  bool include_folders = true;
+  bool folder_part_allowed = true;
+  bool include_missing = false;
+  bool exclude_system = false;
+  bool descendant_tags = false;
+  std::optional<std::string> volume_uuid;
+  std::optional<std::int64_t> min_size;
+  std::optional<std::int64_t> max_size;
+  std::vector<std::int64_t> tag_ids;
+  std::vector<std::string> extensions;
+  std::vector<std::string> folder_paths;  // sorted, unique
+  bool created_time = false;
+  std::optional<std::int64_t> after;
+  std::optional<std::int64_t> before;
+  bool has_sort = false;
+  std::string sort_key = "modified";
+  bool ascending = false;
+  std::int64_t limit = 100;
+  std::int64_t offset = 0;
+};
+
+using SqlParam = std::variant<std::int64_t, std::string>;
+
+// SQL text and its parameters, in the order of their "?".
+struct SqlPart {
+  std::string sql;
+  std::vector<SqlParam> params;
+};
+
+// True when the request holds no criterion at all (the search is empty).
+bool has_no_criteria(const SearchFilesRequest& request);
+
+// Reads the full-text readiness flags as the name modes need them.
+SearchCriteria derive_criteria(sqlite::Connection& conn, const SearchFilesRequest& request);
+
+// "FROM ... WHERE ..." of the file part and of the folder part.
+SqlPart file_part_body(const SearchCriteria& criteria);
+SqlPart folder_part_body(const SearchCriteria& criteria);
+
+// The whole page statement; nullopt when no part is built.
+std::optional<SqlPart> build_search_statement(const SearchCriteria& criteria);
+
+// Binds params to ?1, ?2, ...
+void bind_params(sqlite::Statement& stmt, const std::vector<SqlParam>& params);
+
+// LIKE pattern text with "\", "%" and "_" escaped for ESCAPE '\'.
+std::string escape_like(std::string_view text);
+
+// Code points of a UTF-8 text.
+std::size_t code_point_count(std::string_view text);
+
+}  // namespace velmor::search
