@@ -1,0 +1,100 @@
+#include "search/timeline.h"
+
+#include <fmt/format.h>
+
+#include "search/criteria.h"
+#include "search/json_util.h"
+
+namespace velmor::search {
+
+namespace {
+
+// The Unix seconds of 0000-01-01T00:00:00Z and 9999-12-31T23:59:59Z, the range
+// of SQLite's date functions.
+constexpr std::int64_t kFirstSecond = -62167219200;
+constexpr std::int64_t kLastSecond = 253402300799;
+
+}  // namespace
+
+TimelineStats db_get_timeline_stats(const db::Catalog& catalog,
+                                    const TimelineStatsRequest& request) {
+  auto conn = db::open_catalog_connection(catalog);
+  TimelineStats stats;
+  stats.mode = request.mode && *request.mode == "created" ? "created" : "modified";
+  const std::string column = stats.mode == "created" ? "f.created_at_fs" : "f.modified_at";
+  const char* format = "%Y-%m";
+  stats.granularity = "month";
+  if (request.granularity && *request.granularity == "day") {
+    stats.granularity = "day";
+    format = "%Y-%m-%d";
+  } else if (request.granularity && *request.granularity == "year") {
+    stats.granularity = "year";
+    format = "%Y";
+  }
+
+  std::string where = fmt::format("{0} IS NOT NULL AND {0} BETWEEN {1} AND {2}", column,
+                                  kFirstSecond, kLastSecond);
+  if (!request.include_missing.value_or(false)) where += " AND f.is_present = 1";
+  std::optional<std::int64_t> volume_id;
+  if (const auto filter = normalize_volume_filter(request.volume_uuid)) {
+    volume_id = conn.query_optional<std::int64_t>("SELECT id FROM volumes WHERE uuid = ?1", *filter);
+    if (!volume_id) return stats;
+    where += " AND f.volume_id = ?1";
+  }
+
+  auto buckets = conn.prepare(fmt::format(
+      "SELECT strftime('{0}', datetime({1}, 'unixepoch')) AS period, COUNT(*) AS file_count, "
+      "COALESCE(SUM(f.size_bytes), 0) AS total_size FROM files f WHERE {2} GROUP BY period "
+      "ORDER BY period ASC",
+      format, column, where));
+  if (volume_id) buckets.bind(1, *volume_id);
+  while (buckets.step()) {
+    stats.buckets.push_back({buckets.get_text(0), buckets.get_int64(1), buckets.get_int64(2)});
+  }
+
+  auto summary = conn.prepare(fmt::format(
+      "SELECT COUNT(*) AS total_files, COALESCE(SUM(f.size_bytes), 0) AS total_size, "
+      "strftime('%Y-%m-%dT%H:%M:%SZ', datetime(MIN({0}), 'unixepoch')), "
+      "strftime('%Y-%m-%dT%H:%M:%SZ', datetime(MAX({0}), 'unixepoch')) FROM files f WHERE {1}",
+      column, where));
+  if (volume_id) summary.bind(1, *volume_id);
+  summary.step();
+  stats.total_files = summary.get_int64(0);
+  stats.total_size = summary.get_int64(1);
+  stats.oldest_date = summary.get_opt_text(2);
+  stats.newest_date = summary.get_opt_text(3);
+
+  // On a tie the later period wins.
+  for (const auto& bucket : stats.buckets) {
+    if (!stats.peak_period || bucket.file_count >= stats.peak_file_count) {
+      stats.peak_period = bucket.period;
+      stats.peak_file_count = bucket.file_count;
+    }
+  }
+  return stats;
+}
+
+nlohmann::ordered_json to_json(const TimelineBucket& bucket) {
+  nlohmann::ordered_json j;
+  j["period"] = bucket.period;
+  j["fileCount"] = bucket.file_count;
+  j["totalSize"] = bucket.total_size;
+  return j;
+}
+
+nlohmann::ordered_json to_json(const TimelineStats& stats) {
+  nlohmann::ordered_json j;
+  j["mode"] = stats.mode;
+  j["granularity"] = stats.granularity;
+  j["totalFiles"] = stats.total_files;
+  j["totalSize"] = stats.total_size;
+  j["peakPeriod"] = json_or_null(stats.peak_period);
+  j["peakFileCount"] = stats.peak_file_count;
+  j["oldestDate"] = json_or_null(stats.oldest_date);
+  j["newestDate"] = json_or_null(stats.newest_date);
+  j["buckets"] = nlohmann::ordered_json::array();
+  for (const auto& bucket : stats.buckets) j["buckets"].push_back(to_json(bucket));
+  return j;
+}
+
+}  // namespace velmor::search
