@@ -1,6 +1,6 @@
 #include "search/catalog_stats.h"
 
-#include "search/pending_deps.h"
+#include "util/text.h"
 
 namespace velmor::search {
 
@@ -17,7 +17,7 @@ FolderStats db_get_folder_stats(const db::Catalog& catalog, const std::string& v
   auto conn = db::open_catalog_connection(catalog);
   const auto volume_id =
       conn.query_one<std::int64_t>("SELECT id FROM volumes WHERE uuid = ?1", volume_uuid);
-  std::string path = pending::trim_unicode(folder_relative_path);
+  std::string path = util::trim_unicode(folder_relative_path);
   while (!path.empty() && path.back() == '/') path.pop_back();
   if (path.empty() || path == ".") throw Error("Root folder has no stats");
   // Exact byte prefix: the folder itself, or "path/" followed by anything.

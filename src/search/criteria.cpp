@@ -3,13 +3,13 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include "search/pending_deps.h"
+#include "util/text.h"
 
 namespace velmor::search {
 
 namespace {
 
-using pending::trim_unicode;
+using util::trim_unicode;
 
 std::string strip_slashes(std::string text) {
   const auto begin = text.find_first_not_of('/');
@@ -22,7 +22,7 @@ bool includes_type(const std::optional<std::vector<std::string>>& item_types,
                    std::string_view wanted) {
   if (!item_types) return true;
   for (const auto& entry : *item_types) {
-    if (pending::ascii_equals_ignore_case(trim_unicode(entry), wanted)) return true;
+    if (util::ascii_equals_ignore_case(trim_unicode(entry), wanted)) return true;
   }
   return false;
 }
@@ -141,7 +141,7 @@ std::vector<std::string> normalize_search_extensions(const std::vector<std::stri
     std::string ext = trim_unicode(entry);
     const auto first = ext.find_first_not_of('.');
     ext = first == std::string::npos ? std::string() : ext.substr(first);
-    ext = pending::unicode_lower(ext);
+    ext = util::unicode_lower(ext);
     if (!ext.empty()) out.push_back(std::move(ext));
   }
   return out;

@@ -4,7 +4,7 @@
 
 #include "search/criteria.h"
 #include "search/json_util.h"
-#include "search/pending_deps.h"
+#include "util/time.h"
 #include "search/search_query.h"
 
 namespace velmor::search {
@@ -55,7 +55,7 @@ std::vector<ExtensionStat> fill_extension_cache(sqlite::Connection& conn, std::i
                        {volume_id});
   auto all = read_extensions(stmt);
   conn.execute("DELETE FROM volume_extension_stats WHERE volume_id = ?1", volume_id);
-  const std::string now = pending::now_rfc3339();
+  const std::string now = util::now_rfc3339();
   for (const auto& e : all) {
     conn.execute(
         "INSERT INTO volume_extension_stats (volume_id, extension, total_size, file_count, "

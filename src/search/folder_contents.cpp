@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "search/json_util.h"
-#include "search/pending_deps.h"
+#include "util/text.h"
 #include "search/search_query.h"
 
 namespace velmor::search {
@@ -58,10 +58,10 @@ FolderContentsPage db_list_folder_contents(const db::Catalog& catalog,
   const auto volume_id =
       conn.query_one<std::int64_t>("SELECT id FROM volumes WHERE uuid = ?1", volume_uuid);
   const std::string path =
-      pending::trim_unicode(folder_path).empty() ? std::string(".") : folder_path;
-  const std::string trimmed = pending::trim_unicode(query.value_or(""));
-  const std::string normalized = pending::normalize_name(trimmed);
-  const std::string lowered = pending::unicode_lower(trimmed);
+      util::trim_unicode(folder_path).empty() ? std::string(".") : folder_path;
+  const std::string trimmed = util::trim_unicode(query.value_or(""));
+  const std::string normalized = util::normalize_name(trimmed);
+  const std::string lowered = util::unicode_lower(trimmed);
   const bool name_filter = !normalized.empty();
   const std::int64_t page_rows = static_cast<std::int64_t>(limit) + 1;
   const std::string presence_folders = include_missing ? "" : " AND fo.is_present = 1";
@@ -139,7 +139,7 @@ FolderContentsPage db_list_folder_contents(const db::Catalog& catalog,
     }
     std::vector<std::pair<std::string, FileEntry>> keyed;
     keyed.reserve(page.files.size());
-    for (auto& f : page.files) keyed.emplace_back(pending::unicode_lower(f.name), std::move(f));
+    for (auto& f : page.files) keyed.emplace_back(util::unicode_lower(f.name), std::move(f));
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     page.files.clear();

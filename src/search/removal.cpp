@@ -1,6 +1,6 @@
 #include "search/removal.h"
 
-#include "search/pending_deps.h"
+#include "util/text.h"
 
 namespace velmor::search {
 
@@ -32,7 +32,7 @@ bool db_delete_file_entries(const db::Catalog& catalog, std::int64_t file_id) {
 
 bool db_delete_folder_entries(const db::Catalog& catalog, const std::string& volume_uuid,
                               const std::string& folder_path) {
-  std::string path = pending::trim_unicode(folder_path);
+  std::string path = util::trim_unicode(folder_path);
   while (!path.empty() && path.back() == '/') path.pop_back();
   if (path.empty() || path == ".") throw Error("Cannot delete root folder");
 

@@ -5,14 +5,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "db/search_index.h"
 #include "search/criteria.h"
-#include "search/pending_deps.h"
+#include "util/text.h"
+#include "util/time.h"
 
 namespace velmor::search {
 
 namespace {
 
-using pending::trim_unicode;
+using util::trim_unicode;
 
 constexpr std::int64_t kMaxBind = std::numeric_limits<std::int64_t>::max();
 
@@ -33,14 +35,14 @@ bool every_term_has_three(std::string_view text) {
 NameMode decide_mode(sqlite::Connection& conn, const std::string& text, const char* flag_key) {
   if (code_point_count(text) < 3) return NameMode::kPrefix;
   if (!every_term_has_three(text)) return NameMode::kContains;
-  return pending::read_meta_flag(conn, flag_key) ? NameMode::kFullText : NameMode::kContains;
+  return db::read_meta_flag(conn, flag_key) ? NameMode::kFullText : NameMode::kContains;
 }
 
 std::optional<std::int64_t> date_bound(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   const std::string trimmed = trim_unicode(*text);
   if (trimmed.empty()) return std::nullopt;
-  return pending::parse_date_text(trimmed);
+  return util::parse_date_text(trimmed);
 }
 
 std::string name_pattern(NameMode mode, const std::string& text) {
@@ -191,11 +193,11 @@ bool has_no_criteria(const SearchFilesRequest& r) {
 SearchCriteria derive_criteria(sqlite::Connection& conn, const SearchFilesRequest& r) {
   SearchCriteria c;
   c.trimmed_query = trim_unicode(r.query);
-  c.normalized_query = pending::normalize_name(c.trimmed_query);
-  c.folder_query = pending::unicode_lower(c.trimmed_query);
+  c.normalized_query = util::normalize_name(c.trimmed_query);
+  c.folder_query = util::unicode_lower(c.trimmed_query);
   if (!c.trimmed_query.empty()) {
-    c.file_mode = decide_mode(conn, c.normalized_query, pending::kFilesFtsReadyKey);
-    c.folder_mode = decide_mode(conn, c.folder_query, pending::kFoldersFtsReadyKey);
+    c.file_mode = decide_mode(conn, c.normalized_query, db::kFilesFtsReadyKey);
+    c.folder_mode = decide_mode(conn, c.folder_query, db::kFoldersFtsReadyKey);
   }
   c.include_files = search_includes_files(r.item_types);
   c.include_folders = search_includes_folders(r.item_types);
@@ -220,7 +222,7 @@ SearchCriteria derive_criteria(sqlite::Connection& conn, const SearchFilesReques
   c.before = date_bound(r.modified_before);
   if (r.sort_by) {
     const std::string trimmed = trim_unicode(*r.sort_by);
-    c.has_sort = !trimmed.empty() && !pending::ascii_equals_ignore_case(trimmed, "none");
+    c.has_sort = !trimmed.empty() && !util::ascii_equals_ignore_case(trimmed, "none");
   }
   c.sort_key = search_sort_key(r.sort_by);
   c.ascending = r.sort_direction && *r.sort_direction == "asc";
