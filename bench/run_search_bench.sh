@@ -1,0 +1,22 @@
+#!/bin/sh
+# Builds (once) a generated catalog of many files over 5 volumes and a plocate
+# database of the same paths under /work/bench-data, then measures the search
+# queries and plocate in one run.
+#   bench/run_search_bench.sh [BUILD_DIR] [FILES]
+set -eu
+BUILD=${1:-build}
+FILES=${2:-10000000}
+DATA=${BENCH_DATA:-/work/bench-data}
+NAME="search-${FILES}"
+mkdir -p "$DATA"
+if [ ! -f "$DATA/$NAME.sqlite3" ] || [ ! -f "$DATA/$NAME.done" ]; then
+  "$BUILD/bench/search_bench" build "$DATA/$NAME.sqlite3" "$DATA/$NAME-paths.txt" \
+    --files "$FILES" --volumes 5
+  touch "$DATA/$NAME.done"
+fi
+if [ ! -f "$DATA/$NAME.plocate.db" ]; then
+  command -v plocate-build >/dev/null || { echo "plocate is missing: apt-get install plocate"; exit 1; }
+  # The paths are generated, not on this disk: report them without checking access.
+  plocate-build --plaintext --require-visibility no "$DATA/$NAME-paths.txt" "$DATA/$NAME.plocate.db"
+fi
+"$BUILD/bench/search_bench" run "$DATA/$NAME.sqlite3" --plocate-db "$DATA/$NAME.plocate.db"
