@@ -4,6 +4,7 @@
 
 #include "search/json_util.h"
 #include "util/text.h"
+#include "search/read_connection.h"
 #include "search/search_query.h"
 
 namespace velmor::search {
@@ -54,7 +55,7 @@ FolderContentsPage db_list_folder_contents(const db::Catalog& catalog,
                                            bool include_missing, bool include_files,
                                            bool include_folders, std::uint32_t limit,
                                            std::uint32_t offset) {
-  auto conn = db::open_catalog_connection(catalog);
+  auto& conn = thread_read_connection(catalog);
   const auto volume_id =
       conn.query_one<std::int64_t>("SELECT id FROM volumes WHERE uuid = ?1", volume_uuid);
   const std::string path =
@@ -75,20 +76,22 @@ FolderContentsPage db_list_folder_contents(const db::Catalog& catalog,
       where += " AND LOWER(fo.name) LIKE ? ESCAPE '\\'";
       params.emplace_back(listing_pattern(lowered));
     }
-    auto count = conn.prepare("SELECT COUNT(*) FROM folders fo" + where);
-    bind_all(count, params);
-    count.step();
-    page.total_folders = count.get_int64(0);
+    {
+      auto count = conn.cached("SELECT COUNT(*) FROM folders fo" + where);
+      bind_all(*count, params);
+      count->step();
+      page.total_folders = count->get_int64(0);
+    }
 
-    auto rows = conn.prepare(
+    auto rows = conn.cached(
         "SELECT fo.id, fo.relative_path, fo.name, fo.depth, fo.is_present FROM folders fo" +
         where + " ORDER BY fo.name ASC LIMIT ? OFFSET ?");
     params.emplace_back(page_rows);
     params.emplace_back(static_cast<std::int64_t>(offset));
-    bind_all(rows, params);
-    while (rows.step()) {
-      page.folders.push_back({rows.get_int64(0), rows.get_text(1), rows.get_text(2),
-                              rows.get_int64(3), rows.get_int64(4) == 1});
+    bind_all(*rows, params);
+    while (rows->step()) {
+      page.folders.push_back({rows->get_int64(0), rows->get_text(1), rows->get_text(2),
+                              rows->get_int64(3), rows->get_int64(4) == 1});
     }
     if (static_cast<std::int64_t>(page.folders.size()) > static_cast<std::int64_t>(limit)) {
       page.folders.pop_back();
@@ -120,19 +123,21 @@ FolderContentsPage db_list_folder_contents(const db::Catalog& catalog,
       where += " AND f.normalized_name LIKE ? ESCAPE '\\'";
       params.emplace_back(listing_pattern(normalized));
     }
-    auto count = conn.prepare("SELECT COUNT(*) FROM files f" + where);
-    bind_all(count, params);
-    count.step();
-    page.total_files = count.get_int64(0);
+    {
+      auto count = conn.cached("SELECT COUNT(*) FROM files f" + where);
+      bind_all(*count, params);
+      count->step();
+      page.total_files = count->get_int64(0);
+    }
 
-    auto rows = conn.prepare(
+    auto rows = conn.cached(
         "SELECT f.id, f.relative_path, f.name, f.extension, f.size_bytes, f.modified_at, "
         "f.is_present FROM files f" +
         where + " ORDER BY f.name ASC LIMIT ? OFFSET ?");
     params.emplace_back(page_rows);
     params.emplace_back(static_cast<std::int64_t>(offset));
-    bind_all(rows, params);
-    while (rows.step()) page.files.push_back(read_file(rows));
+    bind_all(*rows, params);
+    while (rows->step()) page.files.push_back(read_file(*rows));
     if (static_cast<std::int64_t>(page.files.size()) > static_cast<std::int64_t>(limit)) {
       page.files.pop_back();
       page.has_more_files = true;

@@ -1,19 +1,11 @@
 #include "search/search.h"
 
+#include "search/read_connection.h"
 #include "search/search_query.h"
 
 namespace velmor::search {
 
 namespace {
-
-constexpr const char* kSearchPragmas =
-    "PRAGMA temp_store = MEMORY; PRAGMA cache_size = -262144; PRAGMA mmap_size = 268435456;";
-
-sqlite::Connection open_search_connection(const db::Catalog& catalog) {
-  auto conn = db::open_catalog_connection(catalog);
-  conn.exec(kSearchPragmas);
-  return conn;
-}
 
 SearchItem read_item(const sqlite::Statement& s) {
   SearchItem item;
@@ -36,30 +28,30 @@ SearchItem read_item(const sqlite::Statement& s) {
 }
 
 std::int64_t count_part(sqlite::Connection& conn, const SqlPart& body) {
-  auto stmt = conn.prepare("SELECT COUNT(*) " + body.sql);
-  bind_params(stmt, body.params);
-  stmt.step();
-  return stmt.get_int64(0);
+  auto stmt = conn.cached("SELECT COUNT(*) " + body.sql);
+  bind_params(*stmt, body.params);
+  stmt->step();
+  return stmt->get_int64(0);
 }
 
 }  // namespace
 
 std::vector<SearchItem> db_search_files(const db::Catalog& catalog,
                                         const SearchFilesRequest& request) {
-  auto conn = open_search_connection(catalog);
+  auto& conn = thread_read_connection(catalog);
   if (has_no_criteria(request)) return {};
   const auto criteria = derive_criteria(conn, request);
   const auto statement = build_search_statement(criteria);
   if (!statement) return {};
-  auto stmt = conn.prepare(statement->sql);
-  bind_params(stmt, statement->params);
+  auto stmt = conn.cached(statement->sql);
+  bind_params(*stmt, statement->params);
   std::vector<SearchItem> items;
-  while (stmt.step()) items.push_back(read_item(stmt));
+  while (stmt->step()) items.push_back(read_item(*stmt));
   return items;
 }
 
 std::int64_t db_count_search_files(const db::Catalog& catalog, const SearchFilesRequest& request) {
-  auto conn = open_search_connection(catalog);
+  auto& conn = thread_read_connection(catalog);
   if (has_no_criteria(request)) return 0;
   const auto criteria = derive_criteria(conn, request);
   std::int64_t total = 0;

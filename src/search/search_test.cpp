@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "search/criteria.h"
@@ -416,7 +417,11 @@ TEST_F(SearchTest, UnsortedPagesListFilesBeforeFolders) {
 }
 
 TEST_F(SearchTest, LimitBounds) {
-  for (int i = 0; i < 1100; ++i) db.add_file(b_, fmt::format("bulk/f{:04}.dat", i));
+  {
+    sqlite::Transaction tx(db.conn());
+    for (int i = 0; i < 1100; ++i) db.add_file(b_, fmt::format("bulk/f{:04}.dat", i));
+    tx.commit();
+  }
   SearchFilesRequest r;
   r.extensions = Strings{"dat"};
   r.limit = 0;
@@ -549,6 +554,40 @@ TEST_F(SearchTest, ItemFieldsAndJson) {
   EXPECT_EQ(items[0].modified_at, 1704153600);
   EXPECT_EQ(items[0].extension, "");
   EXPECT_TRUE(to_json(items[0])["volumeLabel"].is_null());
+}
+
+}  // namespace
+}  // namespace velmor::search
+
+namespace velmor::search {
+namespace {
+
+// A thread's kept connection sees later commits and a catalog file replaced
+// at the same path.
+TEST(SearchConnection, FollowsCommitsAndAReplacedFile) {
+  testing::TempDir dir;
+  const auto path = dir / "velmor.sqlite3";
+  SearchFilesRequest r;
+  r.query = "report";
+  {
+    auto catalog = db::open_catalog(path);
+    auto conn = db::open_catalog_connection(catalog);
+    conn.execute(
+        "INSERT INTO volumes (uuid, signature, name, filesystem, mount_point, root_path, "
+        "created_at, updated_at) VALUES ('v', 'v', 'V', 'ext4', '/m', '/m', 't', 't')");
+    EXPECT_EQ(db_count_search_files(catalog, r), 0);
+    conn.execute(
+        "INSERT INTO files (volume_id, relative_path, name, normalized_name, created_at, "
+        "updated_at) VALUES (1, 'report.txt', 'report.txt', 'report.txt', 't', 't')");
+    EXPECT_EQ(db_count_search_files(catalog, r), 1);
+    EXPECT_EQ(db_search_files(catalog, r).size(), 1u);
+  }
+  std::filesystem::remove(path);
+  std::filesystem::remove(path.string() + "-wal");
+  std::filesystem::remove(path.string() + "-shm");
+  auto fresh = db::open_catalog(path);
+  EXPECT_EQ(db_count_search_files(fresh, r), 0);
+  EXPECT_TRUE(db_search_files(fresh, r).empty());
 }
 
 }  // namespace
