@@ -55,7 +55,7 @@ std::int64_t db_count_search_files(const db::Catalog& catalog, const SearchFiles
   if (has_no_criteria(request)) return 0;
   const auto criteria = derive_criteria(conn, request);
   std::int64_t total = 0;
-  if (criteria.include_files) total += count_part(conn, file_part_body(criteria));
+  if (criteria.include_files) total += count_part(conn, file_part_body(criteria, true));
   if (criteria.folder_part_allowed) total += count_part(conn, folder_part_body(criteria));
   return total;
 }

@@ -231,7 +231,7 @@ SearchCriteria derive_criteria(sqlite::Connection& conn, const SearchFilesReques
   return c;
 }
 
-SqlPart file_part_body(const SearchCriteria& c) {
+SqlPart file_part_body(const SearchCriteria& c, bool for_count) {
   SqlPart p;
   switch (c.file_mode) {
     case NameMode::kNone:
@@ -255,7 +255,10 @@ SqlPart file_part_body(const SearchCriteria& c) {
       p.sql += ") sub CROSS JOIN files f ON f.id = sub.id";
       break;
   }
-  p.sql += " LEFT JOIN folders fo ON fo.id = f.folder_id";
+  // One folder row at most per file: a count needs the join only for folder tests.
+  if (!for_count || !c.folder_paths.empty() || (!c.tag_ids.empty() && c.descendant_tags)) {
+    p.sql += " LEFT JOIN folders fo ON fo.id = f.folder_id";
+  }
   if (!c.tag_ids.empty() && !c.descendant_tags) {
     p.sql +=
         " JOIN (SELECT DISTINCT entity_id FROM item_tags WHERE entity_type = 'file' AND tag_id IN "
