@@ -66,7 +66,7 @@ inline constexpr std::array<const char*, 44> kSystemPathPatterns = {
 inline constexpr std::array<const char*, 3> kSystemFileNames = {".ds_store", "thumbs.db",
                                                                "desktop.ini"};
 
-// Splits text on Unicode white space; empty pieces are skipped.
+// Splits text on Unicode white space; empty runs are skipped.
 std::vector<std::string> split_terms(std::string_view text);
 
 // Each white-space separated term as a quoted FTS5 phrase, joined with AND;

@@ -346,6 +346,32 @@ TEST_F(SearchTest, NoCriteriaIsAnEmptyResult) {
   EXPECT_EQ(count(r), 0);
 }
 
+// Request values never become SQL text, and long lists need no more variables.
+TEST_F(SearchTest, ValuesAreParameters) {
+  SearchFilesRequest r = q("'; DROP TABLE files; --");
+  r.folder_paths = Strings{"docs') OR 1=1 --"};
+  r.volume_uuid = "x' OR '1'='1";
+  EXPECT_TRUE(run(r).empty());
+  EXPECT_EQ(count(r), 0);
+  EXPECT_GT(db.count("SELECT COUNT(*) FROM files"), 0);
+
+  SearchFilesRequest many;
+  many.tag_ids = std::vector<std::int64_t>();
+  many.extensions = Strings{};
+  many.folder_paths = Strings{};
+  for (int i = 1; i <= 40000; ++i) {
+    many.tag_ids->push_back(i);
+    many.extensions->push_back(fmt::format("e{}", i));
+    many.folder_paths->push_back(fmt::format("f{}", i));
+  }
+  many.extensions->push_back("jpg");
+  many.folder_paths->push_back("photos");
+  const auto t = db.add_tag("many");
+  db.tag(t, "file", file_ids_["photos/2019/IMG_0001.jpg"]);
+  EXPECT_EQ(run_sorted(many), Strings{"file:photos/2019/IMG_0001.jpg"});
+  EXPECT_EQ(count(many), 1);
+}
+
 TEST_F(SearchTest, SortKeysAndDirections) {
   bool one_volume = true;
   auto sorted = [&](const char* key, const char* dir) {
