@@ -136,6 +136,15 @@ constexpr const char* kFileColumns =
     "LOWER(v.name) AS sort_volume, f.created_at_fs AS sort_created, "
     "f.modified_at AS sort_modified ";
 
+// Ids of the folders that are one of the listed paths or lie below one of
+// them (exact byte prefix; "." is only the root itself), on every volume.
+constexpr const char* kSubtreeFolderIds =
+    "SELECT sf.id FROM json_each(?) fp CROSS JOIN volumes sv CROSS JOIN folders sf ON "
+    "sf.volume_id = sv.id AND sf.relative_path = fp.value "
+    "UNION ALL SELECT sf.id FROM json_each(?) fp CROSS JOIN volumes sv CROSS JOIN folders sf ON "
+    "sf.volume_id = sv.id AND fp.value <> '.' AND sf.relative_path >= fp.value || '/' AND "
+    "sf.relative_path < fp.value || '0'";
+
 constexpr const char* kFolderCreated = "CAST(strftime('%s', fo.created_at) AS INTEGER)";
 constexpr const char* kFolderUpdated = "CAST(strftime('%s', fo.updated_at) AS INTEGER)";
 
@@ -256,7 +265,7 @@ SqlPart file_part_body(const SearchCriteria& c, bool for_count) {
       break;
   }
   // One folder row at most per file: a count needs the join only for folder tests.
-  if (!for_count || !c.folder_paths.empty() || (!c.tag_ids.empty() && c.descendant_tags)) {
+  if (!for_count || (!c.tag_ids.empty() && c.descendant_tags)) {
     p.sql += " LEFT JOIN folders fo ON fo.id = f.folder_id";
   }
   if (!c.tag_ids.empty() && !c.descendant_tags) {
@@ -297,10 +306,11 @@ SqlPart file_part_body(const SearchCriteria& c, bool for_count) {
     p.params.emplace_back(json_array(c.tag_ids));
   }
   if (!c.folder_paths.empty()) {
-    p.sql += " AND EXISTS (SELECT 1 FROM json_each(?) fp WHERE " + folder_path +
-             " = fp.value OR (fp.value <> '.' AND " + folder_path + " >= fp.value || '/' AND " +
-             folder_path + " < fp.value || '0'))";
-    p.params.emplace_back(json_array(c.folder_paths));
+    // The folder ids of the listed subtrees are collected once per statement;
+    // a file without a folder row lies in ".".
+    p.sql += std::string(" AND (f.folder_id IN (") + kSubtreeFolderIds +
+             ") OR (f.folder_id IS NULL AND '.' IN (SELECT value FROM json_each(?))))";
+    for (int i = 0; i < 3; ++i) p.params.emplace_back(json_array(c.folder_paths));
   }
   const char* time = c.created_time ? "f.created_at_fs" : "f.modified_at";
   if (c.after) {
@@ -359,11 +369,8 @@ SqlPart folder_part_body(const SearchCriteria& c) {
     p.params.emplace_back(json_array(c.tag_ids));
   }
   if (!c.folder_paths.empty()) {
-    p.sql +=
-        " AND EXISTS (SELECT 1 FROM json_each(?) fp WHERE fo.relative_path = fp.value OR "
-        "(fp.value <> '.' AND fo.relative_path >= fp.value || '/' AND "
-        "fo.relative_path < fp.value || '0'))";
-    p.params.emplace_back(json_array(c.folder_paths));
+    p.sql += std::string(" AND fo.id IN (") + kSubtreeFolderIds + ")";
+    for (int i = 0; i < 2; ++i) p.params.emplace_back(json_array(c.folder_paths));
   }
   const char* time = c.created_time ? kFolderCreated : kFolderUpdated;
   if (c.after) {
