@@ -166,6 +166,24 @@ constexpr const char* kItemColumns =
     "items.folder_relative_path, items.name, items.extension, items.size_bytes, "
     "items.created_at, items.modified_at, items.is_present ";
 
+std::string file_sort_expression(const std::string& key) {
+  if (key == "name") return "LOWER(f.name)";
+  if (key == "size") return "f.size_bytes";
+  if (key == "path") return "LOWER(f.relative_path)";
+  if (key == "volume") return "LOWER(v.name)";
+  if (key == "created") return "f.created_at_fs";
+  return "f.modified_at";
+}
+
+std::string folder_sort_expression(const std::string& key) {
+  if (key == "name") return "LOWER(fo.name)";
+  if (key == "size") return "0";
+  if (key == "path") return "LOWER(fo.relative_path)";
+  if (key == "volume") return "LOWER(v.name)";
+  if (key == "created") return kFolderCreated;
+  return kFolderUpdated;
+}
+
 }  // namespace
 
 std::size_t code_point_count(std::string_view text) {
@@ -240,7 +258,7 @@ SearchCriteria derive_criteria(sqlite::Connection& conn, const SearchFilesReques
   return c;
 }
 
-SqlPart file_part_body(const SearchCriteria& c, bool for_count) {
+SqlPart file_part_body(const SearchCriteria& c, bool keys_only) {
   SqlPart p;
   switch (c.file_mode) {
     case NameMode::kNone:
@@ -264,8 +282,9 @@ SqlPart file_part_body(const SearchCriteria& c, bool for_count) {
       p.sql += ") sub CROSS JOIN files f ON f.id = sub.id";
       break;
   }
-  // One folder row at most per file: a count needs the join only for folder tests.
-  if (!for_count || (!c.tag_ids.empty() && c.descendant_tags)) {
+  // One folder row at most per file: counts and sort keys need it only for the
+  // inherited-tag test.
+  if (!keys_only || (!c.tag_ids.empty() && c.descendant_tags)) {
     p.sql += " LEFT JOIN folders fo ON fo.id = f.folder_id";
   }
   if (!c.tag_ids.empty() && !c.descendant_tags) {
@@ -390,11 +409,48 @@ std::optional<SqlPart> build_search_statement(const SearchCriteria& c) {
   if (!files && !folders) return std::nullopt;
   const std::string dir = c.ascending ? "ASC" : "DESC";
   SqlPart out;
-  auto append = [&out](const char* columns, SqlPart part) {
+  auto append = [&out](const std::string& columns, SqlPart part) {
     out.sql += columns;
     out.sql += part.sql;
     for (auto& param : part.params) out.params.push_back(std::move(param));
   };
+  if (c.has_sort) {
+    // The page is chosen on the sort value and ids alone; only its rows are
+    // then read in full and put back in the same order.
+    out.sql = "WITH page AS MATERIALIZED (SELECT item_type, id FROM (\n";
+    if (files) {
+      append("SELECT 'file' AS item_type, f.id AS id, " + file_sort_expression(c.sort_key) +
+                 " AS sort_value ",
+             file_part_body(c, true));
+    }
+    if (files && folders) out.sql += "\nUNION ALL\n";
+    if (folders) {
+      append("SELECT 'folder' AS item_type, fo.id AS id, " +
+                 folder_sort_expression(c.sort_key) + " AS sort_value ",
+             folder_part_body(c));
+    }
+    out.sql += "\n) ORDER BY sort_value " + dir + ", item_type, id LIMIT ? OFFSET ?)\n";
+    out.params.emplace_back(c.limit);
+    out.params.emplace_back(c.offset);
+    out.sql += kItemColumns;
+    out.sql += "FROM (\n";
+    if (files) {
+      out.sql += kFileColumns;
+      out.sql +=
+          "FROM page CROSS JOIN files f ON f.id = page.id LEFT JOIN folders fo ON fo.id = "
+          "f.folder_id JOIN volumes v ON v.id = f.volume_id WHERE page.item_type = 'file'";
+    }
+    if (files && folders) out.sql += "\nUNION ALL\n";
+    if (folders) {
+      out.sql += kFolderColumns;
+      out.sql +=
+          "FROM page CROSS JOIN folders fo ON fo.id = page.id JOIN volumes v ON v.id = "
+          "fo.volume_id WHERE page.item_type = 'folder'";
+    }
+    out.sql += "\n) items\nORDER BY items.sort_" + c.sort_key + " " + dir +
+               ", items.item_type, items.id";
+    return out;
+  }
   if (files && folders) {
     out.sql = kItemColumns;
     out.sql += "FROM (SELECT * FROM (\n";
@@ -402,16 +458,12 @@ std::optional<SqlPart> build_search_statement(const SearchCriteria& c) {
     out.sql += "\n)\nUNION ALL\nSELECT * FROM (\n";
     append(kFolderColumns, folder_part_body(c));
     out.sql += "\n)\n) items";
-    if (c.has_sort) {
-      out.sql += "\nORDER BY items.sort_" + c.sort_key + " " + dir + ", items.item_type, items.id";
-    }
   } else {
     if (files) {
       append(kFileColumns, file_part_body(c));
     } else {
       append(kFolderColumns, folder_part_body(c));
     }
-    if (c.has_sort) out.sql += "\nORDER BY sort_" + c.sort_key + " " + dir + ", item_type, id";
   }
   out.sql += "\nLIMIT ? OFFSET ?";
   out.params.emplace_back(c.limit);

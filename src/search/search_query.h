@@ -58,9 +58,10 @@ bool has_no_criteria(const SearchFilesRequest& request);
 // Reads the full-text readiness flags as the name modes need them.
 SearchCriteria derive_criteria(sqlite::Connection& conn, const SearchFilesRequest& request);
 
-// "FROM ... WHERE ..." of the file part and of the folder part; the count's
-// file part leaves out the folder join when no filter reads the folder.
-SqlPart file_part_body(const SearchCriteria& criteria, bool for_count = false);
+// "FROM ... WHERE ..." of the file part and of the folder part; with
+// keys_only the file part leaves out the folder join when no filter reads it
+// (for counts and sort keys, which never read folder columns).
+SqlPart file_part_body(const SearchCriteria& criteria, bool keys_only = false);
 SqlPart folder_part_body(const SearchCriteria& criteria);
 
 // The whole page statement; nullopt when no part is built.
