@@ -1,5 +1,6 @@
 #include "search/search.h"
 
+#include "search/criteria.h"
 #include "search/read_connection.h"
 #include "search/search_query.h"
 
@@ -34,6 +35,24 @@ std::int64_t count_part(sqlite::Connection& conn, const SqlPart& body) {
   return stmt->get_int64(0);
 }
 
+// With no filter but presence, the index alone counts the matches: every
+// index entry is a file row (the triggers keep it so while the index is
+// flagged ready) and only the few missing rows are taken away.
+bool counts_from_index_alone(const SearchCriteria& c) {
+  return c.file_mode == NameMode::kFullText && !c.volume_uuid && !c.exclude_system &&
+         !c.min_size && !c.max_size && c.extensions.empty() && c.tag_ids.empty() &&
+         c.folder_paths.empty() && !c.after && !c.before;
+}
+
+std::int64_t count_files_from_index(sqlite::Connection& conn, const SearchCriteria& c) {
+  std::string sql = "SELECT COUNT(*) FROM files_name_fts WHERE normalized_name MATCH ?";
+  if (!c.include_missing) sql += " AND rowid NOT IN (SELECT id FROM files WHERE is_present = 0)";
+  auto stmt = conn.cached(sql);
+  stmt->bind(1, build_fts_match_expression(c.normalized_query));
+  stmt->step();
+  return stmt->get_int64(0);
+}
+
 }  // namespace
 
 std::vector<SearchItem> db_search_files(const db::Catalog& catalog,
@@ -55,7 +74,10 @@ std::int64_t db_count_search_files(const db::Catalog& catalog, const SearchFiles
   if (has_no_criteria(request)) return 0;
   const auto criteria = derive_criteria(conn, request);
   std::int64_t total = 0;
-  if (criteria.include_files) total += count_part(conn, file_part_body(criteria, true));
+  if (criteria.include_files) {
+    total += counts_from_index_alone(criteria) ? count_files_from_index(conn, criteria)
+                                               : count_part(conn, file_part_body(criteria, true));
+  }
   if (criteria.folder_part_allowed) total += count_part(conn, folder_part_body(criteria));
   return total;
 }

@@ -260,6 +260,9 @@ SearchCriteria derive_criteria(sqlite::Connection& conn, const SearchFilesReques
 
 SqlPart file_part_body(const SearchCriteria& c, bool keys_only) {
   SqlPart p;
+  // Name-index matches come in name order; a count or a sort reads every one,
+  // and reads the rows much faster in id order.
+  const char* id_order = keys_only ? " ORDER BY id" : "";
   switch (c.file_mode) {
     case NameMode::kNone:
       p.sql = "FROM files f";
@@ -271,14 +274,15 @@ SqlPart file_part_body(const SearchCriteria& c, bool keys_only) {
       p.params.emplace_back(name_pattern(c.file_mode, c.normalized_query));
       break;
     case NameMode::kContains:
-      p.sql =
-          "FROM (SELECT id FROM files WHERE normalized_name LIKE ? ESCAPE '\\') sub "
-          "CROSS JOIN files f ON f.id = sub.id";
+      p.sql = "FROM (SELECT id FROM files WHERE normalized_name LIKE ? ESCAPE '\\'";
       p.params.emplace_back(name_pattern(c.file_mode, c.normalized_query));
+      p.sql += id_order;
+      p.sql += ") sub CROSS JOIN files f ON f.id = sub.id";
       break;
     case NameMode::kPrefix:
       p.sql = "FROM (SELECT id FROM files WHERE ";
       append_prefix_ranges(p, c.normalized_query);
+      p.sql += id_order;
       p.sql += ") sub CROSS JOIN files f ON f.id = sub.id";
       break;
   }

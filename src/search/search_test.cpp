@@ -332,6 +332,30 @@ TEST_F(SearchTest, FolderPathOfSlashesIsACriterionWithoutCondition) {
   EXPECT_EQ(count(r), present);
 }
 
+// The count of a bare full-text query comes from the index; it agrees with
+// the rows the joined search reads, missing files included or not.
+TEST_F(SearchTest, IndexOnlyCountAgreesWithTheRows) {
+  for (int i = 0; i < 30; ++i) {
+    db.add_file(i % 2 ? a_ : b_, fmt::format("docs/gone{:02}.txt", i),
+                {1, 1, std::nullopt, i % 3 != 0});
+  }
+  for (const char* text : {"txt", "gone", "gone1", "pdf 2019", "zzz", "one"}) {
+    for (bool missing : {false, true}) {
+      auto r = q(text);
+      r.include_missing = missing;
+      EXPECT_EQ(count(r), static_cast<std::int64_t>(run_sorted(r).size())) << text << missing;
+      const auto reference = db.count(fmt::format(
+          "SELECT (SELECT COUNT(*) FROM files WHERE instr(normalized_name, '{0}') > 0 {1}) + "
+          "(SELECT COUNT(*) FROM folders WHERE instr(LOWER(name), '{0}') > 0 {2})",
+          std::string(text) == "pdf 2019" ? "2019" : text,
+          missing ? "" : "AND is_present = 1", missing ? "" : "AND is_present = 1"));
+      if (std::string(text) != "pdf 2019") {
+        EXPECT_EQ(count(r), reference) << text << missing;
+      }
+    }
+  }
+}
+
 TEST_F(SearchTest, NoCriteriaIsAnEmptyResult) {
   SearchFilesRequest r;
   r.volume_uuid = "vol-a";
