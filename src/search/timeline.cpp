@@ -42,27 +42,32 @@ TimelineStats db_get_timeline_stats(const db::Catalog& catalog,
     where += " AND f.volume_id = ?1";
   }
 
+  // Files are first grouped by UTC day with integer arithmetic (floor
+  // division), then days by their period: the same buckets as formatting
+  // every file's time, at a fraction of the cost.
   auto buckets = conn.prepare(fmt::format(
-      "SELECT strftime('{0}', datetime({1}, 'unixepoch')) AS period, COUNT(*) AS file_count, "
-      "COALESCE(SUM(f.size_bytes), 0) AS total_size FROM files f WHERE {2} GROUP BY period "
-      "ORDER BY period ASC",
+      "SELECT strftime('{0}', day * 86400, 'unixepoch') AS period, SUM(day_count) AS file_count, "
+      "SUM(day_size) AS total_size FROM (SELECT ({1} / 86400 - ({1} % 86400 < 0)) AS day, "
+      "COUNT(*) AS day_count, COALESCE(SUM(f.size_bytes), 0) AS day_size FROM files f WHERE {2} "
+      "GROUP BY day) GROUP BY period ORDER BY period ASC",
       format, column, where));
   if (volume_id) buckets.bind(1, *volume_id);
   while (buckets.step()) {
     stats.buckets.push_back({buckets.get_text(0), buckets.get_int64(1), buckets.get_int64(2)});
+    stats.total_files += stats.buckets.back().file_count;
+    stats.total_size += stats.buckets.back().total_size;
   }
 
+  // The totals are those of the buckets; the oldest and newest times come
+  // from the time indexes.
   auto summary = conn.prepare(fmt::format(
-      "SELECT COUNT(*) AS total_files, COALESCE(SUM(f.size_bytes), 0) AS total_size, "
-      "strftime('%Y-%m-%dT%H:%M:%SZ', datetime(MIN({0}), 'unixepoch')), "
+      "SELECT strftime('%Y-%m-%dT%H:%M:%SZ', datetime(MIN({0}), 'unixepoch')), "
       "strftime('%Y-%m-%dT%H:%M:%SZ', datetime(MAX({0}), 'unixepoch')) FROM files f WHERE {1}",
       column, where));
   if (volume_id) summary.bind(1, *volume_id);
   summary.step();
-  stats.total_files = summary.get_int64(0);
-  stats.total_size = summary.get_int64(1);
-  stats.oldest_date = summary.get_opt_text(2);
-  stats.newest_date = summary.get_opt_text(3);
+  stats.oldest_date = summary.get_opt_text(0);
+  stats.newest_date = summary.get_opt_text(1);
 
   // On a tie the later period wins.
   for (const auto& bucket : stats.buckets) {

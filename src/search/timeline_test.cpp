@@ -121,3 +121,55 @@ TEST(Timeline, EmptyCatalog) {
 
 }  // namespace
 }  // namespace velmor::search
+
+namespace velmor::search {
+namespace {
+
+// Day-first grouping gives the buckets of formatting every file's time, also
+// for times before 1970 and at both ends of the date range.
+TEST(Timeline, BucketsAgreeWithFormattingEveryTime) {
+  testing::SearchCatalog db;
+  const auto v = db.add_volume("v", "V");
+  const std::int64_t times[] = {-1, 0, 1, -86400, -86401, -62167219200, 253402300799,
+                                1709812800, 1709942399, 1709942400, 951782400, 4107542400};
+  int i = 0;
+  for (auto t : times) {
+    ++i;
+    db.add_file(v, fmt::format("f{}", i), {i * 10, t, t + 1});
+  }
+  for (const char* granularity : {"day", "month", "year"}) {
+    for (const char* mode : {"modified", "created"}) {
+      TimelineStatsRequest r;
+      r.granularity = granularity;
+      r.mode = mode;
+      const auto s = db_get_timeline_stats(db.catalog(), r);
+      const std::string format = std::string(granularity) == "day"     ? "%Y-%m-%d"
+                                 : std::string(granularity) == "month" ? "%Y-%m"
+                                                                       : "%Y";
+      const std::string column = std::string(mode) == "created" ? "created_at_fs" : "modified_at";
+      auto ref = db.conn().prepare(fmt::format(
+          "SELECT strftime('{0}', datetime({1}, 'unixepoch')) AS period, COUNT(*), "
+          "COALESCE(SUM(size_bytes), 0) FROM files WHERE {1} BETWEEN -62167219200 AND "
+          "253402300799 GROUP BY period ORDER BY period",
+          format, column));
+      std::vector<std::string> expected;
+      std::int64_t files = 0;
+      while (ref.step()) {
+        expected.push_back(fmt::format("{}:{}:{}", ref.get_text(0), ref.get_int64(1), ref.get_int64(2)));
+        files += ref.get_int64(1);
+      }
+      EXPECT_EQ(periods(s), expected) << granularity << " " << mode;
+      EXPECT_EQ(s.total_files, files);
+    }
+  }
+  TimelineStatsRequest day;
+  day.granularity = "day";
+  const auto s = db_get_timeline_stats(db.catalog(), day);
+  EXPECT_EQ(s.buckets.front().period, "0000-01-01");
+  EXPECT_EQ(s.buckets.back().period, "9999-12-31");
+  EXPECT_EQ(s.oldest_date, "0000-01-01T00:00:00Z");
+  EXPECT_EQ(s.newest_date, "9999-12-31T23:59:59Z");
+}
+
+}  // namespace
+}  // namespace velmor::search
