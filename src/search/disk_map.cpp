@@ -206,7 +206,9 @@ DiskMapSummary db_get_disk_map_summary(const db::Catalog& catalog, const DiskMap
       auto stmt = prepared(conn, sql + tail, p);
       out.extensions = read_extensions(stmt);
     } else if (!volume && root) {
-      std::string sql = select + " FROM files f";
+      // Every present file is read: one pass over the table is much faster
+      // than reaching the rows through the presence index.
+      std::string sql = select + " FROM files f NOT INDEXED";
       if (!missing) sql += " WHERE f.is_present = 1";
       auto stmt = prepared(conn, sql + tail, {extensions_limit});
       out.extensions = read_extensions(stmt);
