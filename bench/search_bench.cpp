@@ -35,17 +35,31 @@ using namespace velmor;
 
 // The name mix of the shared tree generator.
 const std::vector<std::string> kWords = {
-    "report", "budget", "invoice", "photo", "holiday", "draft", "final", "backup", "scan",
-    "notes", "music", "video", "project", "archive", "summer", "winter", "family", "school",
-    "work", "client", "meeting", "slides", "thesis", "résumé", "café", "año", "straße", "naïve",
-    "mañana", "łódź", "ωμέγα", "данные", "東京", "写真", "データ"};
+    "report", "budget", "invoice", "photo",   "holiday", "draft",  "final",  "backup", "scan",
+    "notes",  "music",  "video",   "project", "archive", "summer", "winter", "family", "school",
+    "work",   "client", "meeting", "slides",  "thesis",  "résumé", "café",   "año",    "straße",
+    "naïve",  "mañana", "łódź",    "ωμέγα",   "данные",  "東京",   "写真",   "データ"};
 
 std::vector<std::string> make_exts() {
   std::vector<std::string> e;
   auto add = [&](const char* x, int n) { e.insert(e.end(), n, x); };
-  add("jpg", 20); add("png", 6); add("pdf", 8); add("docx", 4); add("txt", 6); add("mp3", 6);
-  add("mp4", 4); add("mkv", 2); add("zip", 3); add("tar.gz", 1); add("xlsx", 2); add("json", 3);
-  add("cpp", 3); add("h", 2); add("heic", 2); add("raw", 1); add("", 2);
+  add("jpg", 20);
+  add("png", 6);
+  add("pdf", 8);
+  add("docx", 4);
+  add("txt", 6);
+  add("mp3", 6);
+  add("mp4", 4);
+  add("mkv", 2);
+  add("zip", 3);
+  add("tar.gz", 1);
+  add("xlsx", 2);
+  add("json", 3);
+  add("cpp", 3);
+  add("h", 2);
+  add("heic", 2);
+  add("raw", 1);
+  add("", 2);
   return e;
 }
 
@@ -166,9 +180,9 @@ void build(const std::string& db_path, const std::string& paths_txt, std::int64_
     std::unordered_set<std::string> taken;
     for (std::int64_t i = 0; i < per_volume; ++i) {
       const std::size_t folder =
-          (v == 0 && i < 100000) ? big
-                                 : static_cast<std::size_t>(rng.range(0, static_cast<std::int64_t>(
-                                                                              want - 1)));
+          (v == 0 && i < 100000)
+              ? big
+              : static_cast<std::size_t>(rng.range(0, static_cast<std::int64_t>(want - 1)));
       std::string name = make_name(rng, rng.pick(exts));
       if (!taken.insert(fmt::format("{}/{}", folder, name)).second) {
         name = fmt::format("{}-{}", i, name);
@@ -253,9 +267,10 @@ Figures measure(const std::function<std::int64_t()>& fn) {
   while (ms.size() < 20) {
     const auto t0 = std::chrono::steady_clock::now();
     result = fn();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                     .count());
-    if (ms.size() >= 3 && std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) break;
+    ms.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    if (ms.size() >= 3 && std::chrono::steady_clock::now() - start > std::chrono::seconds(20))
+      break;
   }
   std::sort(ms.begin(), ms.end());
   Figures f;
@@ -335,10 +350,13 @@ void run(const std::string& db_path, const std::string& plocate_db) {
     report(name + ": page, folder filter", measure(page(folder)));
     report(name + ": count, folder filter", measure(count(folder)));
     if (!plocate_db.empty()) {
-      report(name + ": plocate -c",
-             measure([&] { return run_command(fmt::format("plocate -d '{}' -c -i '{}'", plocate_db, t.text)); }));
-      report(name + ": plocate -l 100",
-             measure([&] { return run_command(fmt::format("plocate -d '{}' -l 100 -i '{}'", plocate_db, t.text)); }));
+      report(name + ": plocate -c", measure([&] {
+               return run_command(fmt::format("plocate -d '{}' -c -i '{}'", plocate_db, t.text));
+             }));
+      report(
+          name + ": plocate -l 100", measure([&] {
+            return run_command(fmt::format("plocate -d '{}' -l 100 -i '{}'", plocate_db, t.text));
+          }));
     }
   }
   {
@@ -357,18 +375,15 @@ void run(const std::string& db_path, const std::string& plocate_db) {
   report(fmt::format("folder statistics of '{}'", big_subtree), measure([&] {
            return search::db_get_folder_stats(catalog, "bench-0", big_subtree).file_count;
          }));
-  report("timeline, all volumes, month", measure([&] {
-           return search::db_get_timeline_stats(catalog, {}).total_files;
-         }));
-  report("disk map at the root, all volumes", measure([&] {
-           return search::db_get_disk_map_summary(catalog, {}).total_files;
-         }));
+  report("timeline, all volumes, month",
+         measure([&] { return search::db_get_timeline_stats(catalog, {}).total_files; }));
+  report("disk map at the root, all volumes",
+         measure([&] { return search::db_get_disk_map_summary(catalog, {}).total_files; }));
   {
     search::DiskMapRequest r;
     r.volume_uuid = "bench-0";
-    report("disk map at the root, one volume", measure([&] {
-             return search::db_get_disk_map_summary(catalog, r).total_files;
-           }));
+    report("disk map at the root, one volume",
+           measure([&] { return search::db_get_disk_map_summary(catalog, r).total_files; }));
   }
 }
 

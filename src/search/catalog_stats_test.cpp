@@ -25,7 +25,8 @@ TEST(CatalogTotals, SumsTheVolumeRows) {
   db.conn().execute("UPDATE volumes SET total_size = 1000, file_count = 3 WHERE id = ?1", a);
   db.conn().execute("UPDATE volumes SET total_size = 24, file_count = 2 WHERE id = ?1", b);
   db.add_file(a, "not-counted.txt", {99});
-  EXPECT_EQ(db_get_catalog_totals(db.catalog()), std::make_pair(std::int64_t{5}, std::int64_t{1024}));
+  EXPECT_EQ(db_get_catalog_totals(db.catalog()),
+            std::make_pair(std::int64_t{5}, std::int64_t{1024}));
 }
 
 class FolderStatsTest : public ::testing::Test {
@@ -60,10 +61,9 @@ TEST_F(FolderStatsTest, ExactSubtree) {
     std::int64_t files, folders, size;
   };
   const Case cases[] = {
-      {"a/b", 3, 2, 35},          {" a/b// ", 3, 2, 35},  {"a", 5, 4, 136},
-      {"a%b", 1, 1, 7},           {"a_b", 1, 1, 300},     {"A", 1, 2, 200},
-      {"empty", 0, 1, 0},         {"never", 0, 0, 0},     {"a/b/one.txt", 1, 0, 10},
-      {"/a/b", 0, 0, 0},          {"./a/b", 0, 0, 0},
+      {"a/b", 3, 2, 35},         {" a/b// ", 3, 2, 35}, {"a", 5, 4, 136},   {"a%b", 1, 1, 7},
+      {"a_b", 1, 1, 300},        {"A", 1, 2, 200},      {"empty", 0, 1, 0}, {"never", 0, 0, 0},
+      {"a/b/one.txt", 1, 0, 10}, {"/a/b", 0, 0, 0},     {"./a/b", 0, 0, 0},
   };
   for (const auto& c : cases) {
     const auto s = stats(c.path);
@@ -71,7 +71,8 @@ TEST_F(FolderStatsTest, ExactSubtree) {
     EXPECT_EQ(s.folder_count, c.folders) << c.path;
     EXPECT_EQ(s.total_size_bytes, c.size) << c.path;
   }
-  EXPECT_EQ(to_json(stats("a/b")).dump(), "{\"fileCount\":3,\"folderCount\":2,\"totalSizeBytes\":35}");
+  EXPECT_EQ(to_json(stats("a/b")).dump(),
+            "{\"fileCount\":3,\"folderCount\":2,\"totalSizeBytes\":35}");
 }
 
 TEST_F(FolderStatsTest, RootAndUnknownVolume) {

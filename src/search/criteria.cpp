@@ -41,8 +41,9 @@ std::vector<std::string> split_terms(std::string_view text) {
     U8_NEXT(s, i, n, c);
     const bool space = c >= 0 && u_isUWhiteSpace(c);
     if (space) {
-      if (start >= 0) terms.emplace_back(text.substr(static_cast<size_t>(start),
-                                                     static_cast<size_t>(at - start)));
+      if (start >= 0)
+        terms.emplace_back(
+            text.substr(static_cast<size_t>(start), static_cast<size_t>(at - start)));
       start = -1;
     } else if (start < 0) {
       start = at;

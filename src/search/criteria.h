@@ -64,7 +64,7 @@ inline constexpr std::array<const char*, 44> kSystemPathPatterns = {
 
 // Lower-cased names of system files, excluded wherever they lie.
 inline constexpr std::array<const char*, 3> kSystemFileNames = {".ds_store", "thumbs.db",
-                                                               "desktop.ini"};
+                                                                "desktop.ini"};
 
 // Splits text on Unicode white space; empty runs are skipped.
 std::vector<std::string> split_terms(std::string_view text);

@@ -95,9 +95,8 @@ TEST(SearchItemTypes, FoldersAndFiles) {
 TEST(ScopePath, Normalises) {
   EXPECT_EQ(normalize_scope_path(std::nullopt), ".");
   const std::pair<std::string, std::string> cases[] = {
-      {"", "."},    {"  ", "."},      {".", "."},       {" . ", "."},
-      {"/a/b/", "a/b"}, {"/", ""},    {"./a", "./a"},   {"a\\b", "a\\b"},
-      {"//a//b//", "a//b"},
+      {"", "."}, {"  ", "."},    {".", "."},       {" . ", "."},         {"/a/b/", "a/b"},
+      {"/", ""}, {"./a", "./a"}, {"a\\b", "a\\b"}, {"//a//b//", "a//b"},
   };
   for (const auto& [input, expected] : cases) {
     EXPECT_EQ(normalize_scope_path(input), expected) << input;

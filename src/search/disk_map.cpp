@@ -4,8 +4,8 @@
 
 #include "search/criteria.h"
 #include "search/json_util.h"
-#include "util/time.h"
 #include "search/search_query.h"
+#include "util/time.h"
 
 namespace velmor::search {
 
@@ -126,8 +126,8 @@ DiskMapSummary db_get_disk_map_summary(const db::Catalog& catalog, const DiskMap
     if (row.step()) {
       out.total_size = row.get_int64(0);
       out.total_files = row.get_int64(1);
-      out.volumes.push_back({row.get_text(2), row.get_text(3), row.get_opt_text(4),
-                             out.total_size, out.total_files});
+      out.volumes.push_back(
+          {row.get_text(2), row.get_text(3), row.get_opt_text(4), out.total_size, out.total_files});
     }
   } else if (!root && !missing && volume) {
     if (id) {
@@ -146,10 +146,10 @@ DiskMapSummary db_get_disk_map_summary(const db::Catalog& catalog, const DiskMap
       }
     }
   } else {
-    auto totals = prepared(
-        conn, std::string("SELECT COALESCE(SUM(f.size_bytes), 0), COUNT(*)") + kFileJoins +
-                  " WHERE " + filter,
-        params);
+    auto totals = prepared(conn,
+                           std::string("SELECT COALESCE(SUM(f.size_bytes), 0), COUNT(*)") +
+                               kFileJoins + " WHERE " + filter,
+                           params);
     totals.step();
     out.total_size = totals.get_int64(0);
     out.total_files = totals.get_int64(1);
@@ -173,8 +173,8 @@ DiskMapSummary db_get_disk_map_summary(const db::Catalog& catalog, const DiskMap
         "WHERE volume_id = ?1 AND parent_relative_path = ?2 ORDER BY total_size DESC LIMIT ?3");
     folders.bind_all(*id, scope, folders_limit);
     while (folders.step()) {
-      out.folders.push_back({folders.get_text(1), folders.get_text(0), folders.get_int64(2),
-                             folders.get_int64(3)});
+      out.folders.push_back(
+          {folders.get_text(1), folders.get_text(0), folders.get_int64(2), folders.get_int64(3)});
     }
   }
 

@@ -41,17 +41,20 @@ class DiskMapTest : public ::testing::Test {
   DiskMapSummary run(const DiskMapRequest& r) { return db_get_disk_map_summary(db.catalog(), r); }
   static Strings volumes(const DiskMapSummary& s) {
     Strings out;
-    for (const auto& v : s.volumes) out.push_back(fmt::format("{}:{}:{}", v.volume_uuid, v.size_bytes, v.file_count));
+    for (const auto& v : s.volumes)
+      out.push_back(fmt::format("{}:{}:{}", v.volume_uuid, v.size_bytes, v.file_count));
     return out;
   }
   static Strings folders(const DiskMapSummary& s) {
     Strings out;
-    for (const auto& f : s.folders) out.push_back(fmt::format("{}:{}:{}", f.path, f.size_bytes, f.file_count));
+    for (const auto& f : s.folders)
+      out.push_back(fmt::format("{}:{}:{}", f.path, f.size_bytes, f.file_count));
     return out;
   }
   static Strings extensions(const DiskMapSummary& s) {
     Strings out;
-    for (const auto& e : s.extensions) out.push_back(fmt::format("{}:{}:{}", e.extension, e.size_bytes, e.file_count));
+    for (const auto& e : s.extensions)
+      out.push_back(fmt::format("{}:{}:{}", e.extension, e.size_bytes, e.file_count));
     return out;
   }
   static Strings largest(const DiskMapSummary& s) {
@@ -77,8 +80,8 @@ TEST_F(DiskMapTest, AllVolumesAtTheRootReadStoredTotals) {
   EXPECT_EQ(s.total_files, 7);
   EXPECT_EQ(volumes(s), (Strings{"a:1000:6", "b:1000:1", "n:0:0"}));
   EXPECT_TRUE(s.folders.empty());
-  EXPECT_EQ(extensions(s), (Strings{"iso:1000:1", "pdf:500:2", "(none):100:2", "jpg:80:3",
-                                    "txt:5:1"}));
+  EXPECT_EQ(extensions(s),
+            (Strings{"iso:1000:1", "pdf:500:2", "(none):100:2", "jpg:80:3", "txt:5:1"}));
   EXPECT_EQ(largest(s).front(), "big.iso");
   EXPECT_EQ(largest(s).size(), 9u);
 }
@@ -112,8 +115,8 @@ TEST_F(DiskMapTest, MissingFilesBypassTheCache) {
   EXPECT_EQ(s.total_size, 755);
   EXPECT_EQ(s.total_files, 9);
   EXPECT_EQ(volumes(s), Strings{"a:755:9"});
-  EXPECT_EQ(extensions(s), (Strings{"pdf:500:2", "(none):100:2", "jpg:80:3", "doc:70:1",
-                                    "txt:5:1"}));
+  EXPECT_EQ(extensions(s),
+            (Strings{"pdf:500:2", "(none):100:2", "jpg:80:3", "doc:70:1", "txt:5:1"}));
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM volume_extension_stats"), 0);
 }
 

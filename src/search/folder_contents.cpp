@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "search/json_util.h"
-#include "util/text.h"
 #include "search/read_connection.h"
 #include "search/search_query.h"
+#include "util/text.h"
 
 namespace velmor::search {
 
@@ -48,18 +48,14 @@ FileEntry read_file(const sqlite::Statement& s) {
 
 }  // namespace
 
-FolderContentsPage db_list_folder_contents(const db::Catalog& catalog,
-                                           const std::string& volume_uuid,
-                                           const std::string& folder_path,
-                                           const std::optional<std::string>& query,
-                                           bool include_missing, bool include_files,
-                                           bool include_folders, std::uint32_t limit,
-                                           std::uint32_t offset) {
+FolderContentsPage db_list_folder_contents(
+    const db::Catalog& catalog, const std::string& volume_uuid, const std::string& folder_path,
+    const std::optional<std::string>& query, bool include_missing, bool include_files,
+    bool include_folders, std::uint32_t limit, std::uint32_t offset) {
   auto& conn = thread_read_connection(catalog);
   const auto volume_id =
       conn.query_one<std::int64_t>("SELECT id FROM volumes WHERE uuid = ?1", volume_uuid);
-  const std::string path =
-      util::trim_unicode(folder_path).empty() ? std::string(".") : folder_path;
+  const std::string path = util::trim_unicode(folder_path).empty() ? std::string(".") : folder_path;
   const std::string trimmed = util::trim_unicode(query.value_or(""));
   const std::string normalized = util::normalize_name(trimmed);
   const std::string lowered = util::unicode_lower(trimmed);
@@ -70,7 +66,8 @@ FolderContentsPage db_list_folder_contents(const db::Catalog& catalog,
 
   FolderContentsPage page;
   if (include_folders) {
-    std::string where = " WHERE fo.volume_id = ? AND fo.parent_relative_path = ?" + presence_folders;
+    std::string where =
+        " WHERE fo.volume_id = ? AND fo.parent_relative_path = ?" + presence_folders;
     std::vector<SqlParam> params{volume_id, path};
     if (name_filter) {
       where += " AND LOWER(fo.name) LIKE ? ESCAPE '\\'";
@@ -84,8 +81,8 @@ FolderContentsPage db_list_folder_contents(const db::Catalog& catalog,
     }
 
     auto rows = conn.cached(
-        "SELECT fo.id, fo.relative_path, fo.name, fo.depth, fo.is_present FROM folders fo" +
-        where + " ORDER BY fo.name ASC LIMIT ? OFFSET ?");
+        "SELECT fo.id, fo.relative_path, fo.name, fo.depth, fo.is_present FROM folders fo" + where +
+        " ORDER BY fo.name ASC LIMIT ? OFFSET ?");
     params.emplace_back(page_rows);
     params.emplace_back(static_cast<std::int64_t>(offset));
     bind_all(*rows, params);

@@ -43,13 +43,10 @@ struct FolderContentsPage {
 
 // limit is the page size of each list (the command bounds it to 1..20000).
 // Fails with "Query returned no rows" for an unknown volume uuid.
-FolderContentsPage db_list_folder_contents(const db::Catalog& catalog,
-                                           const std::string& volume_uuid,
-                                           const std::string& folder_path,
-                                           const std::optional<std::string>& query,
-                                           bool include_missing, bool include_files,
-                                           bool include_folders, std::uint32_t limit,
-                                           std::uint32_t offset);
+FolderContentsPage db_list_folder_contents(
+    const db::Catalog& catalog, const std::string& volume_uuid, const std::string& folder_path,
+    const std::optional<std::string>& query, bool include_missing, bool include_files,
+    bool include_folders, std::uint32_t limit, std::uint32_t offset);
 
 nlohmann::ordered_json to_json(const FolderEntry& entry);
 nlohmann::ordered_json to_json(const FileEntry& entry);

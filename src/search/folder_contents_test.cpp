@@ -13,8 +13,8 @@ class FolderContentsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     v_ = db.add_volume("vol", "Disk");
-    for (const char* f : {"B", "a", "Äpfel", "äpfel2", "docs", "docs/sub", "docs/Sub2",
-                          "50%_x", "br[a]ce"}) {
+    for (const char* f :
+         {"B", "a", "Äpfel", "äpfel2", "docs", "docs/sub", "docs/Sub2", "50%_x", "br[a]ce"}) {
       db.add_folder(v_, f);
     }
     db.add_folder(v_, "gone", false);
@@ -40,8 +40,8 @@ class FolderContentsTest : public ::testing::Test {
   FolderContentsPage list(const std::string& path, std::optional<std::string> query = {},
                           bool missing = false, std::uint32_t limit = 2000,
                           std::uint32_t offset = 0, bool files = true, bool folders = true) {
-    return db_list_folder_contents(db.catalog(), "vol", path, query, missing, files, folders,
-                                   limit, offset);
+    return db_list_folder_contents(db.catalog(), "vol", path, query, missing, files, folders, limit,
+                                   offset);
   }
   static Strings folder_names(const FolderContentsPage& p) {
     Strings out;
@@ -65,8 +65,8 @@ TEST_F(FolderContentsTest, RootListingAndOrders) {
     EXPECT_EQ(folder_names(page),
               (Strings{"50%_x", "B", "a", "br[a]ce", "docs", "Äpfel", "äpfel2"}))
         << root;
-    EXPECT_EQ(file_names(page), (Strings{"a.txt", "ab.md", "B.txt", "x_abc.txt", "xyzabc.txt",
-                                         "Äpfel.txt"}));
+    EXPECT_EQ(file_names(page),
+              (Strings{"a.txt", "ab.md", "B.txt", "x_abc.txt", "xyzabc.txt", "Äpfel.txt"}));
     EXPECT_EQ(page.total_folders, 7);
     EXPECT_EQ(page.total_files, 6);
     EXPECT_FALSE(page.has_more_files);
@@ -90,7 +90,8 @@ TEST_F(FolderContentsTest, NameFilters) {
       {"x_", {}, {"x_abc.txt"}},
       {"%", {}, {}},
       {"50%", {"50%_x"}, {}},
-      {"  ", {"50%_x", "B", "a", "br[a]ce", "docs", "Äpfel", "äpfel2"},
+      {"  ",
+       {"50%_x", "B", "a", "br[a]ce", "docs", "Äpfel", "äpfel2"},
        {"a.txt", "ab.md", "B.txt", "x_abc.txt", "xyzabc.txt", "Äpfel.txt"}},
   };
   for (const auto& c : cases) {
@@ -142,8 +143,8 @@ TEST_F(FolderContentsTest, FilesWithoutFolderRowsByLiteralPath) {
   db.conn().execute("DELETE FROM folders WHERE volume_id = ?1", bare);
   db.add_file(bare, "top.txt", {1, std::nullopt, std::nullopt, true, true});
   db.add_file(bare, "sub/x.txt", {1, std::nullopt, std::nullopt, true, true});
-  const auto root = db_list_folder_contents(db.catalog(), "bare", ".", std::nullopt, false, true,
-                                            true, 100, 0);
+  const auto root =
+      db_list_folder_contents(db.catalog(), "bare", ".", std::nullopt, false, true, true, 100, 0);
   EXPECT_EQ(file_names(root), Strings{"top.txt"});
   EXPECT_TRUE(root.folders.empty());
 }

@@ -35,8 +35,8 @@ class RemovalTest : public ::testing::Test {
     }
     ids_["other:a/b/o.txt"] = db.add_file(other_, "a/b/o.txt");
     tag_ = db.add_tag("T");
-    for (const char* key : {"a/b", "a/b/c", "a/b/e.txt", "a/b/c/d.txt", "a/bc", "a/keep.txt",
-                            "other:a/b/o.txt"}) {
+    for (const char* key :
+         {"a/b", "a/b/c", "a/b/e.txt", "a/b/c/d.txt", "a/bc", "a/keep.txt", "other:a/b/o.txt"}) {
       const bool folder = std::string(key).find('.') == std::string::npos;
       db.tag(tag_, folder ? "folder" : "file", ids_[key]);
       db.add_note(folder ? "folder" : "file", ids_[key], "note");

@@ -39,16 +39,32 @@ std::int64_t count_part(sqlite::Connection& conn, const SqlPart& body) {
 // index entry is a file row (the triggers keep it so while the index is
 // flagged ready) and only the few missing rows are taken away.
 bool counts_from_index_alone(const SearchCriteria& c) {
-  return c.file_mode == NameMode::kFullText && !c.volume_uuid && !c.exclude_system &&
-         !c.min_size && !c.max_size && c.extensions.empty() && c.tag_ids.empty() &&
-         c.folder_paths.empty() && !c.after && !c.before;
+  return c.file_mode == NameMode::kFullText && !c.volume_uuid && !c.exclude_system && !c.min_size &&
+         !c.max_size && c.extensions.empty() && c.tag_ids.empty() && c.folder_paths.empty() &&
+         !c.after && !c.before;
 }
 
-std::int64_t count_files_from_index(sqlite::Connection& conn, const SearchCriteria& c) {
-  std::string sql = "SELECT COUNT(*) FROM files_name_fts WHERE normalized_name MATCH ?";
-  if (!c.include_missing) sql += " AND rowid NOT IN (SELECT id FROM files WHERE is_present = 0)";
-  auto stmt = conn.cached(sql);
-  stmt->bind(1, build_fts_match_expression(c.normalized_query));
+// Nullopt when reading the matching rows is the cheaper way: a large match
+// set against few missing files is counted from the index.
+std::optional<std::int64_t> count_files_from_index(sqlite::Connection& conn,
+                                                   const SearchCriteria& c) {
+  const std::string match = build_fts_match_expression(c.normalized_query);
+  std::int64_t matches = 0;
+  {
+    auto stmt = conn.cached("SELECT COUNT(*) FROM files_name_fts WHERE normalized_name MATCH ?");
+    stmt->bind(1, match);
+    stmt->step();
+    matches = stmt->get_int64(0);
+  }
+  if (c.include_missing) return matches;
+  const auto missing =
+      conn.query_one<std::int64_t>("SELECT COUNT(*) FROM files WHERE is_present = 0");
+  if (missing == 0) return matches;
+  if (matches < 8 * missing) return std::nullopt;
+  auto stmt = conn.cached(
+      "SELECT COUNT(*) FROM files_name_fts WHERE normalized_name MATCH ? AND rowid NOT IN "
+      "(SELECT id FROM files WHERE is_present = 0)");
+  stmt->bind(1, match);
   stmt->step();
   return stmt->get_int64(0);
 }
@@ -75,8 +91,9 @@ std::int64_t db_count_search_files(const db::Catalog& catalog, const SearchFiles
   const auto criteria = derive_criteria(conn, request);
   std::int64_t total = 0;
   if (criteria.include_files) {
-    total += counts_from_index_alone(criteria) ? count_files_from_index(conn, criteria)
-                                               : count_part(conn, file_part_body(criteria, true));
+    std::optional<std::int64_t> files;
+    if (counts_from_index_alone(criteria)) files = count_files_from_index(conn, criteria);
+    total += files ? *files : count_part(conn, file_part_body(criteria, true));
   }
   if (criteria.folder_part_allowed) total += count_part(conn, folder_part_body(criteria));
   return total;

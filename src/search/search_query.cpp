@@ -19,8 +19,7 @@ using util::trim_unicode;
 constexpr std::int64_t kMaxBind = std::numeric_limits<std::int64_t>::max();
 
 std::int64_t clamp_size(std::uint64_t value) {
-  return value > static_cast<std::uint64_t>(kMaxBind) ? kMaxBind
-                                                      : static_cast<std::int64_t>(value);
+  return value > static_cast<std::uint64_t>(kMaxBind) ? kMaxBind : static_cast<std::int64_t>(value);
 }
 
 bool every_term_has_three(std::string_view text) {
@@ -205,8 +204,8 @@ std::string escape_like(std::string_view text) {
 bool has_no_criteria(const SearchFilesRequest& r) {
   if (!trim_unicode(r.query).empty()) return false;
   if (r.min_size_bytes || r.max_size_bytes) return false;
-  if (r.tag_ids && std::any_of(r.tag_ids->begin(), r.tag_ids->end(),
-                               [](std::int64_t id) { return id > 0; }))
+  if (r.tag_ids &&
+      std::any_of(r.tag_ids->begin(), r.tag_ids->end(), [](std::int64_t id) { return id > 0; }))
     return false;
   if (r.extensions && !normalize_search_extensions(*r.extensions).empty()) return false;
   if (r.folder_paths && std::any_of(r.folder_paths->begin(), r.folder_paths->end(),
@@ -429,8 +428,8 @@ std::optional<SqlPart> build_search_statement(const SearchCriteria& c) {
     }
     if (files && folders) out.sql += "\nUNION ALL\n";
     if (folders) {
-      append("SELECT 'folder' AS item_type, fo.id AS id, " +
-                 folder_sort_expression(c.sort_key) + " AS sort_value ",
+      append("SELECT 'folder' AS item_type, fo.id AS id, " + folder_sort_expression(c.sort_key) +
+                 " AS sort_value ",
              folder_part_body(c));
     }
     out.sql += "\n) ORDER BY sort_value " + dir + ", item_type, id LIMIT ? OFFSET ?)\n";
@@ -451,8 +450,8 @@ std::optional<SqlPart> build_search_statement(const SearchCriteria& c) {
           "FROM page CROSS JOIN folders fo ON fo.id = page.id JOIN volumes v ON v.id = "
           "fo.volume_id WHERE page.item_type = 'folder'";
     }
-    out.sql += "\n) items\nORDER BY items.sort_" + c.sort_key + " " + dir +
-               ", items.item_type, items.id";
+    out.sql +=
+        "\n) items\nORDER BY items.sort_" + c.sort_key + " " + dir + ", items.item_type, items.id";
     return out;
   }
   if (files && folders) {

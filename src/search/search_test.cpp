@@ -26,9 +26,9 @@ class SearchTest : public ::testing::Test {
   void SetUp() override {
     a_ = db.add_volume("vol-a", "Alpha");
     b_ = db.add_volume("vol-b", "Beta", "Backup");
-    for (const char* f : {"docs", "docs/cv", "docs/cv/old", "photos", "photos/2019", "System",
-                          "Users", "Users/anna", "Users/anna/Library", "my_docs", "my-docs",
-                          "50%_off"}) {
+    for (const char* f :
+         {"docs", "docs/cv", "docs/cv/old", "photos", "photos/2019", "System", "Users",
+          "Users/anna", "Users/anna/Library", "my_docs", "my-docs", "50%_off"}) {
       folder_ids_[f] = db.add_folder(a_, f);
     }
     db.add_folder(a_, "old-stuff", false);
@@ -98,10 +98,12 @@ struct NameCase {
 TEST_F(SearchTest, NameMatchesThroughFullTextAndPatterns) {
   const NameCase cases[] = {
       // Two characters: prefix of the normalised name / lower-cased folder name.
-      {"cv", {"file:B:docs/cv-beta.pdf", "file:docs/cv/CV 2019.pdf", "file:docs/cv/old/cv_2018.pdf",
-              "folder:docs/cv"}},
-      {"CV", {"file:B:docs/cv-beta.pdf", "file:docs/cv/CV 2019.pdf", "file:docs/cv/old/cv_2018.pdf",
-              "folder:docs/cv"}},
+      {"cv",
+       {"file:B:docs/cv-beta.pdf", "file:docs/cv/CV 2019.pdf", "file:docs/cv/old/cv_2018.pdf",
+        "folder:docs/cv"}},
+      {"CV",
+       {"file:B:docs/cv-beta.pdf", "file:docs/cv/CV 2019.pdf", "file:docs/cv/old/cv_2018.pdf",
+        "folder:docs/cv"}},
       // A term below three characters: the whole text as a substring pattern.
       {"cv 2019", {"file:docs/cv/CV 2019.pdf"}},
       {"  cv 2019 ", {"file:docs/cv/CV 2019.pdf"}},
@@ -168,10 +170,10 @@ TEST_F(SearchTest, FiltersAloneAndCombined) {
   db.tag(t, "file", file_ids_["docs/Élan.txt"]);
   db.tag(t, "folder", folder_ids_["photos"]);
   const auto root_tag = db.add_tag("Root");
-  db.tag(root_tag, "folder", db.conn().query_one<std::int64_t>(
-                                 "SELECT id FROM folders WHERE volume_id = ?1 AND "
-                                 "relative_path = '.'",
-                                 b_));
+  db.tag(root_tag, "folder",
+         db.conn().query_one<std::int64_t>("SELECT id FROM folders WHERE volume_id = ?1 AND "
+                                           "relative_path = '.'",
+                                           b_));
   const auto all_present_files = [] {
     SearchFilesRequest r;
     r.min_size_bytes = 0;
@@ -181,23 +183,28 @@ TEST_F(SearchTest, FiltersAloneAndCombined) {
   {
     SearchFilesRequest r;
     r.extensions = Strings{" .JPG "};
-    cases.push_back({"extension", r, {"file:photos/2019/IMG_0001.jpg", "file:photos/2019/img_0002.JPG"}});
+    cases.push_back(
+        {"extension", r, {"file:photos/2019/IMG_0001.jpg", "file:photos/2019/img_0002.JPG"}});
     r.extensions = Strings{"gif", "JPG"};
-    cases.push_back({"two extensions", r, {"file:photos/2019/IMG_0001.jpg", "file:photos/2019/img_0002.JPG"}});
+    cases.push_back(
+        {"two extensions", r, {"file:photos/2019/IMG_0001.jpg", "file:photos/2019/img_0002.JPG"}});
   }
   {
     SearchFilesRequest r;
     r.extensions = Strings{""};
     r.query = "pdf";
-    cases.push_back({"blank extension keeps files, drops folders", r,
-                     {"file:B:docs/cv-beta.pdf", "file:docs/cv/CV 2019.pdf",
-                      "file:docs/cv/old/cv_2018.pdf"}});
+    cases.push_back(
+        {"blank extension keeps files, drops folders",
+         r,
+         {"file:B:docs/cv-beta.pdf", "file:docs/cv/CV 2019.pdf", "file:docs/cv/old/cv_2018.pdf"}});
   }
   {
     SearchFilesRequest r;
     r.min_size_bytes = 1000;
-    cases.push_back({"min size", r, {"file:docs/report.docx", "file:photos/2019/IMG_0001.jpg",
-                                     "file:photos/2019/img_0002.JPG"}});
+    cases.push_back({"min size",
+                     r,
+                     {"file:docs/report.docx", "file:photos/2019/IMG_0001.jpg",
+                      "file:photos/2019/img_0002.JPG"}});
     r.max_size_bytes = 4500;
     cases.push_back({"size range", r, {"file:docs/report.docx", "file:photos/2019/img_0002.JPG"}});
     r.min_size_bytes = 18446744073709551615ull;
@@ -218,12 +225,14 @@ TEST_F(SearchTest, FiltersAloneAndCombined) {
     r.tag_ids = std::vector<std::int64_t>{t};
     cases.push_back({"tag", r, {"file:docs/Élan.txt", "folder:photos"}});
     r.include_tagged_folder_descendants = true;
-    cases.push_back({"tag inherited", r,
-                     {"file:docs/Élan.txt", "file:photos/2019/IMG_0001.jpg",
-                      "file:photos/2019/img_0002.JPG", "file:photos/Thumbs.db", "folder:photos",
-                      "folder:photos/2019"}});
+    cases.push_back(
+        {"tag inherited",
+         r,
+         {"file:docs/Élan.txt", "file:photos/2019/IMG_0001.jpg", "file:photos/2019/img_0002.JPG",
+          "file:photos/Thumbs.db", "folder:photos", "folder:photos/2019"}});
     r.include_system_files = false;
-    cases.push_back({"tag inherited without system", r,
+    cases.push_back({"tag inherited without system",
+                     r,
                      {"file:docs/Élan.txt", "file:photos/2019/IMG_0001.jpg",
                       "file:photos/2019/img_0002.JPG", "folder:photos", "folder:photos/2019"}});
     r.tag_ids = std::vector<std::int64_t>{0, -3};
@@ -234,7 +243,8 @@ TEST_F(SearchTest, FiltersAloneAndCombined) {
     SearchFilesRequest r;
     r.tag_ids = std::vector<std::int64_t>{root_tag};
     r.include_tagged_folder_descendants = true;
-    cases.push_back({"tag on a root folder", r,
+    cases.push_back({"tag on a root folder",
+                     r,
                      {"file:B:abc.txt", "file:B:docs/cv-beta.pdf", "folder:B:.", "folder:B:docs"}});
     r.include_tagged_folder_descendants = false;
     cases.push_back({"tag on a root folder, direct", r, {"folder:B:."}});
@@ -242,12 +252,12 @@ TEST_F(SearchTest, FiltersAloneAndCombined) {
   {
     SearchFilesRequest r;
     r.folder_paths = Strings{"docs"};
-    cases.push_back({"folder path", r,
+    cases.push_back({"folder path",
+                     r,
                      {"file:B:docs/cv-beta.pdf", "file:docs/50 percent off.txt",
                       "file:docs/50%_off.txt", "file:docs/cv/CV 2019.pdf",
-                      "file:docs/cv/old/cv_2018.pdf", "file:docs/report.docx",
-                      "file:docs/Élan.txt", "folder:B:docs", "folder:docs", "folder:docs/cv",
-                      "folder:docs/cv/old"}});
+                      "file:docs/cv/old/cv_2018.pdf", "file:docs/report.docx", "file:docs/Élan.txt",
+                      "folder:B:docs", "folder:docs", "folder:docs/cv", "folder:docs/cv/old"}});
     r.volume_uuid = "vol-b";
     cases.push_back({"folder path on one volume", r, {"file:B:docs/cv-beta.pdf", "folder:B:docs"}});
     r.volume_uuid = "all";
@@ -264,38 +274,44 @@ TEST_F(SearchTest, FiltersAloneAndCombined) {
     r.folder_paths = Strings{"DOCS"};
     cases.push_back({"case is exact", r, {}});
     r.folder_paths = Strings{"."};
-    cases.push_back({"root folder", r, {"file:B:abc.txt", "file:orphan.txt", "file:readme.md",
-                                        "folder:.", "folder:B:."}});
+    cases.push_back(
+        {"root folder",
+         r,
+         {"file:B:abc.txt", "file:orphan.txt", "file:readme.md", "folder:.", "folder:B:."}});
     r.folder_paths = Strings{"docs/cv", "photos/2019"};
     r.query = "2019";
-    cases.push_back({"two folders and a query", r,
-                     {"file:docs/cv/CV 2019.pdf", "folder:photos/2019"}});
+    cases.push_back(
+        {"two folders and a query", r, {"file:docs/cv/CV 2019.pdf", "folder:photos/2019"}});
   }
   {
     SearchFilesRequest r = all_present_files();
     r.include_system_files = false;
     r.volume_uuid = "vol-a";
     r.max_size_bytes = 10;
-    cases.push_back({"system locations left out", r,
-                     {"file:docs/50 percent off.txt", "file:docs/50%_off.txt", "file:docs/Élan.txt"}});
+    cases.push_back(
+        {"system locations left out",
+         r,
+         {"file:docs/50 percent off.txt", "file:docs/50%_off.txt", "file:docs/Élan.txt"}});
   }
   {
     SearchFilesRequest r;
     r.modified_after = "2019-01-01T00:00:00Z";
     r.modified_before = " 2020-12-31 00:00:00 ";
-    cases.push_back({"date range on files, folders by their row times", r,
-                     {"file:B:docs/cv-beta.pdf", "file:docs/cv/CV 2019.pdf",
-                      "file:docs/Élan.txt", "file:photos/2019/IMG_0001.jpg"}});
+    cases.push_back({"date range on files, folders by their row times",
+                     r,
+                     {"file:B:docs/cv-beta.pdf", "file:docs/cv/CV 2019.pdf", "file:docs/Élan.txt",
+                      "file:photos/2019/IMG_0001.jpg"}});
     r.time_field = "created";
     cases.push_back({"created time", r, {}});
     r.modified_after = "2000-01-01T00:00:00Z";
     r.modified_before.reset();
-    cases.push_back({"created after", r,
-                     {"file:docs/report.docx", "folder:.", "folder:50%_off", "folder:B:.",
-                      "folder:B:docs", "folder:System", "folder:Users", "folder:Users/anna",
-                      "folder:Users/anna/Library", "folder:docs", "folder:docs/cv",
-                      "folder:docs/cv/old", "folder:my-docs", "folder:my_docs", "folder:photos",
-                      "folder:photos/2019"}});
+    cases.push_back(
+        {"created after",
+         r,
+         {"file:docs/report.docx", "folder:.", "folder:50%_off", "folder:B:.", "folder:B:docs",
+          "folder:System", "folder:Users", "folder:Users/anna", "folder:Users/anna/Library",
+          "folder:docs", "folder:docs/cv", "folder:docs/cv/old", "folder:my-docs", "folder:my_docs",
+          "folder:photos", "folder:photos/2019"}});
     r.modified_after = "2024-01-01";
     r.max_size_bytes = 9;
     r.volume_uuid = "vol-b";
@@ -306,8 +322,8 @@ TEST_F(SearchTest, FiltersAloneAndCombined) {
     SearchFilesRequest r;
     r.query = "docs";
     r.item_types = Strings{"folder"};
-    cases.push_back({"folders only", r, {"folder:B:docs", "folder:docs", "folder:my-docs",
-                                         "folder:my_docs"}});
+    cases.push_back(
+        {"folders only", r, {"folder:B:docs", "folder:docs", "folder:my-docs", "folder:my_docs"}});
     r.item_types = Strings{" FILE "};
     cases.push_back({"files only", r, {}});
     r.item_types = Strings{};
@@ -326,8 +342,9 @@ TEST_F(SearchTest, FiltersAloneAndCombined) {
 TEST_F(SearchTest, FolderPathOfSlashesIsACriterionWithoutCondition) {
   SearchFilesRequest r;
   r.folder_paths = Strings{"/"};
-  const auto present = db.count("SELECT (SELECT COUNT(*) FROM files WHERE is_present = 1) + "
-                                "(SELECT COUNT(*) FROM folders WHERE is_present = 1)");
+  const auto present = db.count(
+      "SELECT (SELECT COUNT(*) FROM files WHERE is_present = 1) + "
+      "(SELECT COUNT(*) FROM folders WHERE is_present = 1)");
   EXPECT_EQ(run_sorted(r).size(), static_cast<std::size_t>(present));
   EXPECT_EQ(count(r), present);
 }
@@ -335,22 +352,33 @@ TEST_F(SearchTest, FolderPathOfSlashesIsACriterionWithoutCondition) {
 // The count of a bare full-text query comes from the index; it agrees with
 // the rows the joined search reads, missing files included or not.
 TEST_F(SearchTest, IndexOnlyCountAgreesWithTheRows) {
-  for (int i = 0; i < 30; ++i) {
-    db.add_file(i % 2 ? a_ : b_, fmt::format("docs/gone{:02}.txt", i),
-                {1, 1, std::nullopt, i % 3 != 0});
+  {
+    sqlite::Transaction tx(db.conn());
+    for (int i = 0; i < 30; ++i) {
+      db.add_file(i % 2 ? a_ : b_, fmt::format("docs/gone{:02}.txt", i),
+                  {1, 1, std::nullopt, i % 3 != 0});
+    }
+    // Many matches against few missing files: counted from the index.
+    for (int i = 0; i < 300; ++i) db.add_file(b_, fmt::format("bulk/many{:03}.txt", i));
+    tx.commit();
   }
-  for (const char* text : {"txt", "gone", "gone1", "pdf 2019", "zzz", "one"}) {
-    for (bool missing : {false, true}) {
-      auto r = q(text);
-      r.include_missing = missing;
-      EXPECT_EQ(count(r), static_cast<std::int64_t>(run_sorted(r).size())) << text << missing;
-      const auto reference = db.count(fmt::format(
-          "SELECT (SELECT COUNT(*) FROM files WHERE instr(normalized_name, '{0}') > 0 {1}) + "
-          "(SELECT COUNT(*) FROM folders WHERE instr(LOWER(name), '{0}') > 0 {2})",
-          std::string(text) == "pdf 2019" ? "2019" : text,
-          missing ? "" : "AND is_present = 1", missing ? "" : "AND is_present = 1"));
-      if (std::string(text) != "pdf 2019") {
-        EXPECT_EQ(count(r), reference) << text << missing;
+  const auto missing_rows = db.count("SELECT COUNT(*) FROM files WHERE is_present = 0");
+  ASSERT_GT(db.count("SELECT COUNT(*) FROM files WHERE name LIKE '%txt'"), 8 * missing_rows);
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) db.conn().execute("DELETE FROM files WHERE is_present = 0");
+    for (const char* text : {"txt", "many", "gone", "gone1", "pdf 2019", "zzz", "one"}) {
+      for (bool missing : {false, true}) {
+        auto r = q(text);
+        r.include_missing = missing;
+        EXPECT_EQ(count(r), static_cast<std::int64_t>(run_sorted(r).size())) << text << missing;
+        const auto reference = db.count(fmt::format(
+            "SELECT (SELECT COUNT(*) FROM files WHERE instr(normalized_name, '{0}') > 0 {1}) + "
+            "(SELECT COUNT(*) FROM folders WHERE instr(LOWER(name), '{0}') > 0 {2})",
+            std::string(text) == "pdf 2019" ? "2019" : text, missing ? "" : "AND is_present = 1",
+            missing ? "" : "AND is_present = 1"));
+        if (std::string(text) != "pdf 2019") {
+          EXPECT_EQ(count(r), reference) << text << missing;
+        }
       }
     }
   }
@@ -411,44 +439,42 @@ TEST_F(SearchTest, SortKeysAndDirections) {
     if (dir) r.sort_direction = std::string(dir);
     return run(r);
   };
-  EXPECT_EQ(sorted("size", "asc"),
-            (Strings{"folder:docs", "folder:docs/cv", "folder:docs/cv/old",
-                     "file:docs/50%_off.txt", "file:docs/50 percent off.txt", "file:docs/Élan.txt",
-                     "file:docs/cv/old/cv_2018.pdf", "file:docs/cv/CV 2019.pdf",
-                     "file:docs/report.docx"}));
-  EXPECT_EQ(sorted("size", "Asc"),
-            (Strings{"file:docs/report.docx", "file:docs/cv/CV 2019.pdf",
-                     "file:docs/cv/old/cv_2018.pdf", "file:docs/Élan.txt",
-                     "file:docs/50 percent off.txt", "file:docs/50%_off.txt", "folder:docs",
-                     "folder:docs/cv", "folder:docs/cv/old"}));
+  EXPECT_EQ(sorted("size", "asc"), (Strings{"folder:docs", "folder:docs/cv", "folder:docs/cv/old",
+                                            "file:docs/50%_off.txt", "file:docs/50 percent off.txt",
+                                            "file:docs/Élan.txt", "file:docs/cv/old/cv_2018.pdf",
+                                            "file:docs/cv/CV 2019.pdf", "file:docs/report.docx"}));
+  EXPECT_EQ(
+      sorted("size", "Asc"),
+      (Strings{"file:docs/report.docx", "file:docs/cv/CV 2019.pdf", "file:docs/cv/old/cv_2018.pdf",
+               "file:docs/Élan.txt", "file:docs/50 percent off.txt", "file:docs/50%_off.txt",
+               "folder:docs", "folder:docs/cv", "folder:docs/cv/old"}));
   EXPECT_EQ(sorted("name", "asc"),
             (Strings{"file:docs/50 percent off.txt", "file:docs/50%_off.txt", "folder:docs/cv",
-                     "file:docs/cv/CV 2019.pdf", "file:docs/cv/old/cv_2018.pdf",
-                     "folder:docs", "folder:docs/cv/old", "file:docs/report.docx",
-                     "file:docs/Élan.txt"}));
-  EXPECT_EQ(sorted("path", "asc"),
-            (Strings{"folder:docs", "file:docs/50 percent off.txt", "file:docs/50%_off.txt",
-                     "folder:docs/cv", "file:docs/cv/CV 2019.pdf", "folder:docs/cv/old",
-                     "file:docs/cv/old/cv_2018.pdf", "file:docs/report.docx",
-                     "file:docs/Élan.txt"}));
+                     "file:docs/cv/CV 2019.pdf", "file:docs/cv/old/cv_2018.pdf", "folder:docs",
+                     "folder:docs/cv/old", "file:docs/report.docx", "file:docs/Élan.txt"}));
+  EXPECT_EQ(
+      sorted("path", "asc"),
+      (Strings{"folder:docs", "file:docs/50 percent off.txt", "file:docs/50%_off.txt",
+               "folder:docs/cv", "file:docs/cv/CV 2019.pdf", "folder:docs/cv/old",
+               "file:docs/cv/old/cv_2018.pdf", "file:docs/report.docx", "file:docs/Élan.txt"}));
   // Folders' times are their row times (2024), files' their file times.
-  EXPECT_EQ(sorted("modified", nullptr),
-            (Strings{"folder:docs", "folder:docs/cv", "folder:docs/cv/old",
-                     "file:docs/report.docx", "file:docs/Élan.txt", "file:docs/cv/CV 2019.pdf",
-                     "file:docs/cv/old/cv_2018.pdf", "file:docs/50 percent off.txt",
-                     "file:docs/50%_off.txt"}));
+  EXPECT_EQ(
+      sorted("modified", nullptr),
+      (Strings{"folder:docs", "folder:docs/cv", "folder:docs/cv/old", "file:docs/report.docx",
+               "file:docs/Élan.txt", "file:docs/cv/CV 2019.pdf", "file:docs/cv/old/cv_2018.pdf",
+               "file:docs/50 percent off.txt", "file:docs/50%_off.txt"}));
   EXPECT_EQ(sorted("Size", "desc"), sorted("modified", "desc"));
   // Created: NULL first ascending; equal values by type, then id.
-  EXPECT_EQ(sorted("created", "asc"),
-            (Strings{"file:docs/cv/CV 2019.pdf", "file:docs/cv/old/cv_2018.pdf",
-                     "file:docs/Élan.txt", "file:docs/50%_off.txt",
-                     "file:docs/50 percent off.txt", "file:docs/report.docx", "folder:docs",
-                     "folder:docs/cv", "folder:docs/cv/old"}));
+  EXPECT_EQ(
+      sorted("created", "asc"),
+      (Strings{"file:docs/cv/CV 2019.pdf", "file:docs/cv/old/cv_2018.pdf", "file:docs/Élan.txt",
+               "file:docs/50%_off.txt", "file:docs/50 percent off.txt", "file:docs/report.docx",
+               "folder:docs", "folder:docs/cv", "folder:docs/cv/old"}));
   one_volume = false;
-  EXPECT_EQ(sorted("volume", "asc"), (Strings{"folder:docs", "folder:docs/cv",
-                                              "folder:docs/cv/old", "folder:B:docs"}));
-  EXPECT_EQ(sorted("volume", "desc"), (Strings{"folder:B:docs", "folder:docs", "folder:docs/cv",
-                                               "folder:docs/cv/old"}));
+  EXPECT_EQ(sorted("volume", "asc"),
+            (Strings{"folder:docs", "folder:docs/cv", "folder:docs/cv/old", "folder:B:docs"}));
+  EXPECT_EQ(sorted("volume", "desc"),
+            (Strings{"folder:B:docs", "folder:docs", "folder:docs/cv", "folder:docs/cv/old"}));
 }
 
 TEST_F(SearchTest, UnsortedPagesListFilesBeforeFolders) {
@@ -457,9 +483,8 @@ TEST_F(SearchTest, UnsortedPagesListFilesBeforeFolders) {
   r.limit = 1000;
   const auto all = run(r);
   ASSERT_FALSE(all.empty());
-  EXPECT_TRUE(std::is_partitioned(all.begin(), all.end(), [](const std::string& s) {
-    return s.rfind("file:", 0) == 0;
-  }));
+  EXPECT_TRUE(std::is_partitioned(all.begin(), all.end(),
+                                  [](const std::string& s) { return s.rfind("file:", 0) == 0; }));
   for (const char* sort : {"none", "NONE", "", " "}) {
     r.sort_by = sort;
     EXPECT_EQ(run(r), all) << sort;
@@ -528,14 +553,30 @@ TEST_F(SearchTest, PagesCoverEveryMatchOnce) {
 
 // The index-driven shapes give what plain table scans give.
 TEST_F(SearchTest, MatchesAgreeWithPlainScans) {
-  const char* names[] = {"Summer Holiday.JPG", "summary.pdf", "sum.txt", "Ab.txt", "aB.md",
-                         "abacus", "ABC", "a", "b", "Zürich.png", "zurich-2.png", "_x.txt",
-                         "%y.txt", "a_b", "a%b", "x", "résumé final.docx", "resume.doc"};
+  const char* names[] = {"Summer Holiday.JPG",
+                         "summary.pdf",
+                         "sum.txt",
+                         "Ab.txt",
+                         "aB.md",
+                         "abacus",
+                         "ABC",
+                         "a",
+                         "b",
+                         "Zürich.png",
+                         "zurich-2.png",
+                         "_x.txt",
+                         "%y.txt",
+                         "a_b",
+                         "a%b",
+                         "x",
+                         "résumé final.docx",
+                         "resume.doc"};
   int i = 0;
   for (const char* name : names) db.add_file(i++ % 2 ? a_ : b_, fmt::format("mix/{}", name));
   db.conn().execute("UPDATE files SET normalized_name = 'ABX' WHERE name = 'ABC'");
-  const char* queries[] = {"sum", "Sum", "ab", "AB", "a", "z", "zur", "zü", "_", "%", "a_", "a%",
-                           "resume", "RÉSUMÉ", "res fin", "mer hol", "png", "x", "2019", "ü"};
+  const char* queries[] = {"sum",     "Sum",     "ab",  "AB", "a",    "z",      "zur",
+                           "zü",      "_",       "%",   "a_", "a%",   "resume", "RÉSUMÉ",
+                           "res fin", "mer hol", "png", "x",  "2019", "ü"};
   auto reference = [&](const SearchFilesRequest& r) {
     auto conn = db::open_catalog_connection(db.catalog());
     auto c = derive_criteria(conn, r);

@@ -32,12 +32,13 @@ TimelineStats db_get_timeline_stats(const db::Catalog& catalog,
     format = "%Y";
   }
 
-  std::string where = fmt::format("{0} IS NOT NULL AND {0} BETWEEN {1} AND {2}", column,
-                                  kFirstSecond, kLastSecond);
+  std::string where =
+      fmt::format("{0} IS NOT NULL AND {0} BETWEEN {1} AND {2}", column, kFirstSecond, kLastSecond);
   if (!request.include_missing.value_or(false)) where += " AND f.is_present = 1";
   std::optional<std::int64_t> volume_id;
   if (const auto filter = normalize_volume_filter(request.volume_uuid)) {
-    volume_id = conn.query_optional<std::int64_t>("SELECT id FROM volumes WHERE uuid = ?1", *filter);
+    volume_id =
+        conn.query_optional<std::int64_t>("SELECT id FROM volumes WHERE uuid = ?1", *filter);
     if (!volume_id) return stats;
     where += " AND f.volume_id = ?1";
   }

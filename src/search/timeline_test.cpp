@@ -7,10 +7,10 @@
 namespace velmor::search {
 namespace {
 
-constexpr std::int64_t kMar7_2024 = 1709812800;   // 2024-03-07T12:00:00Z
-constexpr std::int64_t kMar9_2024 = 1709942400;   // 2024-03-09T00:00:00Z
-constexpr std::int64_t kJan1_2023 = 1672531200;   // 2023-01-01T00:00:00Z
-constexpr std::int64_t kMay1_2019 = 1556699400;   // 2019-05-01T08:30:00Z
+constexpr std::int64_t kMar7_2024 = 1709812800;  // 2024-03-07T12:00:00Z
+constexpr std::int64_t kMar9_2024 = 1709942400;  // 2024-03-09T00:00:00Z
+constexpr std::int64_t kJan1_2023 = 1672531200;  // 2023-01-01T00:00:00Z
+constexpr std::int64_t kMay1_2019 = 1556699400;  // 2019-05-01T08:30:00Z
 
 class TimelineTest : public ::testing::Test {
  protected:
@@ -27,14 +27,17 @@ class TimelineTest : public ::testing::Test {
     db.add_file(b_, "far-future", {1, 253402300800});
     db.add_file(b_, "far-past", {1, -62167219201});
   }
-  TimelineStats run(const TimelineStatsRequest& r) { return db_get_timeline_stats(db.catalog(), r); }
+  TimelineStats run(const TimelineStatsRequest& r) {
+    return db_get_timeline_stats(db.catalog(), r);
+  }
   testing::SearchCatalog db;
   std::int64_t a_ = 0, b_ = 0;
 };
 
 std::vector<std::string> periods(const TimelineStats& s) {
   std::vector<std::string> out;
-  for (const auto& b : s.buckets) out.push_back(fmt::format("{}:{}:{}", b.period, b.file_count, b.total_size));
+  for (const auto& b : s.buckets)
+    out.push_back(fmt::format("{}:{}:{}", b.period, b.file_count, b.total_size));
   return out;
 }
 
@@ -45,8 +48,16 @@ TEST_F(TimelineTest, GranularitiesAndModes) {
     std::vector<std::string> buckets;
   };
   const Case cases[] = {
-      {std::nullopt, std::nullopt, "modified", "month", {"2019-05:1:7", "2023-01:1:5", "2024-03:2:30"}},
-      {"modified", "day", "modified", "day", {"2019-05-01:1:7", "2023-01-01:1:5", "2024-03-07:1:10", "2024-03-09:1:20"}},
+      {std::nullopt,
+       std::nullopt,
+       "modified",
+       "month",
+       {"2019-05:1:7", "2023-01:1:5", "2024-03:2:30"}},
+      {"modified",
+       "day",
+       "modified",
+       "day",
+       {"2019-05-01:1:7", "2023-01-01:1:5", "2024-03-07:1:10", "2024-03-09:1:20"}},
       {"Created", "year", "modified", "year", {"2019:1:7", "2023:1:5", "2024:2:30"}},
       {"created", "DAY", "created", "month", {"2019-05:1:10", "2023-01:1:7"}},
       {"created", "week", "created", "month", {"2019-05:1:10", "2023-01:1:7"}},
@@ -77,10 +88,10 @@ TEST_F(TimelineTest, TotalsPeakAndDates) {
   EXPECT_EQ(s.peak_period, "2024-03-09");
   EXPECT_EQ(s.peak_file_count, 1);
   const std::string expected_head =
-            "{\"mode\":\"modified\",\"granularity\":\"day\",\"totalFiles\":4,\"totalSize\":42,"
-            "\"peakPeriod\":\"2024-03-09\",\"peakFileCount\":1,\"oldestDate\":\"2019-05-01T08:30:00Z\","
-            "\"newestDate\":\"2024-03-09T00:00:00Z\",\"buckets\":[{\"period\":\"2019-05-01\","
-            "\"fileCount\":1,\"totalSize\":7}";
+      "{\"mode\":\"modified\",\"granularity\":\"day\",\"totalFiles\":4,\"totalSize\":42,"
+      "\"peakPeriod\":\"2024-03-09\",\"peakFileCount\":1,\"oldestDate\":\"2019-05-01T08:30:00Z\","
+      "\"newestDate\":\"2024-03-09T00:00:00Z\",\"buckets\":[{\"period\":\"2019-05-01\","
+      "\"fileCount\":1,\"totalSize\":7}";
   EXPECT_EQ(to_json(s).dump().substr(0, expected_head.size()), expected_head);
 }
 
@@ -89,7 +100,8 @@ TEST_F(TimelineTest, VolumeAndMissingFilters) {
   r.volume_uuid = " a ";
   EXPECT_EQ(periods(run(r)), (std::vector<std::string>{"2023-01:1:5", "2024-03:2:30"}));
   r.include_missing = true;
-  EXPECT_EQ(periods(run(r)), (std::vector<std::string>{"2019-05:1:100", "2023-01:1:5", "2024-03:2:30"}));
+  EXPECT_EQ(periods(run(r)),
+            (std::vector<std::string>{"2019-05:1:100", "2023-01:1:5", "2024-03:2:30"}));
   EXPECT_EQ(run(r).total_files, 4);
   for (const char* every : {"all", "  "}) {
     r.volume_uuid = every;
@@ -130,8 +142,9 @@ namespace {
 TEST(Timeline, BucketsAgreeWithFormattingEveryTime) {
   testing::SearchCatalog db;
   const auto v = db.add_volume("v", "V");
-  const std::int64_t times[] = {-1, 0, 1, -86400, -86401, -62167219200, 253402300799,
-                                1709812800, 1709942399, 1709942400, 951782400, 4107542400};
+  const std::int64_t times[] = {
+      -1,           0,          1,          -86400,     -86401,    -62167219200,
+      253402300799, 1709812800, 1709942399, 1709942400, 951782400, 4107542400};
   int i = 0;
   for (auto t : times) {
     ++i;
@@ -147,15 +160,16 @@ TEST(Timeline, BucketsAgreeWithFormattingEveryTime) {
                                  : std::string(granularity) == "month" ? "%Y-%m"
                                                                        : "%Y";
       const std::string column = std::string(mode) == "created" ? "created_at_fs" : "modified_at";
-      auto ref = db.conn().prepare(fmt::format(
-          "SELECT strftime('{0}', datetime({1}, 'unixepoch')) AS period, COUNT(*), "
-          "COALESCE(SUM(size_bytes), 0) FROM files WHERE {1} BETWEEN -62167219200 AND "
-          "253402300799 GROUP BY period ORDER BY period",
-          format, column));
+      auto ref = db.conn().prepare(
+          fmt::format("SELECT strftime('{0}', datetime({1}, 'unixepoch')) AS period, COUNT(*), "
+                      "COALESCE(SUM(size_bytes), 0) FROM files WHERE {1} BETWEEN -62167219200 AND "
+                      "253402300799 GROUP BY period ORDER BY period",
+                      format, column));
       std::vector<std::string> expected;
       std::int64_t files = 0;
       while (ref.step()) {
-        expected.push_back(fmt::format("{}:{}:{}", ref.get_text(0), ref.get_int64(1), ref.get_int64(2)));
+        expected.push_back(
+            fmt::format("{}:{}:{}", ref.get_text(0), ref.get_int64(1), ref.get_int64(2)));
         files += ref.get_int64(1);
       }
       EXPECT_EQ(periods(s), expected) << granularity << " " << mode;

@@ -56,9 +56,8 @@ std::int64_t SearchCatalog::add_file(std::int64_t volume_id, const std::string& 
                                      const FileRow& row) {
   const std::string name = name_of(relative_path);
   const auto dot = name.rfind('.');
-  const std::string ext = dot == std::string::npos || dot == 0
-                              ? ""
-                              : util::unicode_lower(name.substr(dot + 1));
+  const std::string ext =
+      dot == std::string::npos || dot == 0 ? "" : util::unicode_lower(name.substr(dot + 1));
   std::optional<std::int64_t> folder_id;
   if (!row.without_folder) {
     folder_id = conn_.query_optional<std::int64_t>(
@@ -69,8 +68,8 @@ std::int64_t SearchCatalog::add_file(std::int64_t volume_id, const std::string& 
       "INSERT INTO files (volume_id, relative_path, folder_id, name, extension, normalized_name, "
       "size_bytes, modified_at, created_at_fs, created_at, updated_at, is_present) VALUES "
       "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 't', 't', ?10)",
-      volume_id, relative_path, folder_id, name, ext, util::normalize_name(name),
-      row.size, row.modified_at, row.created_at_fs, row.present);
+      volume_id, relative_path, folder_id, name, ext, util::normalize_name(name), row.size,
+      row.modified_at, row.created_at_fs, row.present);
   return conn_.last_insert_rowid();
 }
 

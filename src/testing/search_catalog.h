@@ -16,7 +16,10 @@ struct FileRow {
   FileRow(std::int64_t size_ = 0, std::optional<std::int64_t> modified_at_ = std::nullopt,
           std::optional<std::int64_t> created_at_fs_ = std::nullopt, bool present_ = true,
           bool without_folder_ = false)
-      : size(size_), modified_at(modified_at_), created_at_fs(created_at_fs_), present(present_),
+      : size(size_),
+        modified_at(modified_at_),
+        created_at_fs(created_at_fs_),
+        present(present_),
         without_folder(without_folder_) {}
   std::int64_t size = 0;
   std::optional<std::int64_t> modified_at;
