@@ -3,7 +3,7 @@
 // plocate on the same paths. A tool, not part of the product.
 //
 //   search_bench build CATALOG PATHS_TXT [--files N] [--volumes V]
-//   search_bench run CATALOG [--plocate-db DB]
+//   search_bench run CATALOG [--plocate-db DB] [--only TEXT]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -300,6 +300,14 @@ void report(const std::string& what, const Figures& f) {
             << std::flush;
 }
 
+std::string g_only;
+
+// Measures and reports one query unless --only names another.
+void timed(const std::string& what, const std::function<std::int64_t()>& fn) {
+  if (!g_only.empty() && what.find(g_only) == std::string::npos) return;
+  report(what, measure(fn));
+}
+
 void run(const std::string& db_path, const std::string& plocate_db) {
   db::Catalog catalog(db_path);
   auto conn = db::open_catalog_connection(catalog);
@@ -335,55 +343,52 @@ void run(const std::string& db_path, const std::string& plocate_db) {
       return [=, &catalog] { return search::db_count_search_files(catalog, r); };
     };
     const std::string name = fmt::format("{} '{}'", t.label, t.text);
-    report(name + ": page of 100", measure(page(base())));
+    timed(name + ": page of 100", (page(base())));
     auto sorted = base();
     sorted.sort_by = "name";
     sorted.sort_direction = "asc";
-    report(name + ": page sorted by name", measure(page(sorted)));
-    report(name + ": count", measure(count(base())));
+    timed(name + ": page sorted by name", (page(sorted)));
+    timed(name + ": count", (count(base())));
     auto ext = base();
     ext.extensions = std::vector<std::string>{"pdf"};
-    report(name + ": page, extension pdf", measure(page(ext)));
-    report(name + ": count, extension pdf", measure(count(ext)));
+    timed(name + ": page, extension pdf", (page(ext)));
+    timed(name + ": count, extension pdf", (count(ext)));
     auto folder = base();
     folder.folder_paths = std::vector<std::string>{folder_filter};
-    report(name + ": page, folder filter", measure(page(folder)));
-    report(name + ": count, folder filter", measure(count(folder)));
+    timed(name + ": page, folder filter", (page(folder)));
+    timed(name + ": count, folder filter", (count(folder)));
     if (!plocate_db.empty()) {
-      report(name + ": plocate -c", measure([&] {
-               return run_command(fmt::format("plocate -d '{}' -c -i '{}'", plocate_db, t.text));
-             }));
-      report(
-          name + ": plocate -l 100", measure([&] {
-            return run_command(fmt::format("plocate -d '{}' -l 100 -i '{}'", plocate_db, t.text));
-          }));
+      timed(name + ": plocate -c", ([&] {
+              return run_command(fmt::format("plocate -d '{}' -c -i '{}'", plocate_db, t.text));
+            }));
+      timed(name + ": plocate -l 100", ([&] {
+              return run_command(fmt::format("plocate -d '{}' -l 100 -i '{}'", plocate_db, t.text));
+            }));
     }
   }
   {
     search::SearchFilesRequest r;
     r.query = "jpg";
     r.offset = 10000;
-    report("page at offset 10,000 ('jpg')", measure([&] {
-             return static_cast<std::int64_t>(search::db_search_files(catalog, r).size());
-           }));
+    timed("page at offset 10,000 ('jpg')",
+          ([&] { return static_cast<std::int64_t>(search::db_search_files(catalog, r).size()); }));
   }
-  report("folder listing, 100,000 files (first page of 2000)", measure([&] {
-           auto p = search::db_list_folder_contents(catalog, "bench-0", "bigdir", std::nullopt,
-                                                    false, true, true, 2000, 0);
-           return p.total_files;
-         }));
-  report(fmt::format("folder statistics of '{}'", big_subtree), measure([&] {
-           return search::db_get_folder_stats(catalog, "bench-0", big_subtree).file_count;
-         }));
-  report("timeline, all volumes, month",
-         measure([&] { return search::db_get_timeline_stats(catalog, {}).total_files; }));
-  report("disk map at the root, all volumes",
-         measure([&] { return search::db_get_disk_map_summary(catalog, {}).total_files; }));
+  timed("folder listing, 100,000 files (first page of 2000)", ([&] {
+          auto p = search::db_list_folder_contents(catalog, "bench-0", "bigdir", std::nullopt,
+                                                   false, true, true, 2000, 0);
+          return p.total_files;
+        }));
+  timed(fmt::format("folder statistics of '{}'", big_subtree),
+        ([&] { return search::db_get_folder_stats(catalog, "bench-0", big_subtree).file_count; }));
+  timed("timeline, all volumes, month",
+        ([&] { return search::db_get_timeline_stats(catalog, {}).total_files; }));
+  timed("disk map at the root, all volumes",
+        ([&] { return search::db_get_disk_map_summary(catalog, {}).total_files; }));
   {
     search::DiskMapRequest r;
     r.volume_uuid = "bench-0";
-    report("disk map at the root, one volume",
-           measure([&] { return search::db_get_disk_map_summary(catalog, r).total_files; }));
+    timed("disk map at the root, one volume",
+          ([&] { return search::db_get_disk_map_summary(catalog, r).total_files; }));
   }
 }
 
@@ -402,11 +407,12 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (args.size() >= 2 && args[0] == "run") {
+      g_only = option("--only", "");
       run(args[1], option("--plocate-db", ""));
       return 0;
     }
     std::cerr << "usage: search_bench build CATALOG PATHS_TXT [--files N] [--volumes V]\n"
-                 "       search_bench run CATALOG [--plocate-db DB]\n";
+                 "       search_bench run CATALOG [--plocate-db DB] [--only TEXT]\n";
     return 2;
   } catch (const std::exception& e) {
     std::cerr << "search_bench: " << e.what() << "\n";
