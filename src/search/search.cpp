@@ -57,10 +57,13 @@ std::optional<std::int64_t> count_files_from_index(sqlite::Connection& conn,
     matches = stmt->get_int64(0);
   }
   if (c.include_missing) return matches;
-  const auto missing =
-      conn.query_one<std::int64_t>("SELECT COUNT(*) FROM files WHERE is_present = 0");
+  // Up to one missing file per 8 matches is worth taking away; past that,
+  // the rows are read.
+  const std::int64_t bound = matches / 8;
+  const auto missing = conn.query_one<std::int64_t>(
+      "SELECT COUNT(*) FROM (SELECT 1 FROM files WHERE is_present = 0 LIMIT ?1)", bound + 1);
   if (missing == 0) return matches;
-  if (matches < 8 * missing) return std::nullopt;
+  if (missing > bound) return std::nullopt;
   auto stmt = conn.cached(
       "SELECT COUNT(*) FROM files_name_fts WHERE normalized_name MATCH ? AND rowid NOT IN "
       "(SELECT id FROM files WHERE is_present = 0)");
