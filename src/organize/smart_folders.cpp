@@ -1,0 +1,192 @@
+#include "organize/smart_folders.h"
+
+#include <fmt/format.h>
+
+#include "organize/row_values.h"
+#include "organize/smart_folder_criteria.h"
+#include "organize/temporary_standins.h"
+
+namespace velmor::organize {
+namespace {
+
+using standin::now_rfc3339;
+
+constexpr const char* kSelectColumns =
+    "SELECT id, name, color, query, volume_uuid, tag_ids_json, extensions_json, min_size_bytes, "
+    "max_size_bytes, modified_after, modified_before, modified_within_amount, modified_within_unit, "
+    "include_missing, item_types_json, sort_by, sort_direction, folder_paths_json, "
+    "include_tagged_folder_descendants, created_at, updated_at FROM smart_folders";
+
+// The stored list, or nothing when the text is not a JSON array of T (any
+// element of another type, or an integer beyond int64, included).
+template <typename T>
+std::optional<std::vector<T>> parse_json_list(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  auto parsed = nlohmann::json::parse(*text, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_array()) return std::nullopt;
+  std::vector<T> out;
+  out.reserve(parsed.size());
+  for (const auto& element : parsed) {
+    if constexpr (std::is_same_v<T, std::string>) {
+      if (!element.is_string()) return std::nullopt;
+      out.push_back(element.get<std::string>());
+    } else {
+      if (element.is_number_integer() && !element.is_number_unsigned()) {
+        out.push_back(element.get<std::int64_t>());
+      } else if (element.is_number_unsigned() &&
+                 element.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT64_MAX)) {
+        out.push_back(static_cast<std::int64_t>(element.get<std::uint64_t>()));
+      } else {
+        return std::nullopt;
+      }
+    }
+  }
+  return out;
+}
+
+template <typename T>
+nlohmann::ordered_json or_null(const std::optional<T>& value) {
+  return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
+}
+
+SmartFolderDefinition normalize(const CreateSmartFolderRequest& r) {
+  return normalize_smart_folder_input(
+      r.name, r.color, r.query, r.volume_uuid, r.tag_ids, r.extensions, r.min_size_bytes,
+      r.max_size_bytes, r.modified_after, r.modified_before, r.modified_within_amount,
+      r.modified_within_unit, r.include_missing.value_or(false), r.item_types, r.sort_by,
+      r.sort_direction, r.folder_paths, r.include_tagged_folder_descendants.value_or(false));
+}
+
+// Binds the definition to ?1 .. ?18 in column order.
+void bind_definition(sqlite::Statement& stmt, const SmartFolderDefinition& d) {
+  stmt.bind_all(d.name, d.color, d.query, d.volume_uuid, d.tag_ids_json, d.extensions_json,
+                d.min_size_bytes, d.max_size_bytes, d.modified_after, d.modified_before,
+                d.modified_within_amount, d.modified_within_unit, d.include_missing,
+                d.item_types_json, d.sort_by, d.sort_direction, d.folder_paths_json,
+                d.include_tagged_folder_descendants);
+}
+
+Error smart_folder_not_found(std::int64_t id) {
+  return Error(fmt::format("Smart Folder {} not found", id));
+}
+
+}  // namespace
+
+nlohmann::ordered_json to_json(const SmartFolder& f) {
+  nlohmann::ordered_json j;
+  j["id"] = f.id;
+  j["name"] = f.name;
+  j["color"] = or_null(f.color);
+  j["query"] = f.query;
+  j["volumeUuid"] = or_null(f.volume_uuid);
+  j["tagIds"] = f.tag_ids;
+  j["extensions"] = f.extensions;
+  j["minSizeBytes"] = or_null(f.min_size_bytes);
+  j["maxSizeBytes"] = or_null(f.max_size_bytes);
+  j["modifiedAfter"] = or_null(f.modified_after);
+  j["modifiedBefore"] = or_null(f.modified_before);
+  j["modifiedWithinAmount"] = or_null(f.modified_within_amount);
+  j["modifiedWithinUnit"] = or_null(f.modified_within_unit);
+  j["includeMissing"] = f.include_missing;
+  j["itemTypes"] = f.item_types;
+  j["sortBy"] = f.sort_by;
+  j["sortDirection"] = f.sort_direction;
+  j["folderPaths"] = f.folder_paths;
+  j["includeTaggedFolderDescendants"] = f.include_tagged_folder_descendants;
+  j["createdAt"] = f.created_at;
+  j["updatedAt"] = f.updated_at;
+  return j;
+}
+
+SmartFolder map_smart_folder_row(const sqlite::Statement& row) {
+  SmartFolder f;
+  f.id = detail::required_int64(row, 0);
+  f.name = detail::required_text(row, 1);
+  f.color = row.get_opt_text(2);
+  f.query = detail::required_text(row, 3);
+  f.volume_uuid = row.get_opt_text(4);
+  f.tag_ids = parse_json_list<std::int64_t>(row.get_opt_text(5)).value_or(std::vector<std::int64_t>{});
+  f.extensions = parse_json_list<std::string>(row.get_opt_text(6)).value_or(std::vector<std::string>{});
+  f.min_size_bytes = row.get_opt_int64(7);
+  f.max_size_bytes = row.get_opt_int64(8);
+  f.modified_after = row.get_opt_text(9);
+  f.modified_before = row.get_opt_text(10);
+  f.modified_within_amount = row.get_opt_int64(11);
+  f.modified_within_unit = row.get_opt_text(12);
+  f.include_missing = detail::required_int64(row, 13) == 1;
+  f.item_types = parse_json_list<std::string>(row.get_opt_text(14))
+                     .value_or(std::vector<std::string>{"file", "folder"});
+  f.sort_by = detail::required_text(row, 15);
+  f.sort_direction = detail::required_text(row, 16);
+  f.folder_paths = parse_json_list<std::string>(row.get_opt_text(17)).value_or(std::vector<std::string>{});
+  f.include_tagged_folder_descendants = detail::required_int64(row, 18) == 1;
+  f.created_at = detail::required_text(row, 19);
+  f.updated_at = detail::required_text(row, 20);
+  return f;
+}
+
+std::vector<SmartFolder> db_list_smart_folders(const db::Catalog& catalog) {
+  auto conn = db::open_catalog_connection(catalog);
+  auto stmt = conn.cached(std::string(kSelectColumns) + " ORDER BY LOWER(name) ASC, id ASC");
+  std::vector<SmartFolder> folders;
+  while (stmt->step()) folders.push_back(map_smart_folder_row(*stmt));
+  return folders;
+}
+
+std::optional<SmartFolder> db_get_smart_folder(sqlite::Connection& conn, std::int64_t id) {
+  auto stmt = conn.cached(std::string(kSelectColumns) + " WHERE id = ?1");
+  stmt->bind(1, id);
+  if (!stmt->step()) return std::nullopt;
+  return map_smart_folder_row(*stmt);
+}
+
+SmartFolder db_create_smart_folder(const db::Catalog& catalog, const CreateSmartFolderRequest& request) {
+  auto conn = db::open_catalog_connection(catalog);
+  std::string now = now_rfc3339();
+  SmartFolderDefinition def = normalize(request);
+  {
+    auto stmt = conn.cached(
+        "INSERT INTO smart_folders (name, color, query, volume_uuid, tag_ids_json, extensions_json, "
+        "min_size_bytes, max_size_bytes, modified_after, modified_before, modified_within_amount, "
+        "modified_within_unit, include_missing, item_types_json, sort_by, sort_direction, "
+        "folder_paths_json, include_tagged_folder_descendants, created_at, updated_at) VALUES "
+        "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?19)");
+    bind_definition(*stmt, def);
+    stmt->bind(19, now);
+    stmt->execute();
+  }
+  std::int64_t id = conn.last_insert_rowid();
+  auto folder = db_get_smart_folder(conn, id);
+  if (!folder) throw smart_folder_not_found(id);
+  return *folder;
+}
+
+SmartFolder db_update_smart_folder(const db::Catalog& catalog, const UpdateSmartFolderRequest& request) {
+  auto conn = db::open_catalog_connection(catalog);
+  std::string now = now_rfc3339();
+  SmartFolderDefinition def = normalize(request);
+  std::int64_t changed = 0;
+  {
+    auto stmt = conn.cached(
+        "UPDATE smart_folders SET name = ?1, color = ?2, query = ?3, volume_uuid = ?4, tag_ids_json = ?5, "
+        "extensions_json = ?6, min_size_bytes = ?7, max_size_bytes = ?8, modified_after = ?9, "
+        "modified_before = ?10, modified_within_amount = ?11, modified_within_unit = ?12, "
+        "include_missing = ?13, item_types_json = ?14, sort_by = ?15, sort_direction = ?16, "
+        "folder_paths_json = ?17, include_tagged_folder_descendants = ?18, updated_at = ?19 WHERE id = ?20");
+    bind_definition(*stmt, def);
+    stmt->bind(19, now);
+    stmt->bind(20, request.id);
+    changed = stmt->execute();
+  }
+  if (changed == 0) throw smart_folder_not_found(request.id);
+  auto folder = db_get_smart_folder(conn, request.id);
+  if (!folder) throw smart_folder_not_found(request.id);
+  return *folder;
+}
+
+bool db_delete_smart_folder(const db::Catalog& catalog, std::int64_t id) {
+  auto conn = db::open_catalog_connection(catalog);
+  return conn.execute("DELETE FROM smart_folders WHERE id = ?1", id) > 0;
+}
+
+}  // namespace velmor::organize
