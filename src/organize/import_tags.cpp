@@ -1,15 +1,16 @@
 #include "organize/import_tags.h"
 
-#include "organize/temporary_standins.h"
+#include "util/text.h"
+#include "util/time.h"
 #include "util/error.h"
 
 namespace velmor::organize {
 namespace {
 
-using standin::ascii_lower;
-using standin::now_rfc3339;
-using standin::trim_to_optional;
-using standin::trim_unicode;
+using util::ascii_lower;
+using util::now_rfc3339;
+using util::trim_to_optional;
+using util::trim_unicode;
 
 }  // namespace
 

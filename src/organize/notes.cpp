@@ -4,12 +4,14 @@
 
 #include "organize/tag_assignment.h"
 #include "organize/temporary_standins.h"
+#include "util/text.h"
+#include "util/time.h"
 
 namespace velmor::organize {
 namespace {
 
-using standin::ascii_lower;
-using standin::trim_unicode;
+using util::ascii_lower;
+using util::trim_unicode;
 using standin::write_note;
 
 std::optional<Note> read_note(sqlite::Connection& conn, const std::string& entity_type,

@@ -6,17 +6,19 @@
 #include <nlohmann/json.hpp>
 
 #include "organize/temporary_standins.h"
+#include "util/text.h"
+#include "util/time.h"
 #include "util/error.h"
 
 namespace velmor::organize {
 namespace {
 
-using standin::ascii_lower;
+using util::ascii_lower;
 using standin::collect_positive_ids;
 using standin::normalize_folder_paths;
-using standin::trim_to_optional;
-using standin::trim_unicode;
-using standin::unicode_lower;
+using util::trim_to_optional;
+using util::trim_unicode;
+using util::unicode_lower;
 
 template <typename T>
 void sort_unique(std::vector<T>& values) {

@@ -169,6 +169,7 @@ TEST(SmartFolderCriteriaTest, AmountsAndUnitsAreNormalisedApart) {
       {2, "day", 2, std::nullopt},
       {std::nullopt, "Months", std::nullopt, "months"},
       {std::nullopt, "YEARS", std::nullopt, "years"},
+      {4, "WEE\u212aS", 4, "weeks"},  // the Kelvin sign lower-cases to k
   };
   for (const auto& c : cases) {
     Input in;

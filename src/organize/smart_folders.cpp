@@ -4,12 +4,13 @@
 
 #include "organize/row_values.h"
 #include "organize/smart_folder_criteria.h"
-#include "organize/temporary_standins.h"
+#include "util/text.h"
+#include "util/time.h"
 
 namespace velmor::organize {
 namespace {
 
-using standin::now_rfc3339;
+using util::now_rfc3339;
 
 constexpr const char* kSelectColumns =
     "SELECT id, name, color, query, volume_uuid, tag_ids_json, extensions_json, min_size_bytes, "

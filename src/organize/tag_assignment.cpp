@@ -2,14 +2,15 @@
 
 #include <fmt/format.h>
 
-#include "organize/temporary_standins.h"
+#include "util/text.h"
+#include "util/time.h"
 
 namespace velmor::organize {
 namespace {
 
-using standin::ascii_lower;
-using standin::now_rfc3339;
-using standin::trim_unicode;
+using util::ascii_lower;
+using util::now_rfc3339;
+using util::trim_unicode;
 
 }  // namespace
 

@@ -3,14 +3,15 @@
 #include <fmt/format.h>
 
 #include "organize/row_values.h"
-#include "organize/temporary_standins.h"
+#include "util/text.h"
+#include "util/time.h"
 
 namespace velmor::organize {
 namespace {
 
-using standin::now_rfc3339;
-using standin::trim_to_optional;
-using standin::trim_unicode;
+using util::now_rfc3339;
+using util::trim_to_optional;
+using util::trim_unicode;
 
 // A link counts only while its file or folder row exists (missing rows count).
 constexpr const char* kLiveCountSelect =
