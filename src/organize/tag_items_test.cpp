@@ -83,10 +83,14 @@ TEST_F(TagItemsTest, FilesAndFoldersComeBackTogetherNewestFirst) {
 
 TEST_F(TagItemsTest, PageBounds) {
   auto root = db.add_folder(volume, ".");
+  sqlite::Transaction tx(db.conn());
   for (int i = 0; i < 1005; ++i) {
-    link("file", db.add_file({.volume_id = volume, .relative_path = fmt::format("f{:04}", i),
-                              .folder_id = root, .modified_at = i}));
+    auto id = db.add_file({.volume_id = volume, .relative_path = fmt::format("f{:04}", i), .folder_id = root,
+                           .modified_at = i});
+    db.conn().execute("INSERT INTO item_tags (tag_id, entity_type, entity_id, created_at) VALUES (?1, 'file', ?2, 'x')",
+                      tag, id);
   }
+  tx.commit();
   struct Case {
     std::optional<std::uint32_t> limit, offset;
     std::size_t count;
