@@ -21,8 +21,8 @@ CreateSmartFolderRequest full_request() {
   r.volume_uuid = "uuid-1";
   r.tag_ids = std::vector<std::int64_t>{5, 2, 5, 0};
   r.extensions = StrList{".JPG", "png"};
-  r.min_size_bytes = 10;
-  r.max_size_bytes = 2000;
+  r.min_size_bytes = 1572865;  // 1.5 MiB and one byte: stored exactly
+  r.max_size_bytes = 1000000001;
   r.modified_after = "2024-01-01T00:00:00Z";
   r.modified_before = "2024-12-31T00:00:00Z";
   r.modified_within_amount = 3;
@@ -46,6 +46,12 @@ TEST(SmartFoldersTest, CreateStoresTheNormalisedDefinitionAndReadsItBack) {
   EXPECT_EQ(f.item_types, StrList{"file"});
   EXPECT_EQ(f.folder_paths, (StrList{"Docs", "Photos"}));
   EXPECT_EQ(f.modified_within_unit, "weeks");
+  EXPECT_EQ(f.min_size_bytes, 1572865);
+  EXPECT_EQ(f.max_size_bytes, 1000000001);
+  EXPECT_EQ(f.modified_within_amount, 3);
+  EXPECT_EQ(f.modified_after, "2024-01-01T00:00:00Z");
+  EXPECT_EQ(f.volume_uuid, "uuid-1");
+  EXPECT_EQ(f.color, "#00ff00");
   EXPECT_EQ(f.sort_by, "size");
   EXPECT_EQ(f.sort_direction, "asc");
   EXPECT_TRUE(f.include_missing);
