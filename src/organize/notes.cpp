@@ -2,17 +2,15 @@
 
 #include <fmt/format.h>
 
+#include "organize/note_writer.h"
 #include "organize/tag_assignment.h"
-#include "organize/temporary_standins.h"
 #include "util/text.h"
-#include "util/time.h"
 
 namespace velmor::organize {
 namespace {
 
 using util::ascii_lower;
 using util::trim_unicode;
-using standin::write_note;
 
 std::optional<Note> read_note(sqlite::Connection& conn, const std::string& entity_type,
                               std::int64_t entity_id) {

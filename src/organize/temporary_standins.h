@@ -1,6 +1,5 @@
 // TEMPORARY: minimal private stand-ins for helpers that other branches are
-// building (the note writer, the search criteria helpers and the search
-// result record). Deleted once those are on main.
+// building (the search criteria helpers and the search result record). Deleted once those are on main.
 // Pure functions, safe on any thread.
 #pragma once
 
@@ -10,13 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "util/sqlite.h"
 #include "util/text.h"
-#include "util/time.h"
 
 namespace velmor::organize::standin {
 
-using util::now_rfc3339;
 using util::trim_unicode;
 
 inline std::vector<std::int64_t> collect_positive_ids(const std::vector<std::int64_t>& ids) {
@@ -38,20 +34,6 @@ inline std::vector<std::string> normalize_folder_paths(const std::vector<std::st
     out.push_back(t.substr(b, e - b + 1));
   }
   return out;
-}
-
-inline void write_note(sqlite::Connection& conn, const std::string& entity_type,
-                       std::int64_t entity_id, const std::string& body) {
-  std::string now = now_rfc3339();
-  std::string trimmed = trim_unicode(body);
-  if (trimmed.empty()) {
-    conn.execute("DELETE FROM notes WHERE entity_type = ?1 AND entity_id = ?2", entity_type, entity_id);
-    return;
-  }
-  conn.execute(
-      "INSERT INTO notes (entity_type, entity_id, body, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?4) "
-      "ON CONFLICT(entity_type, entity_id) DO UPDATE SET body = excluded.body, updated_at = excluded.updated_at",
-      entity_type, entity_id, trimmed, now);
 }
 
 struct SearchItem {
