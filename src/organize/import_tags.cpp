@@ -1,8 +1,8 @@
 #include "organize/import_tags.h"
 
+#include "util/error.h"
 #include "util/text.h"
 #include "util/time.h"
-#include "util/error.h"
 
 namespace velmor::organize {
 namespace {
@@ -27,7 +27,8 @@ std::int64_t db_resolve_import_tag(sqlite::Connection& conn, ImportTagCache& cac
   std::optional<std::string> stored_color;
   {
     // Among names equal but for ASCII case, the oldest tag wins.
-    auto stmt = conn.cached("SELECT id, color FROM tags WHERE LOWER(name) = LOWER(?1) ORDER BY id LIMIT 1");
+    auto stmt =
+        conn.cached("SELECT id, color FROM tags WHERE LOWER(name) = LOWER(?1) ORDER BY id LIMIT 1");
     stmt->bind(1, trimmed);
     if (stmt->step()) {
       found_id = stmt->get_int64(0);
@@ -43,8 +44,8 @@ std::int64_t db_resolve_import_tag(sqlite::Connection& conn, ImportTagCache& cac
     return *found_id;
   }
 
-  conn.execute("INSERT INTO tags (name, color, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)", trimmed,
-               given_color, now_rfc3339());
+  conn.execute("INSERT INTO tags (name, color, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)",
+               trimmed, given_color, now_rfc3339());
   std::int64_t id = conn.last_insert_rowid();
   cache.emplace(std::move(key), id);
   ++result.imported_tags;

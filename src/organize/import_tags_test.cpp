@@ -13,16 +13,20 @@ using testing::TestCatalog;
 
 class ImportTagsTest : public ::testing::Test {
  protected:
-  std::int64_t resolve(const std::string& name, const std::optional<std::string>& color = std::nullopt) {
+  std::int64_t resolve(const std::string& name,
+                       const std::optional<std::string>& color = std::nullopt) {
     return db_resolve_import_tag(db.conn(), cache, name, color, result);
   }
   std::int64_t add_tag(const std::string& name, const std::optional<std::string>& color) {
-    db.conn().execute("INSERT INTO tags (name, color, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)", name,
-                      color, kOldTime);
+    db.conn().execute(
+        "INSERT INTO tags (name, color, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)", name,
+        color, kOldTime);
     return db.conn().last_insert_rowid();
   }
   std::string color_of(std::int64_t id) {
-    return db.conn().query_one<std::optional<std::string>>("SELECT color FROM tags WHERE id = ?1", id).value_or("(null)");
+    return db.conn()
+        .query_one<std::optional<std::string>>("SELECT color FROM tags WHERE id = ?1", id)
+        .value_or("(null)");
   }
   std::string updated_of(std::int64_t id) {
     return db.conn().query_one<std::string>("SELECT updated_at FROM tags WHERE id = ?1", id);
@@ -69,7 +73,8 @@ TEST_F(ImportTagsTest, ColourIsFilledOnlyWhenTheStoredOneIsEmpty) {
 
 TEST_F(ImportTagsTest, MissingTagIsInsertedInThePackagesCaseAndCountedOnce) {
   auto id = resolve(" Holiday ", " #00ff00 ");
-  auto row = db.conn().prepare("SELECT name, color, created_at = updated_at FROM tags WHERE id = ?1");
+  auto row =
+      db.conn().prepare("SELECT name, color, created_at = updated_at FROM tags WHERE id = ?1");
   row.bind(1, id);
   ASSERT_TRUE(row.step());
   EXPECT_EQ(row.get_text(0), "Holiday");

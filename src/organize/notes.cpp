@@ -14,7 +14,8 @@ using util::trim_unicode;
 
 std::optional<Note> read_note(sqlite::Connection& conn, const std::string& entity_type,
                               std::int64_t entity_id) {
-  auto stmt = conn.cached("SELECT body, updated_at FROM notes WHERE entity_type = ?1 AND entity_id = ?2");
+  auto stmt =
+      conn.cached("SELECT body, updated_at FROM notes WHERE entity_type = ?1 AND entity_id = ?2");
   stmt->bind_all(entity_type, entity_id);
   if (!stmt->step()) return std::nullopt;
   return Note{entity_type, entity_id, stmt->get_text(0), stmt->get_text(1)};

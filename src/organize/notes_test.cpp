@@ -16,7 +16,8 @@ class NotesTest : public ::testing::Test {
   NotesTest() {
     volume = db.add_volume("Disk");
     folder = db.add_folder(volume, ".");
-    file = db.add_file({.volume_id = volume, .relative_path = "a.txt", .folder_id = folder, .present = false});
+    file = db.add_file(
+        {.volume_id = volume, .relative_path = "a.txt", .folder_id = folder, .present = false});
   }
   std::int64_t notes() { return db.count("SELECT COUNT(*) FROM notes"); }
 
@@ -94,7 +95,9 @@ TEST_F(NotesTest, RefusalsNameTheEntityAndWriteNothing) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(message_of([&] { db_upsert_note(db.catalog(), c.request); }), c.message);
-    EXPECT_EQ(message_of([&] { db_get_note(db.catalog(), {c.request.entity_type, c.request.entity_id}); }),
+    EXPECT_EQ(message_of([&] {
+                db_get_note(db.catalog(), {c.request.entity_type, c.request.entity_id});
+              }),
               c.message);
   }
   EXPECT_EQ(notes(), 1);
@@ -108,8 +111,9 @@ TEST_F(NotesTest, ExistingEntityWithoutANoteGivesNothing) {
 
 TEST_F(NotesTest, JsonHasTheRecordKeysInOrder) {
   Note note{"file", 3, "text", "2024-01-01T00:00:00+00:00"};
-  EXPECT_EQ(to_json(note).dump(),
-            R"({"entityType":"file","entityId":3,"body":"text","updatedAt":"2024-01-01T00:00:00+00:00"})");
+  EXPECT_EQ(
+      to_json(note).dump(),
+      R"({"entityType":"file","entityId":3,"body":"text","updatedAt":"2024-01-01T00:00:00+00:00"})");
 }
 
 }  // namespace

@@ -8,7 +8,8 @@ namespace {
 void require_value(const sqlite::Statement& row, int col) {
   if (!row.is_null(col)) return;
   const char* name = sqlite3_column_name(row.raw(), col);
-  throw Error(fmt::format("Invalid column type Null at index: {}, name: {}", col, name ? name : ""));
+  throw Error(
+      fmt::format("Invalid column type Null at index: {}, name: {}", col, name ? name : ""));
 }
 
 }  // namespace

@@ -6,16 +6,16 @@
 #include <nlohmann/json.hpp>
 
 #include "organize/temporary_standins.h"
+#include "util/error.h"
 #include "util/text.h"
 #include "util/time.h"
-#include "util/error.h"
 
 namespace velmor::organize {
 namespace {
 
-using util::ascii_lower;
 using standin::collect_positive_ids;
 using standin::normalize_folder_paths;
+using util::ascii_lower;
 using util::trim_to_optional;
 using util::trim_unicode;
 using util::unicode_lower;
@@ -45,7 +45,8 @@ std::string normalize_sort_direction(const std::optional<std::string>& sort_dire
   return "desc";
 }
 
-std::vector<std::string> normalize_item_types(const std::optional<std::vector<std::string>>& item_types) {
+std::vector<std::string> normalize_item_types(
+    const std::optional<std::vector<std::string>>& item_types) {
   bool file = false;
   bool folder = false;
   if (item_types) {
@@ -66,7 +67,8 @@ std::optional<std::string> normalize_within_unit(const std::optional<std::string
   auto trimmed = trim_to_optional(unit);
   if (!trimmed) return std::nullopt;
   std::string lowered = unicode_lower(*trimmed);
-  static constexpr std::array<const char*, 5> kUnits = {"hours", "days", "weeks", "months", "years"};
+  static constexpr std::array<const char*, 5> kUnits = {"hours", "days", "weeks", "months",
+                                                        "years"};
   for (const char* known : kUnits)
     if (lowered == known) return lowered;
   return std::nullopt;
@@ -86,7 +88,8 @@ std::optional<std::string> normalize_extension_entry(const std::string& entry) {
   return ascii_lower(std::string_view(trimmed).substr(first));
 }
 
-std::vector<std::string> normalize_smart_folder_extensions(const std::vector<std::string>& extensions) {
+std::vector<std::string> normalize_smart_folder_extensions(
+    const std::vector<std::string>& extensions) {
   std::vector<std::string> out;
   for (const auto& entry : extensions)
     if (auto normalized = normalize_extension_entry(entry)) out.push_back(std::move(*normalized));
@@ -99,7 +102,8 @@ SmartFolderDefinition normalize_smart_folder_input(
     const std::optional<std::vector<std::int64_t>>& tag_ids,
     const std::optional<std::vector<std::string>>& extensions,
     std::optional<std::int64_t> min_size_bytes, std::optional<std::int64_t> max_size_bytes,
-    const std::optional<std::string>& modified_after, const std::optional<std::string>& modified_before,
+    const std::optional<std::string>& modified_after,
+    const std::optional<std::string>& modified_before,
     std::optional<std::int64_t> modified_within_amount,
     const std::optional<std::string>& modified_within_unit, bool include_missing,
     const std::optional<std::vector<std::string>>& item_types,

@@ -40,7 +40,8 @@ SmartFolderDefinition normalize_smart_folder_input(
     const std::optional<std::vector<std::int64_t>>& tag_ids,
     const std::optional<std::vector<std::string>>& extensions,
     std::optional<std::int64_t> min_size_bytes, std::optional<std::int64_t> max_size_bytes,
-    const std::optional<std::string>& modified_after, const std::optional<std::string>& modified_before,
+    const std::optional<std::string>& modified_after,
+    const std::optional<std::string>& modified_before,
     std::optional<std::int64_t> modified_within_amount,
     const std::optional<std::string>& modified_within_unit, bool include_missing,
     const std::optional<std::vector<std::string>>& item_types,
@@ -50,7 +51,8 @@ SmartFolderDefinition normalize_smart_folder_input(
 
 // Each entry trimmed, leading dots removed, ASCII-lower-cased; empty entries
 // dropped. Input order, duplicates kept.
-std::vector<std::string> normalize_smart_folder_extensions(const std::vector<std::string>& extensions);
+std::vector<std::string> normalize_smart_folder_extensions(
+    const std::vector<std::string>& extensions);
 std::optional<std::string> normalize_extension_entry(const std::string& entry);
 
 }  // namespace velmor::organize

@@ -28,11 +28,11 @@ struct Input {
   bool include_tagged_folder_descendants = false;
 
   SmartFolderDefinition run() const {
-    return normalize_smart_folder_input(name, color, query, volume_uuid, tag_ids, extensions, min_size_bytes,
-                                        max_size_bytes, modified_after, modified_before,
-                                        modified_within_amount, modified_within_unit, include_missing,
-                                        item_types, sort_by, sort_direction, folder_paths,
-                                        include_tagged_folder_descendants);
+    return normalize_smart_folder_input(
+        name, color, query, volume_uuid, tag_ids, extensions, min_size_bytes, max_size_bytes,
+        modified_after, modified_before, modified_within_amount, modified_within_unit,
+        include_missing, item_types, sort_by, sort_direction, folder_paths,
+        include_tagged_folder_descendants);
   }
 };
 
@@ -103,7 +103,8 @@ TEST(SmartFolderCriteriaTest, Extensions) {
     in.extensions = c.given;
     EXPECT_EQ(in.run().extensions_json, c.json);
   }
-  EXPECT_EQ(normalize_smart_folder_extensions({". jpg", "..Tar.Gz", "..."}), (StrList{" jpg", "tar.gz"}));
+  EXPECT_EQ(normalize_smart_folder_extensions({". jpg", "..Tar.Gz", "..."}),
+            (StrList{" jpg", "tar.gz"}));
   EXPECT_EQ(normalize_extension_entry(" . "), std::nullopt);
 }
 
@@ -134,7 +135,7 @@ TEST(SmartFolderCriteriaTest, SortKeysAndDirections) {
     std::string stored;
   };
   const Case keys[] = {
-      {" size ", "size"}, {"name", "name"},         {"path", "path"},   {"volume", "volume"},
+      {" size ", "size"},   {"name", "name"},        {"path", "path"}, {"volume", "volume"},
       {"Size", "modified"}, {"created", "modified"}, {"", "modified"}, {std::nullopt, "modified"},
   };
   for (const auto& c : keys) {
@@ -143,7 +144,8 @@ TEST(SmartFolderCriteriaTest, SortKeysAndDirections) {
     EXPECT_EQ(in.run().sort_by, c.stored) << c.given.value_or("(absent)");
   }
   const Case directions[] = {
-      {"asc", "asc"}, {"\tasc ", "asc"}, {"ASC", "desc"}, {"ascending", "desc"}, {std::nullopt, "desc"},
+      {"asc", "asc"},        {"\tasc ", "asc"},      {"ASC", "desc"},
+      {"ascending", "desc"}, {std::nullopt, "desc"},
   };
   for (const auto& c : directions) {
     Input in;
@@ -233,13 +235,19 @@ TEST(SmartFolderCriteriaTest, TextsAreTrimmedAndBlankOnesBecomeAbsent) {
 
 TEST(SmartFolderCriteriaTest, FolderPaths) {
   Input in;
-  in.folder_paths = StrList{" /a/b/ ", "\\x\\y", "/", "", ".", "a/b", "Photos//2024", "\u00e9t\u00e9"};
-  EXPECT_EQ(in.run().folder_paths_json, "[\".\",\"Photos//2024\",\"a/b\",\"x/y\",\"\u00e9t\u00e9\"]");
+  in.folder_paths =
+      StrList{" /a/b/ ", "\\x\\y", "/", "", ".", "a/b", "Photos//2024", "\u00e9t\u00e9"};
+  EXPECT_EQ(in.run().folder_paths_json,
+            "[\".\",\"Photos//2024\",\"a/b\",\"x/y\",\"\u00e9t\u00e9\"]");
 }
 
 TEST(SmartFolderCriteriaTest, JsonEscapesControlCharactersCompactly) {
   Input in;
-  in.folder_paths = StrList{std::string("a\tb\nc\x01" "d\x1f" "e\bf\fg\rh", 15)};
+  in.folder_paths =
+      StrList{std::string("a\tb\nc\x01"
+                          "d\x1f"
+                          "e\bf\fg\rh",
+                          15)};
   EXPECT_EQ(in.run().folder_paths_json, R"(["a\tb\nc\u0001d\u001fe\bf\fg\rh"])");
 }
 

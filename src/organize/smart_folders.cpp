@@ -14,7 +14,8 @@ using util::now_rfc3339;
 
 constexpr const char* kSelectColumns =
     "SELECT id, name, color, query, volume_uuid, tag_ids_json, extensions_json, min_size_bytes, "
-    "max_size_bytes, modified_after, modified_before, modified_within_amount, modified_within_unit, "
+    "max_size_bytes, modified_after, modified_before, modified_within_amount, "
+    "modified_within_unit, "
     "include_missing, item_types_json, sort_by, sort_direction, folder_paths_json, "
     "include_tagged_folder_descendants, created_at, updated_at FROM smart_folders";
 
@@ -106,8 +107,10 @@ SmartFolder map_smart_folder_row(const sqlite::Statement& row) {
   f.color = row.get_opt_text(2);
   f.query = detail::required_text(row, 3);
   f.volume_uuid = row.get_opt_text(4);
-  f.tag_ids = parse_json_list<std::int64_t>(row.get_opt_text(5)).value_or(std::vector<std::int64_t>{});
-  f.extensions = parse_json_list<std::string>(row.get_opt_text(6)).value_or(std::vector<std::string>{});
+  f.tag_ids =
+      parse_json_list<std::int64_t>(row.get_opt_text(5)).value_or(std::vector<std::int64_t>{});
+  f.extensions =
+      parse_json_list<std::string>(row.get_opt_text(6)).value_or(std::vector<std::string>{});
   f.min_size_bytes = row.get_opt_int64(7);
   f.max_size_bytes = row.get_opt_int64(8);
   f.modified_after = row.get_opt_text(9);
@@ -119,7 +122,8 @@ SmartFolder map_smart_folder_row(const sqlite::Statement& row) {
                      .value_or(std::vector<std::string>{"file", "folder"});
   f.sort_by = detail::required_text(row, 15);
   f.sort_direction = detail::required_text(row, 16);
-  f.folder_paths = parse_json_list<std::string>(row.get_opt_text(17)).value_or(std::vector<std::string>{});
+  f.folder_paths =
+      parse_json_list<std::string>(row.get_opt_text(17)).value_or(std::vector<std::string>{});
   f.include_tagged_folder_descendants = detail::required_int64(row, 18) == 1;
   f.created_at = detail::required_text(row, 19);
   f.updated_at = detail::required_text(row, 20);
@@ -141,17 +145,20 @@ std::optional<SmartFolder> db_get_smart_folder(sqlite::Connection& conn, std::in
   return map_smart_folder_row(*stmt);
 }
 
-SmartFolder db_create_smart_folder(const db::Catalog& catalog, const CreateSmartFolderRequest& request) {
+SmartFolder db_create_smart_folder(const db::Catalog& catalog,
+                                   const CreateSmartFolderRequest& request) {
   auto conn = db::open_catalog_connection(catalog);
   std::string now = now_rfc3339();
   SmartFolderDefinition def = normalize(request);
   {
     auto stmt = conn.cached(
-        "INSERT INTO smart_folders (name, color, query, volume_uuid, tag_ids_json, extensions_json, "
+        "INSERT INTO smart_folders (name, color, query, volume_uuid, tag_ids_json, "
+        "extensions_json, "
         "min_size_bytes, max_size_bytes, modified_after, modified_before, modified_within_amount, "
         "modified_within_unit, include_missing, item_types_json, sort_by, sort_direction, "
         "folder_paths_json, include_tagged_folder_descendants, created_at, updated_at) VALUES "
-        "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?19)");
+        "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, "
+        "?19)");
     bind_definition(*stmt, def);
     stmt->bind(19, now);
     stmt->execute();
@@ -162,18 +169,21 @@ SmartFolder db_create_smart_folder(const db::Catalog& catalog, const CreateSmart
   return *folder;
 }
 
-SmartFolder db_update_smart_folder(const db::Catalog& catalog, const UpdateSmartFolderRequest& request) {
+SmartFolder db_update_smart_folder(const db::Catalog& catalog,
+                                   const UpdateSmartFolderRequest& request) {
   auto conn = db::open_catalog_connection(catalog);
   std::string now = now_rfc3339();
   SmartFolderDefinition def = normalize(request);
   std::int64_t changed = 0;
   {
     auto stmt = conn.cached(
-        "UPDATE smart_folders SET name = ?1, color = ?2, query = ?3, volume_uuid = ?4, tag_ids_json = ?5, "
+        "UPDATE smart_folders SET name = ?1, color = ?2, query = ?3, volume_uuid = ?4, "
+        "tag_ids_json = ?5, "
         "extensions_json = ?6, min_size_bytes = ?7, max_size_bytes = ?8, modified_after = ?9, "
         "modified_before = ?10, modified_within_amount = ?11, modified_within_unit = ?12, "
         "include_missing = ?13, item_types_json = ?14, sort_by = ?15, sort_direction = ?16, "
-        "folder_paths_json = ?17, include_tagged_folder_descendants = ?18, updated_at = ?19 WHERE id = ?20");
+        "folder_paths_json = ?17, include_tagged_folder_descendants = ?18, updated_at = ?19 WHERE "
+        "id = ?20");
     bind_definition(*stmt, def);
     stmt->bind(19, now);
     stmt->bind(20, request.id);

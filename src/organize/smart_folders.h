@@ -77,10 +77,12 @@ std::vector<SmartFolder> db_list_smart_folders(const db::Catalog& catalog);
 std::optional<SmartFolder> db_get_smart_folder(sqlite::Connection& conn, std::int64_t id);
 
 // Inserts the normalised definition; an existing name fails on its unique constraint.
-SmartFolder db_create_smart_folder(const db::Catalog& catalog, const CreateSmartFolderRequest& request);
+SmartFolder db_create_smart_folder(const db::Catalog& catalog,
+                                   const CreateSmartFolderRequest& request);
 
 // Replaces every criterion with the request's normalised value.
-SmartFolder db_update_smart_folder(const db::Catalog& catalog, const UpdateSmartFolderRequest& request);
+SmartFolder db_update_smart_folder(const db::Catalog& catalog,
+                                   const UpdateSmartFolderRequest& request);
 
 // True when a row was deleted.
 bool db_delete_smart_folder(const db::Catalog& catalog, std::int64_t id);

@@ -81,7 +81,8 @@ TEST(SmartFoldersTest, NamesAreUniqueByteForByte) {
   EXPECT_EQ(message_of([&] { db_create_smart_folder(db.catalog(), r); }),
             "UNIQUE constraint failed: smart_folders.name");
   r.name = "  ";
-  EXPECT_EQ(message_of([&] { db_create_smart_folder(db.catalog(), r); }), "Smart Folder name is required");
+  EXPECT_EQ(message_of([&] { db_create_smart_folder(db.catalog(), r); }),
+            "Smart Folder name is required");
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM smart_folders"), 2);
 }
 
@@ -127,14 +128,17 @@ TEST(SmartFoldersTest, UpdateAndDeleteOfUnknownIds) {
   UpdateSmartFolderRequest u;
   u.id = 99;
   u.name = "X";
-  EXPECT_EQ(message_of([&] { db_update_smart_folder(db.catalog(), u); }), "Smart Folder 99 not found");
+  EXPECT_EQ(message_of([&] { db_update_smart_folder(db.catalog(), u); }),
+            "Smart Folder 99 not found");
   u.name = " ";
-  EXPECT_EQ(message_of([&] { db_update_smart_folder(db.catalog(), u); }), "Smart Folder name is required");
+  EXPECT_EQ(message_of([&] { db_update_smart_folder(db.catalog(), u); }),
+            "Smart Folder name is required");
   u.id = a.id;
   u.name = "B";
   EXPECT_EQ(message_of([&] { db_update_smart_folder(db.catalog(), u); }),
             "UNIQUE constraint failed: smart_folders.name");
-  EXPECT_EQ(db.conn().query_one<std::string>("SELECT name FROM smart_folders WHERE id = ?1", a.id), "A");
+  EXPECT_EQ(db.conn().query_one<std::string>("SELECT name FROM smart_folders WHERE id = ?1", a.id),
+            "A");
 
   EXPECT_FALSE(db_get_smart_folder(db.conn(), 99));
   EXPECT_FALSE(db_delete_smart_folder(db.catalog(), 99));
@@ -164,27 +168,35 @@ TEST(SmartFoldersTest, RowMappingFallsBackSilentlyForJsonColumns) {
     std::string stored;
   };
   const Case broken[] = {
-      {"tag_ids_json", "not json"},     {"tag_ids_json", "null"},          {"tag_ids_json", "{}"},
-      {"tag_ids_json", "[1,\"2\"]"},    {"tag_ids_json", "[1.5]"},         {"tag_ids_json", "[9223372036854775808]"},
-      {"extensions_json", "[1]"},       {"extensions_json", "\"jpg\""},    {"folder_paths_json", "[\"a\""},
-      {"item_types_json", "[\"file\",null]"}, {"item_types_json", "file"},
+      {"tag_ids_json", "not json"},    {"tag_ids_json", "null"},
+      {"tag_ids_json", "{}"},          {"tag_ids_json", "[1,\"2\"]"},
+      {"tag_ids_json", "[1.5]"},       {"tag_ids_json", "[9223372036854775808]"},
+      {"extensions_json", "[1]"},      {"extensions_json", "\"jpg\""},
+      {"folder_paths_json", "[\"a\""}, {"item_types_json", "[\"file\",null]"},
+      {"item_types_json", "file"},
   };
   for (const auto& c : broken) {
-    db.conn().exec(fmt::format("UPDATE smart_folders SET tag_ids_json = '[3]', extensions_json = '[\"x\"]', "
-                               "item_types_json = '[\"folder\"]', folder_paths_json = '[\"p\"]'"));
+    db.conn().exec(
+        fmt::format("UPDATE smart_folders SET tag_ids_json = '[3]', extensions_json = '[\"x\"]', "
+                    "item_types_json = '[\"folder\"]', folder_paths_json = '[\"p\"]'"));
     db.conn().execute(fmt::format("UPDATE smart_folders SET {} = ?1", c.column), c.stored);
     auto got = db_get_smart_folder(db.conn(), f.id);
     ASSERT_TRUE(got) << c.column << " " << c.stored;
     std::string col = c.column;
-    EXPECT_EQ(got->tag_ids, col == "tag_ids_json" ? std::vector<std::int64_t>{} : std::vector<std::int64_t>{3});
+    EXPECT_EQ(got->tag_ids,
+              col == "tag_ids_json" ? std::vector<std::int64_t>{} : std::vector<std::int64_t>{3});
     EXPECT_EQ(got->extensions, col == "extensions_json" ? StrList{} : StrList{"x"});
     EXPECT_EQ(got->folder_paths, col == "folder_paths_json" ? StrList{} : StrList{"p"});
-    EXPECT_EQ(got->item_types, col == "item_types_json" ? (StrList{"file", "folder"}) : StrList{"folder"});
+    EXPECT_EQ(got->item_types,
+              col == "item_types_json" ? (StrList{"file", "folder"}) : StrList{"folder"});
   }
 
   // Parsed lists come back exactly as stored, with no further clean-up.
-  db.conn().exec("UPDATE smart_folders SET item_types_json = '[]', tag_ids_json = '[-4,-4,9223372036854775807]', "
-                 "extensions_json = '[\" .JPG\"]', include_missing = 2, include_tagged_folder_descendants = 1");
+  db.conn().exec(
+      "UPDATE smart_folders SET item_types_json = '[]', tag_ids_json = "
+      "'[-4,-4,9223372036854775807]', "
+      "extensions_json = '[\" .JPG\"]', include_missing = 2, include_tagged_folder_descendants = "
+      "1");
   auto got = db_get_smart_folder(db.conn(), f.id);
   ASSERT_TRUE(got);
   EXPECT_TRUE(got->item_types.empty());
@@ -197,10 +209,12 @@ TEST(SmartFoldersTest, RowMappingFallsBackSilentlyForJsonColumns) {
 TEST(SmartFoldersTest, NullInARequiredColumnFailsTheRead) {
   TestCatalog db;
   auto stmt = db.conn().prepare(
-      "SELECT 1, NULL AS name, NULL, '', NULL, '[]', '[]', NULL, NULL, NULL, NULL, NULL, NULL, 0, '[]', "
+      "SELECT 1, NULL AS name, NULL, '', NULL, '[]', '[]', NULL, NULL, NULL, NULL, NULL, NULL, 0, "
+      "'[]', "
       "'modified', 'desc', '[]', 0, 'a', 'b'");
   ASSERT_TRUE(stmt.step());
-  EXPECT_EQ(message_of([&] { map_smart_folder_row(stmt); }), "Invalid column type Null at index: 1, name: name");
+  EXPECT_EQ(message_of([&] { map_smart_folder_row(stmt); }),
+            "Invalid column type Null at index: 1, name: name");
 }
 
 TEST(SmartFoldersTest, DeletingATagLeavesItsIdInTheSmartFolder) {
@@ -225,12 +239,13 @@ TEST(SmartFoldersTest, JsonHasEveryKeyInOrderWithNulls) {
   f.sort_direction = "desc";
   f.created_at = "c";
   f.updated_at = "u";
-  EXPECT_EQ(to_json(f).dump(),
-            R"({"id":4,"name":"N","color":null,"query":"","volumeUuid":null,"tagIds":[1,2],"extensions":[],)"
-            R"("minSizeBytes":null,"maxSizeBytes":null,"modifiedAfter":null,"modifiedBefore":null,)"
-            R"("modifiedWithinAmount":null,"modifiedWithinUnit":null,"includeMissing":false,)"
-            R"("itemTypes":["file","folder"],"sortBy":"modified","sortDirection":"desc","folderPaths":[],)"
-            R"("includeTaggedFolderDescendants":false,"createdAt":"c","updatedAt":"u"})");
+  EXPECT_EQ(
+      to_json(f).dump(),
+      R"({"id":4,"name":"N","color":null,"query":"","volumeUuid":null,"tagIds":[1,2],"extensions":[],)"
+      R"("minSizeBytes":null,"maxSizeBytes":null,"modifiedAfter":null,"modifiedBefore":null,)"
+      R"("modifiedWithinAmount":null,"modifiedWithinUnit":null,"includeMissing":false,)"
+      R"("itemTypes":["file","folder"],"sortBy":"modified","sortDirection":"desc","folderPaths":[],)"
+      R"("includeTaggedFolderDescendants":false,"createdAt":"c","updatedAt":"u"})");
   f.color = "#fff";
   f.min_size_bytes = 0;
   f.modified_within_unit = "days";

@@ -35,7 +35,8 @@ void db_assign_tag_to_entity(const db::Catalog& catalog, const AssignTagRequest&
   ensure_item_entity_exists(conn, type, request.entity_id);
   // OR IGNORE covers only the unique link; an unknown tag id still fails on its foreign key.
   conn.execute(
-      "INSERT OR IGNORE INTO item_tags (tag_id, entity_type, entity_id, created_at) VALUES (?1, ?2, ?3, ?4)",
+      "INSERT OR IGNORE INTO item_tags (tag_id, entity_type, entity_id, created_at) VALUES (?1, "
+      "?2, ?3, ?4)",
       request.tag_id, type, request.entity_id, now);
   conn.execute("UPDATE tags SET updated_at = ?1 WHERE id = ?2", now, request.tag_id);
 }
@@ -43,15 +44,17 @@ void db_assign_tag_to_entity(const db::Catalog& catalog, const AssignTagRequest&
 bool db_remove_tag_from_entity(const db::Catalog& catalog, const AssignTagRequest& request) {
   auto conn = db::open_catalog_connection(catalog);
   std::string type = parse_tag_entity_type(request.entity_type);
-  return conn.execute("DELETE FROM item_tags WHERE tag_id = ?1 AND entity_type = ?2 AND entity_id = ?3",
-                      request.tag_id, type, request.entity_id) > 0;
+  return conn.execute(
+             "DELETE FROM item_tags WHERE tag_id = ?1 AND entity_type = ?2 AND entity_id = ?3",
+             request.tag_id, type, request.entity_id) > 0;
 }
 
 std::vector<Tag> db_list_entity_tags(const db::Catalog& catalog, const EntityTagsRequest& request) {
   auto conn = db::open_catalog_connection(catalog);
   std::string type = parse_tag_entity_type(request.entity_type);
   auto stmt = conn.cached(
-      "SELECT t.id, t.name, t.color, t.created_at, t.updated_at, COALESCE(tc.item_count, 0) AS item_count "
+      "SELECT t.id, t.name, t.color, t.created_at, t.updated_at, COALESCE(tc.item_count, 0) AS "
+      "item_count "
       "FROM item_tags it JOIN tags t ON t.id = it.tag_id "
       "LEFT JOIN (SELECT tag_id, COUNT(*) AS item_count FROM item_tags GROUP BY tag_id) tc "
       "ON tc.tag_id = t.id WHERE it.entity_type = ?1 AND it.entity_id = ?2 "

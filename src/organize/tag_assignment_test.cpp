@@ -17,7 +17,8 @@ class TagAssignmentTest : public ::testing::Test {
     volume = db.add_volume("Disk");
     folder = db.add_folder(volume, ".");
     file = db.add_file({.volume_id = volume, .relative_path = "a.txt", .folder_id = folder});
-    missing_file = db.add_file({.volume_id = volume, .relative_path = "b.txt", .folder_id = folder, .present = false});
+    missing_file = db.add_file(
+        {.volume_id = volume, .relative_path = "b.txt", .folder_id = folder, .present = false});
     tag = db_create_tag(db.catalog(), {"Work", std::nullopt});
   }
   std::int64_t links() { return db.count("SELECT COUNT(*) FROM item_tags"); }
@@ -33,9 +34,10 @@ TEST_F(TagAssignmentTest, EntityTypesAcceptedAndRefused) {
     const char* result;  // null: refused
   };
   const Case cases[] = {
-      {"file", "file"},     {"File", "file"},          {" FOLDER\t", "folder"},
-      {"\u00a0folder", "folder"},                      {"files", nullptr},
-      {"volume", nullptr},  {"", nullptr},             {" Volume ", nullptr},
+      {"file", "file"},        {"File", "file"},
+      {" FOLDER\t", "folder"}, {"\u00a0folder", "folder"},
+      {"files", nullptr},      {"volume", nullptr},
+      {"", nullptr},           {" Volume ", nullptr},
       {"f\u0130le", nullptr},  // only A to Z fold
   };
   for (const auto& c : cases) {
@@ -52,7 +54,8 @@ TEST_F(TagAssignmentTest, ExistenceCheckPassesMissingRowsAndRefusesUnknownOnes) 
   EXPECT_NO_THROW(ensure_item_entity_exists(db.conn(), "file", file));
   EXPECT_NO_THROW(ensure_item_entity_exists(db.conn(), "file", missing_file));
   EXPECT_NO_THROW(ensure_item_entity_exists(db.conn(), "folder", folder));
-  EXPECT_EQ(message_of([&] { ensure_item_entity_exists(db.conn(), "file", 42); }), "Entity file:42 not found");
+  EXPECT_EQ(message_of([&] { ensure_item_entity_exists(db.conn(), "file", 42); }),
+            "Entity file:42 not found");
   // A folder id is not a file id.
   EXPECT_EQ(message_of([&] { ensure_item_entity_exists(db.conn(), "folder", file + 100); }),
             fmt::format("Entity folder:{} not found", file + 100));
@@ -104,7 +107,9 @@ TEST_F(TagAssignmentTest, RemoveReportsWhetherALinkWentAndLeavesTheTagTime) {
   EXPECT_FALSE(db_remove_tag_from_entity(db.catalog(), {tag.id, "file", 42}));
   EXPECT_TRUE(db_remove_tag_from_entity(db.catalog(), {tag.id, "FILE", file}));
   EXPECT_FALSE(db_remove_tag_from_entity(db.catalog(), {tag.id, "file", file}));
-  EXPECT_EQ(message_of([&] { db_remove_tag_from_entity(db.catalog(), {tag.id, "disk", file}); }),
+  EXPECT_EQ(message_of([&] {
+              db_remove_tag_from_entity(db.catalog(), {tag.id, "disk", file});
+            }),
             "Unsupported entity type: disk");
   EXPECT_EQ(links(), 0);
   EXPECT_EQ(db.conn().query_one<std::string>("SELECT updated_at FROM tags"), kOldTime);
@@ -114,7 +119,8 @@ TEST_F(TagAssignmentTest, EntityTagsAreOrderedByNameAndCarryTheWholeCount) {
   Tag alpha = db_create_tag(db.catalog(), {"alpha", std::nullopt});
   Tag beta = db_create_tag(db.catalog(), {"Beta", std::nullopt});
   auto third = db.add_file({.volume_id = volume, .relative_path = "c.txt", .folder_id = folder});
-  for (const Tag& t : {tag, alpha, beta}) db_assign_tag_to_entity(db.catalog(), {t.id, "file", file});
+  for (const Tag& t : {tag, alpha, beta})
+    db_assign_tag_to_entity(db.catalog(), {t.id, "file", file});
   db_assign_tag_to_entity(db.catalog(), {tag.id, "folder", folder});
   db_assign_tag_to_entity(db.catalog(), {tag.id, "file", third});
 
@@ -132,7 +138,9 @@ TEST_F(TagAssignmentTest, EntityTagsAreOrderedByNameAndCarryTheWholeCount) {
 TEST_F(TagAssignmentTest, EntityTagsOfAnUnknownEntityAreEmpty) {
   EXPECT_TRUE(db_list_entity_tags(db.catalog(), {"file", 4242}).empty());
   EXPECT_TRUE(db_list_entity_tags(db.catalog(), {"folder", folder}).empty());
-  EXPECT_EQ(message_of([&] { db_list_entity_tags(db.catalog(), {"note", file}); }),
+  EXPECT_EQ(message_of([&] {
+              db_list_entity_tags(db.catalog(), {"note", file});
+            }),
             "Unsupported entity type: note");
 }
 

@@ -7,7 +7,8 @@ namespace velmor::organize {
 namespace {
 
 constexpr const char* kColumns =
-    "SELECT id, item_type, volume_uuid, volume_name, volume_label, volume_status, volume_root_path, "
+    "SELECT id, item_type, volume_uuid, volume_name, volume_label, volume_status, "
+    "volume_root_path, "
     "relative_path, folder_relative_path, name, extension, size_bytes, created_at, modified_at, "
     "is_present FROM (";
 
@@ -25,7 +26,8 @@ constexpr const char* kFolderBranch =
     " UNION ALL "
     "SELECT fo.id, 'folder', v.uuid, v.name, v.label, v.status, v.root_path, fo.relative_path, "
     "COALESCE(fo.parent_relative_path, '.'), fo.name, '', 0, "
-    "CAST(strftime('%s', fo.created_at) AS INTEGER), CAST(strftime('%s', fo.updated_at) AS INTEGER), "
+    "CAST(strftime('%s', fo.created_at) AS INTEGER), CAST(strftime('%s', fo.updated_at) AS "
+    "INTEGER), "
     "fo.is_present "
     "FROM item_tags it JOIN folders fo ON it.entity_type = 'folder' AND it.entity_id = fo.id "
     "JOIN volumes v ON v.id = fo.volume_id WHERE it.tag_id = ?1";
@@ -46,7 +48,8 @@ std::string build_sql(bool include_missing) {
 
 }  // namespace
 
-std::vector<SearchItem> db_list_tag_items(const db::Catalog& catalog, const TagItemsRequest& request) {
+std::vector<SearchItem> db_list_tag_items(const db::Catalog& catalog,
+                                          const TagItemsRequest& request) {
   auto conn = db::open_catalog_connection(catalog);
   std::uint32_t limit = std::clamp(request.limit.value_or(kTagItemsDefaultLimit), std::uint32_t{1},
                                    kTagItemsMaxLimit);

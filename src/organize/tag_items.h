@@ -26,6 +26,7 @@ inline constexpr std::uint32_t kTagItemsMaxLimit = 1000;
 
 // Limit 100 when absent, at least 1, at most 1000; offset 0 when absent.
 // Ordered by modification time, newest first, then by item type and id.
-std::vector<SearchItem> db_list_tag_items(const db::Catalog& catalog, const TagItemsRequest& request);
+std::vector<SearchItem> db_list_tag_items(const db::Catalog& catalog,
+                                          const TagItemsRequest& request);
 
 }  // namespace velmor::organize

@@ -21,7 +21,8 @@ class TagItemsTest : public ::testing::Test {
   }
   std::vector<std::string> paths(const TagItemsRequest& request) {
     std::vector<std::string> out;
-    for (const auto& item : db_list_tag_items(db.catalog(), request)) out.push_back(item.relative_path);
+    for (const auto& item : db_list_tag_items(db.catalog(), request))
+      out.push_back(item.relative_path);
     return out;
   }
 
@@ -32,14 +33,24 @@ class TagItemsTest : public ::testing::Test {
 
 TEST_F(TagItemsTest, FilesAndFoldersComeBackTogetherNewestFirst) {
   // 2024-03-01T10:00:00Z is 1709287200.
-  auto root = db.add_folder(volume, ".", true, "2024-01-01T00:00:00+00:00", "2024-01-01T00:00:00+00:00");
-  auto photos = db.add_folder(volume, "Photos", true, "2024-02-01T00:00:00+00:00", "2024-03-01T10:00:00+00:00");
-  auto old_file = db.add_file({.volume_id = volume, .relative_path = "Photos/a.jpg", .folder_id = photos,
-                               .extension = "jpg", .size_bytes = 42, .modified_at = 1709287100,
+  auto root =
+      db.add_folder(volume, ".", true, "2024-01-01T00:00:00+00:00", "2024-01-01T00:00:00+00:00");
+  auto photos = db.add_folder(volume, "Photos", true, "2024-02-01T00:00:00+00:00",
+                              "2024-03-01T10:00:00+00:00");
+  auto old_file = db.add_file({.volume_id = volume,
+                               .relative_path = "Photos/a.jpg",
+                               .folder_id = photos,
+                               .extension = "jpg",
+                               .size_bytes = 42,
+                               .modified_at = 1709287100,
                                .created_at_fs = 1700000000});
-  auto new_file = db.add_file({.volume_id = volume, .relative_path = "b.txt", .folder_id = root,
-                               .extension = "txt", .modified_at = 1709287300});
-  auto timeless = db.add_file({.volume_id = volume, .relative_path = "c", .folder_id = std::nullopt});
+  auto new_file = db.add_file({.volume_id = volume,
+                               .relative_path = "b.txt",
+                               .folder_id = root,
+                               .extension = "txt",
+                               .modified_at = 1709287300});
+  auto timeless =
+      db.add_file({.volume_id = volume, .relative_path = "c", .folder_id = std::nullopt});
   for (auto id : {old_file, new_file, timeless}) link("file", id);
   link("folder", photos);
   link("folder", root);
@@ -85,10 +96,14 @@ TEST_F(TagItemsTest, PageBounds) {
   auto root = db.add_folder(volume, ".");
   sqlite::Transaction tx(db.conn());
   for (int i = 0; i < 1005; ++i) {
-    auto id = db.add_file({.volume_id = volume, .relative_path = fmt::format("f{:04}", i), .folder_id = root,
+    auto id = db.add_file({.volume_id = volume,
+                           .relative_path = fmt::format("f{:04}", i),
+                           .folder_id = root,
                            .modified_at = i});
-    db.conn().execute("INSERT INTO item_tags (tag_id, entity_type, entity_id, created_at) VALUES (?1, 'file', ?2, 'x')",
-                      tag, id);
+    db.conn().execute(
+        "INSERT INTO item_tags (tag_id, entity_type, entity_id, created_at) VALUES (?1, 'file', "
+        "?2, 'x')",
+        tag, id);
   }
   tx.commit();
   struct Case {
@@ -114,10 +129,13 @@ TEST_F(TagItemsTest, PageBounds) {
 }
 
 TEST_F(TagItemsTest, EqualTimesPageWithoutRepeatsOrGaps) {
-  auto root = db.add_folder(volume, ".", true, "2024-03-01T10:00:00+00:00", "2024-03-01T10:00:00+00:00");
+  auto root =
+      db.add_folder(volume, ".", true, "2024-03-01T10:00:00+00:00", "2024-03-01T10:00:00+00:00");
   link("folder", root);
   for (int i = 0; i < 7; ++i) {
-    link("file", db.add_file({.volume_id = volume, .relative_path = fmt::format("f{}", i), .folder_id = root,
+    link("file", db.add_file({.volume_id = volume,
+                              .relative_path = fmt::format("f{}", i),
+                              .folder_id = root,
                               .modified_at = 1709287200}));
   }
   std::vector<std::string> seen;
@@ -132,8 +150,11 @@ TEST_F(TagItemsTest, EqualTimesPageWithoutRepeatsOrGaps) {
 TEST_F(TagItemsTest, MissingItemsOnlyWhenAsked) {
   auto root = db.add_folder(volume, ".");
   auto gone_folder = db.add_folder(volume, "Old", false);
-  auto gone_file = db.add_file({.volume_id = volume, .relative_path = "x", .folder_id = root,
-                                .modified_at = 5, .present = false});
+  auto gone_file = db.add_file({.volume_id = volume,
+                                .relative_path = "x",
+                                .folder_id = root,
+                                .modified_at = 5,
+                                .present = false});
   link("folder", gone_folder);
   link("file", gone_file);
   link("folder", root);

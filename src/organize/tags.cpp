@@ -18,7 +18,8 @@ constexpr const char* kLiveCountSelect =
     "SELECT t.id, t.name, t.color, t.created_at, t.updated_at, "
     "(SELECT COUNT(*) FROM item_tags it2 WHERE it2.tag_id = t.id AND "
     "((it2.entity_type = 'file' AND EXISTS (SELECT 1 FROM files f WHERE f.id = it2.entity_id)) OR "
-    "(it2.entity_type = 'folder' AND EXISTS (SELECT 1 FROM folders fo WHERE fo.id = it2.entity_id)))) "
+    "(it2.entity_type = 'folder' AND EXISTS (SELECT 1 FROM folders fo WHERE fo.id = "
+    "it2.entity_id)))) "
     "AS item_count FROM tags t ";
 
 std::optional<Tag> read_one_tag(sqlite::Connection& conn, const std::string& where,
@@ -81,8 +82,9 @@ Tag db_update_tag(const db::Catalog& catalog, const UpdateTagRequest& request) {
   std::string name = trim_unicode(request.name);
   auto color = trim_to_optional(request.color);
   if (name.empty()) throw Error("Tag name cannot be empty");
-  auto changed = conn.execute("UPDATE tags SET name = ?1, color = ?2, updated_at = ?3 WHERE id = ?4",
-                              name, color, now, request.id);
+  auto changed =
+      conn.execute("UPDATE tags SET name = ?1, color = ?2, updated_at = ?3 WHERE id = ?4", name,
+                   color, now, request.id);
   if (changed == 0) throw tag_not_found(request.id);
   auto tag = read_one_tag(conn, "WHERE t.id = ?1", request.id);
   if (!tag) throw tag_not_found(request.id);
@@ -98,8 +100,10 @@ std::vector<Tag> db_list_tags(const db::Catalog& catalog) {
   auto conn = db::open_catalog_connection(catalog);
   // The id after the name keeps names that differ only in ASCII case in a fixed order.
   auto stmt = conn.cached(
-      "SELECT t.id, t.name, t.color, t.created_at, t.updated_at, COALESCE(tc.item_count, 0) AS item_count "
-      "FROM tags t LEFT JOIN (SELECT tag_id, COUNT(*) AS item_count FROM item_tags GROUP BY tag_id) tc "
+      "SELECT t.id, t.name, t.color, t.created_at, t.updated_at, COALESCE(tc.item_count, 0) AS "
+      "item_count "
+      "FROM tags t LEFT JOIN (SELECT tag_id, COUNT(*) AS item_count FROM item_tags GROUP BY "
+      "tag_id) tc "
       "ON tc.tag_id = t.id ORDER BY LOWER(t.name) ASC, t.id ASC");
   std::vector<Tag> tags;
   while (stmt->step()) tags.push_back(map_tag_row(*stmt));
@@ -110,8 +114,9 @@ Tag db_ensure_favorites_tag(const db::Catalog& catalog) {
   auto conn = db::open_catalog_connection(catalog);
   if (auto found = db_get_tag_by_name(conn, kFavoritesTagName)) return *found;
   // OR IGNORE: two first calls at once both insert; the loser re-reads the winner's row.
-  conn.execute("INSERT OR IGNORE INTO tags (name, color, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)",
-               kFavoritesTagName, kFavoritesTagColor, now_rfc3339());
+  conn.execute(
+      "INSERT OR IGNORE INTO tags (name, color, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)",
+      kFavoritesTagName, kFavoritesTagColor, now_rfc3339());
   auto tag = db_get_tag_by_name(conn, kFavoritesTagName);
   if (!tag) throw tag_not_found(kFavoritesTagName);
   return *tag;

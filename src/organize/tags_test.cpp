@@ -41,14 +41,18 @@ TEST(TagsTest, CreateTrimsNameAndColour) {
     EXPECT_EQ(tag.color, c.stored_color) << c.stored_name;
     EXPECT_EQ(tag.item_count, 0);
     EXPECT_EQ(tag.created_at, tag.updated_at);
-    EXPECT_EQ(db.conn().query_one<std::string>("SELECT name FROM tags WHERE id = ?1", tag.id), c.stored_name);
+    EXPECT_EQ(db.conn().query_one<std::string>("SELECT name FROM tags WHERE id = ?1", tag.id),
+              c.stored_name);
   }
 }
 
 TEST(TagsTest, CreateRefusesBlankNamesAndWritesNothing) {
   TestCatalog db;
   for (const char* name : {"", "   ", "\t\n", "\u2003\u00a0"}) {
-    EXPECT_EQ(message_of([&] { db_create_tag(db.catalog(), {name, "#fff"}); }), "Tag name cannot be empty");
+    EXPECT_EQ(message_of([&] {
+                db_create_tag(db.catalog(), {name, "#fff"});
+              }),
+              "Tag name cannot be empty");
   }
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM tags"), 0);
 }
@@ -122,8 +126,9 @@ TEST(TagsTest, UpdateErrorsLeaveTheRowAsItWas) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(message_of([&] { db_update_tag(db.catalog(), c.request); }), c.message);
-    EXPECT_EQ(db.conn().query_one<std::string>("SELECT name || color FROM tags WHERE id = ?1", work.id),
-              "Work#111111");
+    EXPECT_EQ(
+        db.conn().query_one<std::string>("SELECT name || color FROM tags WHERE id = ?1", work.id),
+        "Work#111111");
   }
 }
 
@@ -159,11 +164,14 @@ TEST(TagsTest, ListCountsEveryLinkWhileLookupCountsOnlyExistingRows) {
   auto volume = db.add_volume("Disk");
   auto root = db.add_folder(volume, ".");
   auto kept = db.add_file({.volume_id = volume, .relative_path = "kept.txt", .folder_id = root});
-  auto missing = db.add_file({.volume_id = volume, .relative_path = "gone.txt", .folder_id = root, .present = false});
-  auto deleted = db.add_file({.volume_id = volume, .relative_path = "deleted.txt", .folder_id = root});
+  auto missing = db.add_file(
+      {.volume_id = volume, .relative_path = "gone.txt", .folder_id = root, .present = false});
+  auto deleted =
+      db.add_file({.volume_id = volume, .relative_path = "deleted.txt", .folder_id = root});
   Tag tag = db_create_tag(db.catalog(), {"Work", std::nullopt});
   db_create_tag(db.catalog(), {"Unused", std::nullopt});
-  for (auto id : {kept, missing, deleted}) db_assign_tag_to_entity(db.catalog(), {tag.id, "file", id});
+  for (auto id : {kept, missing, deleted})
+    db_assign_tag_to_entity(db.catalog(), {tag.id, "file", id});
   db_assign_tag_to_entity(db.catalog(), {tag.id, "folder", root});
   db.conn().execute("DELETE FROM files WHERE id = ?1", deleted);
 
@@ -225,9 +233,10 @@ TEST(TagsTest, FavoritesFromManyThreadsAtOnceLeaveOneTag) {
 
 TEST(TagsTest, JsonHasTheRecordKeysInOrderWithNullForNoColour) {
   Tag tag{7, "Work", std::nullopt, 3, "2024-01-01T00:00:00+00:00", "2024-01-02T00:00:00+00:00"};
-  EXPECT_EQ(to_json(tag).dump(),
-            R"({"id":7,"name":"Work","color":null,"itemCount":3,"createdAt":"2024-01-01T00:00:00+00:00",)"
-            R"("updatedAt":"2024-01-02T00:00:00+00:00"})");
+  EXPECT_EQ(
+      to_json(tag).dump(),
+      R"({"id":7,"name":"Work","color":null,"itemCount":3,"createdAt":"2024-01-01T00:00:00+00:00",)"
+      R"("updatedAt":"2024-01-02T00:00:00+00:00"})");
   tag.color = "#fff";
   EXPECT_EQ(to_json(tag)["color"], "#fff");
 }
@@ -236,7 +245,8 @@ TEST(TagsTest, RowWithNullInARequiredColumnFailsToMap) {
   TestCatalog db;
   auto stmt = db.conn().prepare("SELECT 1, NULL AS name, NULL, 'a', 'b', 0");
   ASSERT_TRUE(stmt.step());
-  EXPECT_EQ(message_of([&] { map_tag_row(stmt); }), "Invalid column type Null at index: 1, name: name");
+  EXPECT_EQ(message_of([&] { map_tag_row(stmt); }),
+            "Invalid column type Null at index: 1, name: name");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // TEMPORARY: minimal private stand-ins for helpers that other branches are
-// building (the search criteria helpers and the search result record). Deleted once those are on main.
-// Pure functions, safe on any thread.
+// building (the search criteria helpers and the search result record). Deleted once those are on
+// main. Pure functions, safe on any thread.
 #pragma once
 
 #include <cstdint>

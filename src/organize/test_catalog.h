@@ -33,7 +33,8 @@ struct FileRow {
 class TestCatalog {
  public:
   TestCatalog()
-      : catalog_(db::open_catalog(dir_ / "velmor.sqlite3")), conn_(db::open_catalog_connection(catalog_)) {}
+      : catalog_(db::open_catalog(dir_ / "velmor.sqlite3")),
+        conn_(db::open_catalog_connection(catalog_)) {}
 
   const db::Catalog& catalog() const { return catalog_; }
   sqlite::Connection& conn() { return conn_; }
@@ -42,7 +43,8 @@ class TestCatalog {
                           const std::optional<std::string>& label = std::nullopt) {
     ++volumes_;
     conn_.execute(
-        "INSERT INTO volumes (uuid, signature, name, filesystem, mount_point, root_path, status, label, "
+        "INSERT INTO volumes (uuid, signature, name, filesystem, mount_point, root_path, status, "
+        "label, "
         "created_at, updated_at) VALUES (?1, ?2, ?3, 'ext4', ?4, ?4, ?5, ?6, ?7, ?7)",
         fmt::format("uuid-{}", volumes_), fmt::format("sig-{}", volumes_), name,
         fmt::format("/media/{}", name), status, label, kOldTime);
@@ -50,8 +52,8 @@ class TestCatalog {
   }
 
   // Root folder when relative_path is ".".
-  std::int64_t add_folder(std::int64_t volume_id, const std::string& relative_path, bool present = true,
-                          const std::string& created_at = kOldTime,
+  std::int64_t add_folder(std::int64_t volume_id, const std::string& relative_path,
+                          bool present = true, const std::string& created_at = kOldTime,
                           const std::string& updated_at = kOldTime) {
     std::optional<std::string> parent;
     std::string name = relative_path;
@@ -63,7 +65,8 @@ class TestCatalog {
       depth = 1 + static_cast<int>(std::count(relative_path.begin(), relative_path.end(), '/'));
     }
     conn_.execute(
-        "INSERT INTO folders (volume_id, relative_path, parent_relative_path, name, depth, created_at, "
+        "INSERT INTO folders (volume_id, relative_path, parent_relative_path, name, depth, "
+        "created_at, "
         "updated_at, is_present) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
         volume_id, relative_path, parent, name, depth, created_at, updated_at, present);
     return conn_.last_insert_rowid();
@@ -71,7 +74,8 @@ class TestCatalog {
 
   std::int64_t add_file(const FileRow& row) {
     auto slash = row.relative_path.rfind('/');
-    std::string name = slash == std::string::npos ? row.relative_path : row.relative_path.substr(slash + 1);
+    std::string name =
+        slash == std::string::npos ? row.relative_path : row.relative_path.substr(slash + 1);
     conn_.execute(
         "INSERT INTO files (volume_id, relative_path, folder_id, name, extension, normalized_name, "
         "size_bytes, modified_at, created_at_fs, created_at, updated_at, is_present) "
