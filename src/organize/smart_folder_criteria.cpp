@@ -5,16 +5,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "organize/temporary_standins.h"
+#include "search/criteria.h"
 #include "util/error.h"
 #include "util/text.h"
-#include "util/time.h"
 
 namespace velmor::organize {
 namespace {
 
-using standin::collect_positive_ids;
-using standin::normalize_folder_paths;
+using search::collect_positive_ids;
+using search::normalize_folder_paths;
 using util::ascii_lower;
 using util::trim_to_optional;
 using util::trim_unicode;

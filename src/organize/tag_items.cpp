@@ -48,8 +48,8 @@ std::string build_sql(bool include_missing) {
 
 }  // namespace
 
-std::vector<SearchItem> db_list_tag_items(const db::Catalog& catalog,
-                                          const TagItemsRequest& request) {
+std::vector<search::SearchItem> db_list_tag_items(const db::Catalog& catalog,
+                                                  const TagItemsRequest& request) {
   auto conn = db::open_catalog_connection(catalog);
   std::uint32_t limit = std::clamp(request.limit.value_or(kTagItemsDefaultLimit), std::uint32_t{1},
                                    kTagItemsMaxLimit);
@@ -57,9 +57,9 @@ std::vector<SearchItem> db_list_tag_items(const db::Catalog& catalog,
 
   auto stmt = conn.prepare(build_sql(request.include_missing.value_or(false)));
   stmt.bind_all(request.tag_id, limit, offset);
-  std::vector<SearchItem> items;
+  std::vector<search::SearchItem> items;
   while (stmt.step()) {
-    SearchItem item;
+    search::SearchItem item;
     item.id = stmt.get_int64(0);
     item.item_type = stmt.get_text(1);
     item.volume_uuid = stmt.get_text(2);

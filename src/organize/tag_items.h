@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "db/catalog.h"
-#include "organize/temporary_standins.h"
+#include "search/search_item.h"
 
 namespace velmor::organize {
-
-using SearchItem = standin::SearchItem;
 
 struct TagItemsRequest {
   std::int64_t tag_id = 0;
@@ -26,7 +24,7 @@ inline constexpr std::uint32_t kTagItemsMaxLimit = 1000;
 
 // Limit 100 when absent, at least 1, at most 1000; offset 0 when absent.
 // Ordered by modification time, newest first, then by item type and id.
-std::vector<SearchItem> db_list_tag_items(const db::Catalog& catalog,
-                                          const TagItemsRequest& request);
+std::vector<search::SearchItem> db_list_tag_items(const db::Catalog& catalog,
+                                                  const TagItemsRequest& request);
 
 }  // namespace velmor::organize

@@ -61,7 +61,7 @@ TEST_F(TagItemsTest, FilesAndFoldersComeBackTogetherNewestFirst) {
   for (const auto& item : items) order.push_back(item.relative_path);
   EXPECT_EQ(order, (std::vector<std::string>{"b.txt", "Photos", "Photos/a.jpg", ".", "c"}));
 
-  const SearchItem& folder = items[1];
+  const search::SearchItem& folder = items[1];
   EXPECT_EQ(folder.id, photos);
   EXPECT_EQ(folder.item_type, "folder");
   EXPECT_EQ(folder.extension, "");
@@ -76,7 +76,7 @@ TEST_F(TagItemsTest, FilesAndFoldersComeBackTogetherNewestFirst) {
   EXPECT_EQ(folder.volume_root_path, "/media/Disk");
   EXPECT_TRUE(folder.is_present);
 
-  const SearchItem& file = items[2];
+  const search::SearchItem& file = items[2];
   EXPECT_EQ(file.item_type, "file");
   EXPECT_EQ(file.name, "a.jpg");
   EXPECT_EQ(file.extension, "jpg");
