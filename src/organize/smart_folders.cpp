@@ -4,7 +4,6 @@
 
 #include "organize/row_values.h"
 #include "organize/smart_folder_criteria.h"
-#include "util/text.h"
 #include "util/time.h"
 
 namespace velmor::organize {
