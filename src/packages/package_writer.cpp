@@ -7,11 +7,8 @@
 #include <type_traits>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "packages/package_fields.h"
 #include "packages/utf8.h"
-#include "util/error.h"
 
 namespace velmor::packages {
 namespace {
@@ -21,10 +18,19 @@ void newline_and_indent(PackageWriter& w) {
   w.out.append(static_cast<std::size_t>(w.level) * 2, ' ');
 }
 
-void write_string(PackageWriter& w, std::string_view text, std::string_view key) {
-  if (!detail::is_valid_utf8(text)) {
-    throw Error(fmt::format("Text of `{}` is not valid UTF-8", key));
+void write_escaped(PackageWriter& w, std::string_view text);
+
+// Linux names are bytes, so a catalog may hold texts that are not UTF-8; they
+// are written with U+FFFD in place of each ill-formed sequence.
+void write_string(PackageWriter& w, std::string_view text) {
+  if (detail::is_valid_utf8(text)) {
+    write_escaped(w, text);
+  } else {
+    write_escaped(w, detail::replace_invalid_utf8(text));
   }
+}
+
+void write_escaped(PackageWriter& w, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   w.out.push_back('"');
   std::size_t run = 0;  // start of the bytes not yet copied
@@ -88,25 +94,23 @@ void serialize_record(const ExportSmartFolder& r, PackageWriter& w) {
   serialize_export_smart_folder(r, w);
 }
 
-void write_value(PackageWriter& w, std::string_view key, const std::string& v) {
-  write_string(w, v, key);
-}
-void write_value(PackageWriter& w, std::string_view, std::int64_t v) { write_integer(w, v); }
-void write_value(PackageWriter& w, std::string_view, bool v) { w.out.append(v ? "true" : "false"); }
+void write_value(PackageWriter& w, const std::string& v) { write_string(w, v); }
+void write_value(PackageWriter& w, std::int64_t v) { write_integer(w, v); }
+void write_value(PackageWriter& w, bool v) { w.out.append(v ? "true" : "false"); }
 
 template <class T>
-void write_value(PackageWriter& w, std::string_view key, const std::optional<T>& v) {
+void write_value(PackageWriter& w, const std::optional<T>& v) {
   if (!v) {
     w.out.append("null");
   } else if constexpr (std::is_same_v<T, std::uint64_t>) {
     write_integer(w, *v);
   } else {
-    write_value(w, key, *v);
+    write_value(w, *v);
   }
 }
 
 template <class T>
-void write_value(PackageWriter& w, std::string_view key, const std::vector<T>& list) {
+void write_value(PackageWriter& w, const std::vector<T>& list) {
   if (list.empty()) {
     w.out.append("[]");
     return;
@@ -119,7 +123,7 @@ void write_value(PackageWriter& w, std::string_view key, const std::vector<T>& l
     first = false;
     newline_and_indent(w);
     if constexpr (std::is_same_v<T, std::string>) {
-      write_string(w, element, key);
+      write_string(w, element);
     } else {
       serialize_record(element, w);
     }
@@ -130,7 +134,7 @@ void write_value(PackageWriter& w, std::string_view key, const std::vector<T>& l
 }
 
 template <class R>
-void write_value(PackageWriter& w, std::string_view, const R& record) requires requires {
+void write_value(PackageWriter& w, const R& record) requires requires {
   detail::RecordFields<R>::kName;
 }
 { serialize_record(record, w); }
@@ -147,7 +151,7 @@ void write_record(const R& record, PackageWriter& w) {
     w.out.push_back('"');
     w.out.append(key);  // keys are plain ASCII
     w.out.append("\": ");
-    write_value(w, key, value);
+    write_value(w, value);
   });
   --w.level;
   newline_and_indent(w);

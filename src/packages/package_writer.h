@@ -1,6 +1,7 @@
 // The pretty writer of index packages: two spaces per level, keys in written
 // order, absent values as null, no final line break. Strings are written in
-// UTF-8 with only quotes, backslashes and control characters escaped.
+// UTF-8 with only quotes, backslashes and control characters escaped, and
+// U+FFFD in place of bytes that are not UTF-8.
 // Pure functions on caller-owned buffers; any thread.
 #pragma once
 
@@ -16,8 +17,8 @@ struct PackageWriter {
   int level = 0;
 };
 
-// Each appends one record as a JSON object at the writer's level. A text that
-// is not valid UTF-8 fails with velmor::Error naming its key.
+// Each appends one record as a JSON object at the writer's level. Never fails:
+// each ill-formed UTF-8 sequence in a text is written as U+FFFD.
 void serialize_export_volume_bundle(const ExportVolumeBundle& bundle, PackageWriter& writer);
 void serialize_export_volume(const ExportVolume& volume, PackageWriter& writer);
 void serialize_export_scan(const ExportScan& scan, PackageWriter& writer);

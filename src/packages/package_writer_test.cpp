@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "packages/package_reader.h"
 #include "packages/sample_packages.h"
 #include "util/error.h"
 
@@ -153,15 +154,38 @@ TEST(PackageWriterTest, WritesEveryKeyOfAbsentValuesAsNull) {
             std::string::npos);
 }
 
-TEST(PackageWriterTest, RefusesTextThatIsNotUtf8) {
-  IndexPackage package = samples::small_package();
-  package.volumes[0].files[0].name = "bad\xff";
-  try {
-    serialize_index_package(package);
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "Text of `name` is not valid UTF-8");
+// The command answers replace ill-formed bytes the same way; both follow
+// Unicode's practice of one U+FFFD per maximal ill-formed subpart.
+std::string as_command_json(const std::string& text) {
+  const std::string dumped =
+      nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return dumped;
+}
+
+TEST(PackageWriterTest, ReplacesTextThatIsNotUtf8) {
+  const std::string names[] = {
+      "Sum\xffmer",        // a byte that never occurs in UTF-8
+      "caf\xe9.txt",       // a Latin-1 letter
+      "a\xe2\x82",         // a sequence cut short at the end
+      "a\xe2\x82z",        // cut short before an ASCII letter
+      "\xed\xa0\x80",      // a surrogate: three replacements
+      "\xc0\xaf",          // an overlong slash
+      "\xf4\x90\x80\x80",  // above U+10FFFF
+      "\x80\x80ok",        // lone continuation bytes
+      "ok\xf0\x9f\x98",    // a four-byte sequence missing its last byte
+  };
+  for (const std::string& name : names) {
+    IndexPackage package = samples::small_package();
+    package.volumes[0].files[0].name = name;
+    const std::string text = serialize_index_package(package);
+    const std::string expected = "\"name\": " + as_command_json(name) + ",";
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    EXPECT_NO_THROW(deserialize_index_package(text));
   }
+  IndexPackage package = samples::small_package();
+  package.volumes[0].files[0].name = "Sum\xffmer";
+  EXPECT_EQ(deserialize_index_package(serialize_index_package(package)).volumes[0].files[0].name,
+            "Sum\xef\xbf\xbdmer");
 }
 
 }  // namespace
