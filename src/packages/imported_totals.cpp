@@ -1,0 +1,109 @@
+#include "packages/imported_totals.h"
+
+#include <limits>
+#include <unordered_map>
+#include <utility>
+
+namespace velmor::packages {
+namespace {
+
+using SizeAndCount = std::pair<std::int64_t, std::int64_t>;
+
+std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
+  std::int64_t out = 0;
+  if (__builtin_add_overflow(a, b, &out)) {
+    return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                 : std::numeric_limits<std::int64_t>::min();
+  }
+  return out;
+}
+
+void add_to(std::unordered_map<std::string, SizeAndCount>& totals, const std::string& path,
+            std::int64_t size) {
+  auto& entry = totals[path];
+  entry.first = saturating_add(entry.first, size);
+  entry.second = saturating_add(entry.second, 1);
+}
+
+// Every folder above a file path: "." and each leading run of components.
+void add_to_ancestors(std::unordered_map<std::string, SizeAndCount>& totals,
+                      const std::string& file_path, std::int64_t size) {
+  add_to(totals, ".", size);
+  for (std::size_t slash = file_path.find('/'); slash != std::string::npos;
+       slash = file_path.find('/', slash + 1)) {
+    if (slash > 0) add_to(totals, file_path.substr(0, slash), size);
+  }
+}
+
+std::int64_t count_of(sqlite::Connection& conn, const char* sql, std::int64_t volume_id) {
+  auto stmt = conn.prepare(sql);
+  stmt.bind(1, volume_id);
+  stmt.step();
+  return stmt.get_int64(0);
+}
+
+}  // namespace
+
+void recompute_imported_volume_totals(sqlite::Connection& conn, std::int64_t volume_id,
+                                      const std::string& now) {
+  {
+    const std::int64_t files = count_of(
+        conn, "SELECT COUNT(*) FROM files WHERE volume_id = ?1 AND is_present = 1", volume_id);
+    const std::int64_t folders = count_of(
+        conn, "SELECT COUNT(*) FROM folders WHERE volume_id = ?1 AND is_present = 1", volume_id);
+    const std::int64_t size = count_of(
+        conn,
+        "SELECT COALESCE(SUM(size_bytes), 0) FROM files WHERE volume_id = ?1 AND is_present = 1",
+        volume_id);
+    auto stmt = conn.prepare(
+        "UPDATE volumes SET file_count = ?1, folder_count = ?2, total_size = ?3 WHERE id = ?4");
+    stmt.bind_all(files, folders, size, volume_id);
+    stmt.execute();
+  }
+
+  {
+    std::unordered_map<std::string, SizeAndCount> totals;
+    auto files = conn.prepare(
+        "SELECT relative_path, size_bytes FROM files WHERE volume_id = ?1 AND is_present = 1");
+    files.bind(1, volume_id);
+    while (files.step()) add_to_ancestors(totals, files.get_text(0), files.get_int64(1));
+
+    conn.exec(
+        "CREATE TEMP TABLE _folder_totals(volume_id INTEGER, relative_path TEXT PRIMARY KEY, "
+        "total_size INTEGER, file_count INTEGER)");
+    auto insert = conn.prepare(
+        "INSERT INTO _folder_totals(volume_id, relative_path, total_size, file_count) "
+        "VALUES (?1, ?2, ?3, ?4)");
+    for (const auto& [path, value] : totals) {
+      insert.bind_all(volume_id, path, value.first, value.second);
+      insert.execute();
+      insert.reset();
+    }
+    conn.prepare(
+            "UPDATE folders SET total_size = ft.total_size, file_count = ft.file_count "
+            "FROM _folder_totals AS ft WHERE folders.volume_id = ft.volume_id "
+            "AND folders.relative_path = ft.relative_path")
+        .execute();
+    auto zero = conn.prepare(
+        "UPDATE folders SET total_size = 0, file_count = 0 WHERE volume_id = ?1 "
+        "AND relative_path NOT IN (SELECT relative_path FROM _folder_totals)");
+    zero.bind(1, volume_id);
+    zero.execute();
+    conn.exec("DROP TABLE _folder_totals");
+  }
+
+  {
+    auto clear = conn.prepare("DELETE FROM volume_extension_stats WHERE volume_id = ?1");
+    clear.bind(1, volume_id);
+    clear.execute();
+    auto stats = conn.prepare(
+        "INSERT INTO volume_extension_stats (volume_id, extension, total_size, file_count, "
+        "updated_at) SELECT ?1, CASE WHEN TRIM(extension) = '' THEN '(none)' ELSE "
+        "LOWER(extension) END AS ext, COALESCE(SUM(size_bytes), 0), COUNT(*), ?2 FROM files "
+        "WHERE volume_id = ?1 AND is_present = 1 GROUP BY ext");
+    stats.bind_all(volume_id, now);
+    stats.execute();
+  }
+}
+
+}  // namespace velmor::packages
