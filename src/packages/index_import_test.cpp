@@ -351,6 +351,26 @@ TEST(IndexImportTest, PackageDetailsThatTheImportSettles) {
   EXPECT_EQ(bodies("file"), (std::vector<std::string>{"Fine"}));  // paths match exactly
 }
 
+TEST(IndexImportTest, FoldersAreInsertedByDepthThenPathBytes) {
+  const auto folder = [](const char* path, std::int64_t depth, const char* name) {
+    return ExportFolder{path, std::nullopt, name, depth, "c", "u", std::nullopt, true};
+  };
+  const std::vector<ExportFolder> sorted = sort_export_folders({
+      folder("b", 1, "first"),
+      folder("\xc3\xa9", 1, ""),
+      folder("a/x", 2, ""),
+      folder("a", 1, ""),
+      folder("B", 1, ""),
+      folder("b", 1, "second"),
+      folder("neg", -1, ""),
+      folder(".", 0, ""),
+  });
+  std::vector<std::string> order;
+  for (const auto& f : sorted) order.push_back(f.relative_path + f.name);
+  EXPECT_EQ(order, (std::vector<std::string>{"neg", ".", "B", "a", "bfirst", "bsecond", "\xc3\xa9",
+                                             "a/x"}));
+}
+
 TEST(IndexImportTest, LaterBundleOfTheSameVolumeWins) {
   IndexPackage p = samples::small_package();
   p.volumes.push_back(p.volumes[0]);
