@@ -64,11 +64,10 @@ std::vector<std::int64_t> parse_id_list(const std::string& text) {
 // The caller's connection in one read transaction for the whole collection,
 // so the package shows the catalog at one moment.
 template <class Fn>
-auto in_read_transaction(sqlite::Connection& conn, Fn&& fn) {
+void in_read_transaction(sqlite::Connection& conn, Fn&& fn) {
   sqlite::Transaction tx(conn, "BEGIN DEFERRED");
-  auto value = fn();
+  fn();
   tx.commit();
-  return value;
 }
 
 }  // namespace
@@ -144,7 +143,6 @@ ExportIndexesResult db_export_volume_index(const db::Catalog& catalog, std::stri
       }
     }
     package.volumes.push_back(std::move(bundle));
-    return 0;
   });
   package.exported_at = util::now_rfc3339();
   write_index_package(file_path, package);
@@ -188,7 +186,6 @@ ExportIndexesResult db_export_all_indexes(const db::Catalog& catalog, std::strin
         "FROM smart_folders ORDER BY LOWER(name) ASC, id ASC");
     while (stmt.step())
       package.smart_folders.push_back(map_export_smart_folder_row(stmt, tag_names));
-    return 0;
   });
   package.exported_at = util::now_rfc3339();
   write_index_package(file_path, package);
