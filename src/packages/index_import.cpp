@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "organize/import_tags.h"
+#include "organize/smart_folder_criteria.h"
 #include "packages/imported_totals.h"
 #include "packages/package_file.h"
 #include "util/sqlite.h"

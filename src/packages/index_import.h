@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/catalog.h"
-#include "packages/organize_standin.h"
+#include "organize/import_indexes_result.h"
 #include "packages/package_records.h"
 #include "util/error.h"
 
