@@ -1,0 +1,245 @@
+#include "scanner/volume_scan.h"
+
+#include <sys/stat.h>
+
+#include <limits>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "scanner/interim_deps.h"
+#include "scanner/path_rules.h"
+#include "scanner/scan_completion.h"
+#include "scanner/scan_progress.h"
+#include "scanner/scan_writer.h"
+#include "scanner/tree_walk.h"
+#include "util/error.h"
+
+namespace velmor::scanner {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
+
+std::int64_t capped(std::uint64_t value) {
+  return value > static_cast<std::uint64_t>(kInt64Max) ? kInt64Max : static_cast<std::int64_t>(value);
+}
+
+struct WalkOutcome {
+  ScanCounters counters;
+  std::string finished_at;
+};
+
+struct VolumeValues {
+  std::int64_t id;
+  const std::string& uuid;
+  bool store_size, store_modified, store_created;
+};
+
+// Hands each classified entry to the writer and the totals, then ticks.
+class IndexingVisitor final : public WalkVisitor {
+ public:
+  IndexingVisitor(ScanWriter& writer, ScanTotals& totals, ProgressTicker& ticker, const VolumeValues& volume,
+                  bool mark_missing, ScanTimings* timings)
+      : writer_(writer),
+        totals_(totals),
+        ticker_(ticker),
+        volume_(volume),
+        mark_missing_(mark_missing),
+        timings_(timings) {}
+
+  void visit(const WalkEntry& entry) override {
+    switch (entry.kind) {
+      case EntryKind::kFolder: {
+        counters_.add_folder();
+        std::optional<std::string> parent;
+        if (entry.relative_path != ".") parent = folder_of(entry.relative_path);
+        Timed t(timings_);
+        writer_.write_folder(entry.relative_path, parent, entry.name, entry.depth);
+        break;
+      }
+      case EntryKind::kFile:
+        counters_.add_file(entry.size);
+        queue_file(entry);
+        break;
+      case EntryKind::kLink:
+        break;
+    }
+    ticker_.tick(counters_, entry.relative_path);
+  }
+
+  const ScanCounters& counters() const { return counters_; }
+  std::chrono::nanoseconds write_time() const { return write_time_; }
+
+ private:
+  // Adds the time of one write to the writes' share.
+  class Timed {
+   public:
+    explicit Timed(ScanTimings* timings) : timings_(timings), start_(timings ? Clock::now() : Clock::time_point{}) {}
+    ~Timed() {
+      if (timings_) timings_->writes += Clock::now() - start_;
+    }
+
+   private:
+    ScanTimings* timings_;
+    Clock::time_point start_;
+  };
+
+  static std::string folder_of(const std::string& rel) {
+    auto slash = rel.rfind('/');
+    return slash == std::string::npos ? std::string(".") : rel.substr(0, slash);
+  }
+
+  void queue_file(const WalkEntry& entry) {
+    PendingFileRow row;
+    row.relative_path = entry.relative_path;
+    std::string folder = folder_of(entry.relative_path);
+    row.name = entry.name;
+    row.extension = file_extension(entry.name);
+    row.normalized_name = interim::normalize_name(entry.name);
+    row.size_bytes = volume_.store_size ? capped(entry.size) : 0;
+    if (volume_.store_modified) row.modified_at = entry.modified_at;
+    if (volume_.store_created) row.created_at_fs = entry.created_at;
+    Timed t(timings_);
+    row.folder_id = writer_.folder_id_for(folder);
+    totals_.add_file(folder, extension_key(row.extension), row.size_bytes, mark_missing_);
+    writer_.queue_file(std::move(row));
+  }
+
+  ScanWriter& writer_;
+  ScanTotals& totals_;
+  ProgressTicker& ticker_;
+  const VolumeValues& volume_;
+  bool mark_missing_;
+  ScanTimings* timings_;
+  ScanCounters counters_;
+  std::chrono::nanoseconds write_time_{0};
+};
+
+WalkOutcome walk_and_index_volume(sqlite::Connection& conn, const std::string& root_path,
+                                  const std::vector<std::string>& extra_excluded, const VolumeValues& volume,
+                                  std::int64_t scan_id, bool mark_missing, ProgressTicker& ticker,
+                                  bool skip_unchanged, ScanTimings* timings) {
+  ScanWriter writer(conn, volume.id, scan_id, interim::now_rfc3339(), skip_unchanged);
+  try {
+    writer.begin();
+    ScanTotals totals;
+    IndexingVisitor visitor(writer, totals, ticker, volume, mark_missing, timings);
+    ExclusionRules rules(is_filesystem_root(root_path), extra_excluded);
+    std::string root_name = root_folder_name(root_path).value_or(volume.uuid);
+    ticker.start();
+    auto walk_start = Clock::now();
+    walk_tree(root_path, root_name, rules, visitor);
+    auto completion_start = Clock::now();
+    writer.flush();
+    std::string finished_at =
+        complete_scan(conn, volume.id, scan_id, writer.scan_time(), mark_missing, totals, skip_unchanged);
+    if (timings) {
+      // The last batch counts as a write, not as completion.
+      timings->completion = Clock::now() - completion_start;
+      timings->walk = completion_start - walk_start - timings->writes;
+    }
+    return {visitor.counters(), finished_at};
+  } catch (...) {
+    writer.rollback_if_open();
+    throw;
+  }
+}
+
+}  // namespace
+
+ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& request) {
+  const std::uint64_t started_epoch = env.control.epoch();
+  auto target = interim::get_volume_scan_target(env.catalog, request.volume_uuid);
+  auto claim = env.control.claim_volume(target.uuid);
+
+  const std::string root_path = interim::trim_unicode(target.root_path);
+  std::string signature = env.identify_signature(root_path);
+  if (signature != target.signature) {
+    throw Error("Volume signature mismatch. Re-add the volume to refresh mount metadata.");
+  }
+  struct stat st {};
+  if (::stat(root_path.c_str(), &st) != 0) {
+    throw Error(fmt::format("Volume {} is not mounted. Expected root path {}", target.uuid, root_path));
+  }
+
+  std::vector<std::string> extra_excluded;
+  if (request.extra_excluded_paths) {
+    for (const auto& p : *request.extra_excluded_paths) {
+      if (auto n = normalize_excluded_path(p)) extra_excluded.push_back(std::move(*n));
+    }
+  }
+  const bool mark_missing = request.mark_missing.value_or(true);
+  const std::string started_at = interim::now_rfc3339();
+
+  auto conn = db::open_catalog_connection(env.catalog);
+  {
+    auto insert = conn.prepare("INSERT INTO scans (volume_id, started_at, status) VALUES (?1, ?2, 'running')");
+    insert.bind_all(target.id, started_at);
+    insert.execute();
+  }
+  const std::int64_t scan_id = conn.last_insert_rowid();
+  conn.exec("PRAGMA synchronous = OFF");
+
+  ProgressTicker ticker(env.clock, env.events, env.control, started_epoch, target.uuid, scan_id,
+                        target.device_total_space);
+  VolumeValues volume{target.id, target.uuid, target.index_store_size, target.index_store_modified,
+                      target.index_store_created};
+  std::optional<WalkOutcome> outcome;
+  try {
+    outcome = walk_and_index_volume(conn, root_path, extra_excluded, volume, scan_id, mark_missing, ticker,
+                                    env.skip_unchanged, env.timings);
+  } catch (const std::exception&) {
+    try {
+      conn.exec("PRAGMA synchronous = NORMAL");
+    } catch (const std::exception&) {
+    }
+    try {
+      auto failed = conn.prepare("UPDATE scans SET finished_at = ?1, status = 'failed' WHERE id = ?2");
+      failed.bind_all(interim::now_rfc3339(), scan_id);
+      failed.execute();
+    } catch (const std::exception&) {
+    }
+    ScanProgressPayload payload;
+    payload.volume_uuid = target.uuid;
+    payload.scan_id = scan_id;
+    payload.phase = "failed";
+    emit_scan_progress(env.events, payload);
+    throw;
+  }
+  try {
+    conn.exec("PRAGMA synchronous = NORMAL");
+  } catch (const std::exception&) {
+  }
+
+  const ScanCounters& c = outcome->counters;
+  {
+    auto done = conn.prepare(
+        "UPDATE scans SET finished_at = ?1, scanned_files = ?2, scanned_folders = ?3, scanned_bytes = ?4, "
+        "status = 'completed' WHERE id = ?5");
+    done.bind_all(outcome->finished_at, capped(c.files), capped(c.folders), capped(c.bytes), scan_id);
+    done.execute();
+  }
+  ScanProgressPayload payload;
+  payload.volume_uuid = target.uuid;
+  payload.scan_id = scan_id;
+  payload.phase = "completed";
+  payload.scanned_files = c.files;
+  payload.scanned_folders = c.folders;
+  payload.scanned_bytes = c.bytes;
+  payload.estimated_progress = 100.0f;
+  emit_scan_progress(env.events, payload);
+
+  ScanResult result;
+  result.volume_uuid = target.uuid;
+  result.scan_id = scan_id;
+  result.scanned_files = c.files;
+  result.scanned_folders = c.folders;
+  result.scanned_bytes = c.bytes;
+  result.started_at = started_at;
+  result.finished_at = outcome->finished_at;
+  return result;
+}
+
+}  // namespace velmor::scanner
