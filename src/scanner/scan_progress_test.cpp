@@ -1,0 +1,135 @@
+#include "scanner/scan_progress.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "util/error.h"
+
+namespace velmor::scanner {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RecordingSink : public state::EventSink {
+ public:
+  void emit(const std::string& event, const nlohmann::ordered_json& payload) override {
+    events.emplace_back(event, payload);
+  }
+  std::vector<std::pair<std::string, nlohmann::ordered_json>> events;
+};
+
+class FailingSink : public state::EventSink {
+ public:
+  void emit(const std::string&, const nlohmann::ordered_json&) override { throw Error("window gone"); }
+};
+
+TEST(EstimateProgress, BoundsAndAbsence) {
+  EXPECT_EQ(estimate_progress(10, 0), std::nullopt);
+  EXPECT_EQ(estimate_progress(10, -5), std::nullopt);
+  EXPECT_FLOAT_EQ(*estimate_progress(50, 200), 25.0f);
+  EXPECT_FLOAT_EQ(*estimate_progress(500, 200), 99.0f);
+  EXPECT_FLOAT_EQ(*estimate_progress(0, 200), 0.0f);
+}
+
+TEST(ProgressTicker, EmitsOnlyAfterMoreThan250Ms) {
+  FakeClock clock;
+  RecordingSink sink;
+  ScanControl control;
+  std::string uuid = "u-1";
+  ProgressTicker ticker(clock, sink, control, control.epoch(), uuid, 7, 1000);
+  ticker.start();
+  ScanCounters counters{3, 2, 100};
+  clock.advance(250ms);
+  ticker.tick(counters, "a/b");
+  EXPECT_TRUE(sink.events.empty());
+  clock.advance(999us);  // 250.999 ms is still 250 whole milliseconds
+  ticker.tick(counters, "a/b");
+  EXPECT_TRUE(sink.events.empty());
+  clock.advance(1us);
+  ticker.tick(counters, "a/b");
+  ASSERT_EQ(sink.events.size(), 1u);
+  EXPECT_EQ(sink.events[0].first, "scan://progress");
+  EXPECT_EQ(sink.events[0].second.dump(),
+            R"({"volumeUuid":"u-1","scanId":7,"phase":"running","scannedFiles":3,"scannedFolders":2,)"
+            R"("scannedBytes":100,"estimatedProgress":10.0,"currentPath":"a/b"})");
+  // The next event is due 251 ms after this one.
+  clock.advance(200ms);
+  ticker.tick(counters, ".");
+  EXPECT_EQ(sink.events.size(), 1u);
+}
+
+TEST(ProgressTicker, CancelIsSeenOnlyWhenAnEventIsDue) {
+  FakeClock clock;
+  RecordingSink sink;
+  ScanControl control;
+  std::string uuid = "u-1";
+  ProgressTicker ticker(clock, sink, control, control.epoch(), uuid, 7, 0);
+  ticker.start();
+  control.cancel_all();
+  ticker.tick({}, ".");  // not due: goes on
+  clock.advance(251ms);
+  try {
+    ticker.tick({}, ".");
+    FAIL() << "expected a cancel";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "Scan cancelled");
+  }
+  EXPECT_TRUE(sink.events.empty());
+}
+
+TEST(ProgressTicker, ScansStartedAfterACancelRunOn) {
+  FakeClock clock;
+  RecordingSink sink;
+  ScanControl control;
+  control.cancel_all();
+  std::string uuid = "u-1";
+  ProgressTicker ticker(clock, sink, control, control.epoch(), uuid, 1, 0);
+  ticker.start();
+  clock.advance(300ms);
+  ticker.tick({}, ".");
+  ASSERT_EQ(sink.events.size(), 1u);
+  EXPECT_TRUE(sink.events[0].second["estimatedProgress"].is_null());
+}
+
+TEST(EmitScanProgress, SinkFailureIsPrintedNotRaised) {
+  FailingSink sink;
+  ScanProgressPayload payload;
+  payload.phase = "failed";
+  testing::internal::CaptureStderr();
+  EXPECT_NO_THROW(emit_scan_progress(sink, payload));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot emit scan progress event: window gone\n");
+}
+
+TEST(ScanRecordsJson, KeyOrderAndNulls) {
+  ScanResult r{"u", 3, 10, 2, 18446744073709551615ull, "2024-01-01T00:00:00+00:00", "2024-01-01T00:00:01+00:00"};
+  EXPECT_EQ(to_json(r).dump(),
+            R"({"volumeUuid":"u","scanId":3,"scannedFiles":10,"scannedFolders":2,)"
+            R"("scannedBytes":18446744073709551615,"startedAt":"2024-01-01T00:00:00+00:00",)"
+            R"("finishedAt":"2024-01-01T00:00:01+00:00"})");
+  ScanProgressPayload p;
+  p.volume_uuid = "u";
+  p.phase = "failed";
+  EXPECT_EQ(to_json(p).dump(),
+            R"({"volumeUuid":"u","scanId":0,"phase":"failed","scannedFiles":0,"scannedFolders":0,)"
+            R"("scannedBytes":0,"estimatedProgress":null,"currentPath":null})");
+  p.estimated_progress = 12.3456f;
+  EXPECT_EQ(to_json(p)["estimatedProgress"].dump(), "12.3456");
+}
+
+TEST(ScanControl, OneScanPerVolume) {
+  ScanControl control;
+  auto claim = control.claim_volume("a");
+  auto other = control.claim_volume("b");
+  try {
+    control.claim_volume("a");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "Scan already running for volume a");
+  }
+  { auto moved = std::move(other); }
+  EXPECT_NO_THROW(control.claim_volume("b"));
+}
+
+}  // namespace
+}  // namespace velmor::scanner

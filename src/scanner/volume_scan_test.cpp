@@ -1,0 +1,482 @@
+#include "scanner/volume_scan.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "db/catalog.h"
+#include "testing/temp_dir.h"
+#include "util/error.h"
+
+namespace velmor::scanner {
+namespace {
+
+namespace fs = std::filesystem;
+using velmor::testing::TempDir;
+
+constexpr const char* kUuid = "3f0c1d7e-0000-5000-8000-000000000001";
+constexpr const char* kSignature = "3f0c1d7e-0000-5000-8000-000000000001";
+
+class RecordingSink : public state::EventSink {
+ public:
+  void emit(const std::string& event, const nlohmann::ordered_json& payload) override {
+    events.emplace_back(event, payload);
+  }
+  std::vector<std::pair<std::string, nlohmann::ordered_json>> events;
+};
+
+// Sets a file's modification time (seconds).
+void set_mtime(const fs::path& p, std::int64_t seconds) {
+  struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << p;
+}
+
+std::optional<std::int64_t> birth_time(const fs::path& p) {
+  struct statx stx {};
+  if (::statx(AT_FDCWD, p.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &stx) != 0) return std::nullopt;
+  if (!(stx.stx_mask & STATX_BTIME)) return std::nullopt;
+  return stx.stx_btime.tv_sec;
+}
+
+// A catalog, a volume row whose root is a folder under a TempDir, and the
+// scan's environment.
+class ScanFixture : public ::testing::Test {
+ protected:
+  ScanFixture() : catalog(db::open_catalog(tmp / "data/velmor.sqlite3")), root(tmp.make_dir("disk")) {}
+
+  void SetUp() override {
+    auto conn = db::open_catalog_connection(catalog);
+    conn.execute(
+        "INSERT INTO volumes (uuid, signature, name, filesystem, mount_point, root_path, device_total_space, "
+        "created_at, updated_at) VALUES (?1, ?2, 'Disk', 'ext4', '/', ?3, ?4, "
+        "'2024-01-01T00:00:00+00:00', '2024-01-01T00:00:00+00:00')",
+        std::string(kUuid), std::string(kSignature), " " + root.string() + " ", std::int64_t{1000});
+  }
+
+  ScanEnvironment env() {
+    return ScanEnvironment{catalog, sink, control, [this](const std::string& path) {
+                             if (on_identify) on_identify();
+                             identified_path = path;
+                             return signature;
+                           }};
+  }
+
+  ScanResult scan(std::optional<bool> mark_missing = std::nullopt,
+                  std::optional<std::vector<std::string>> extra = std::nullopt) {
+    return run_volume_scan(env(), ScanVolumeRequest{kUuid, std::move(extra), mark_missing});
+  }
+
+  // The fixture tree with its extra exclusion.
+  ScanResult scan_fixture(std::optional<bool> mark_missing = std::nullopt) {
+    return scan(mark_missing, std::vector<std::string>{"photos/2019"});
+  }
+
+  sqlite::Connection conn() { return db::open_catalog_connection(catalog); }
+
+  std::int64_t count(const std::string& sql) { return conn().query_one<std::int64_t>(sql); }
+
+  void set_store_flags(bool size, bool modified, bool created) {
+    conn().execute("UPDATE volumes SET index_store_size = ?1, index_store_modified = ?2, index_store_created = ?3",
+                   size, modified, created);
+  }
+
+  std::string failure_of(const std::function<void()>& fn) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "";
+  }
+
+  TempDir tmp;
+  db::Catalog catalog;
+  fs::path root;
+  RecordingSink sink;
+  ScanControl control;
+  std::string signature = kSignature;
+  std::string identified_path;
+  std::function<void()> on_identify;
+};
+
+struct FolderRow {
+  std::string path;
+  std::optional<std::string> parent;
+  std::string name;
+  std::int64_t depth, total_size, file_count, present;
+  bool operator==(const FolderRow&) const = default;
+};
+
+std::map<std::string, FolderRow> folder_rows(sqlite::Connection& c) {
+  std::map<std::string, FolderRow> out;
+  auto s = c.prepare(
+      "SELECT relative_path, parent_relative_path, name, depth, total_size, file_count, is_present FROM folders");
+  while (s.step()) {
+    out[s.get_text(0)] = {s.get_text(0),     s.get_opt_text(1), s.get_text(2),    s.get_int64(3),
+                          s.get_int64(4),    s.get_int64(5),    s.get_int64(6)};
+  }
+  return out;
+}
+
+struct FileRow {
+  std::string name, extension, normalized, folder_path;
+  std::int64_t size;
+  std::optional<std::int64_t> modified, created;
+  std::int64_t present;
+  bool operator==(const FileRow&) const = default;
+};
+
+std::map<std::string, FileRow> file_rows(sqlite::Connection& c) {
+  std::map<std::string, FileRow> out;
+  auto s = c.prepare(
+      "SELECT f.relative_path, f.name, f.extension, f.normalized_name, d.relative_path, f.size_bytes, "
+      "f.modified_at, f.created_at_fs, f.is_present FROM files f JOIN folders d ON d.id = f.folder_id");
+  while (s.step()) {
+    out[s.get_text(0)] = {s.get_text(1),  s.get_text(2),      s.get_text(3),      s.get_text(4),
+                          s.get_int64(5), s.get_opt_int64(6), s.get_opt_int64(7), s.get_int64(8)};
+  }
+  return out;
+}
+
+// The fixture tree: kept entries, excluded names at several depths, a link.
+void make_fixture(const TempDir& tmp, const fs::path& root) {
+  auto write = [&](const std::string& rel, std::size_t size, std::int64_t mtime) {
+    auto p = tmp.write_file("disk/" + rel, std::string(size, 'x'));
+    set_mtime(p, mtime);
+  };
+  write("a.txt", 5, 1'700'000'000);
+  write("Photo.JPG", 10, 1'600'000'000);
+  write(".gitignore", 1, 0);
+  write("README", 3, 1'500'000'000);
+  write("archive.tar.gz", 7, 1'500'000'001);
+  write("node_modules.txt", 2, 1'500'000'002);
+  write("sub/x.bin", 100, 1'500'000'003);
+  write("sub/deep/Élan.TXT", 20, 1'500'000'004);
+  write("my.git/z.md", 4, 1'500'000'005);
+  write("photos/20190/keep.jpg", 8, 1'500'000'006);
+  write("library/keep.txt", 6, 1'500'000'007);
+  // Excluded, with everything below them.
+  write("Node_Modules/pkg.json", 50, 1);
+  write("sub/.GIT/HEAD", 50, 1);
+  write("$Recycle.Bin/old.doc", 50, 1);
+  write("library/Caches/c.dat", 50, 1);
+  write("sub/Library/Logs/l.log", 50, 1);
+  write("Photos/2019/p.jpg", 50, 1);
+  write("sub/tmp", 50, 1);
+  fs::create_directory_symlink(root / "sub", root / "link-to-sub");
+  fs::create_symlink(root / "a.txt", root / "link-to-a");
+}
+
+TEST_F(ScanFixture, FixtureTreeGivesTheSpecifiedRows) {
+  make_fixture(tmp, root);
+  auto result = scan(std::nullopt, std::vector<std::string>{" \\Photos\\2019\\ ", "./", "   "});
+
+  EXPECT_EQ(identified_path, root.string());  // trimmed
+  auto c = conn();
+  auto folders = folder_rows(c);
+  std::map<std::string, FolderRow> want_folders = {
+      {".", {".", std::nullopt, "disk", 0, 166, 11, 1}},
+      {"sub", {"sub", ".", "sub", 1, 120, 2, 1}},
+      {"sub/deep", {"sub/deep", "sub", "deep", 2, 20, 1, 1}},
+      {"sub/Library", {"sub/Library", "sub", "Library", 2, 0, 0, 1}},
+      {"my.git", {"my.git", ".", "my.git", 1, 4, 1, 1}},
+      {"photos", {"photos", ".", "photos", 1, 8, 1, 1}},
+      {"photos/20190", {"photos/20190", "photos", "20190", 2, 8, 1, 1}},
+      {"library", {"library", ".", "library", 1, 6, 1, 1}},
+      {"Photos", {"Photos", ".", "Photos", 1, 0, 0, 1}},
+  };
+  EXPECT_EQ(folders, want_folders);
+
+  auto files = file_rows(c);
+  auto bt = [&](const std::string& rel) { return birth_time(root / rel); };
+  std::map<std::string, FileRow> want_files = {
+      {"a.txt", {"a.txt", "txt", "a.txt", ".", 5, 1'700'000'000, bt("a.txt"), 1}},
+      {"Photo.JPG", {"Photo.JPG", "jpg", "photo.jpg", ".", 10, 1'600'000'000, bt("Photo.JPG"), 1}},
+      {".gitignore", {".gitignore", "", ".gitignore", ".", 1, 0, bt(".gitignore"), 1}},
+      {"README", {"README", "", "readme", ".", 3, 1'500'000'000, bt("README"), 1}},
+      {"archive.tar.gz", {"archive.tar.gz", "gz", "archive.tar.gz", ".", 7, 1'500'000'001, bt("archive.tar.gz"), 1}},
+      {"node_modules.txt",
+       {"node_modules.txt", "txt", "node_modules.txt", ".", 2, 1'500'000'002, bt("node_modules.txt"), 1}},
+      {"sub/x.bin", {"x.bin", "bin", "x.bin", "sub", 100, 1'500'000'003, bt("sub/x.bin"), 1}},
+      {"sub/deep/Élan.TXT",
+       {"Élan.TXT", "txt", files["sub/deep/Élan.TXT"].normalized, "sub/deep", 20, 1'500'000'004,
+        bt("sub/deep/Élan.TXT"), 1}},
+      {"my.git/z.md", {"z.md", "md", "z.md", "my.git", 4, 1'500'000'005, bt("my.git/z.md"), 1}},
+      {"photos/20190/keep.jpg",
+       {"keep.jpg", "jpg", "keep.jpg", "photos/20190", 8, 1'500'000'006, bt("photos/20190/keep.jpg"), 1}},
+      {"library/keep.txt", {"keep.txt", "txt", "keep.txt", "library", 6, 1'500'000'007, bt("library/keep.txt"), 1}},
+  };
+  EXPECT_EQ(files, want_files);
+  EXPECT_TRUE(files["sub/deep/Élan.TXT"].normalized.ends_with("lan.txt"));
+
+  std::map<std::string, std::pair<std::int64_t, std::int64_t>> stats;
+  auto s = c.prepare("SELECT extension, total_size, file_count, updated_at FROM volume_extension_stats");
+  std::string last_scanned = c.query_one<std::string>("SELECT last_scanned_at FROM volumes");
+  while (s.step()) {
+    stats[s.get_text(0)] = {s.get_int64(1), s.get_int64(2)};
+    EXPECT_EQ(s.get_text(3), last_scanned);
+  }
+  std::map<std::string, std::pair<std::int64_t, std::int64_t>> want_stats = {
+      {"txt", {33, 4}}, {"jpg", {18, 2}}, {"(none)", {4, 2}}, {"gz", {7, 1}}, {"bin", {100, 1}}, {"md", {4, 1}}};
+  EXPECT_EQ(stats, want_stats);
+
+  auto v = c.prepare("SELECT status, file_count, folder_count, total_size, last_scanned_at, updated_at FROM volumes");
+  ASSERT_TRUE(v.step());
+  EXPECT_EQ(v.get_text(0), "mounted");
+  EXPECT_EQ(v.get_int64(1), 11);
+  EXPECT_EQ(v.get_int64(2), 9);
+  EXPECT_EQ(v.get_int64(3), 166);
+  EXPECT_EQ(v.get_text(4), result.finished_at);
+  EXPECT_EQ(v.get_text(5), result.finished_at);
+
+  EXPECT_EQ(result.volume_uuid, kUuid);
+  EXPECT_EQ(result.scanned_files, 11u);
+  EXPECT_EQ(result.scanned_folders, 9u);
+  EXPECT_EQ(result.scanned_bytes, 166u);
+  auto scan_row = c.prepare(
+      "SELECT id, started_at, finished_at, scanned_files, scanned_folders, scanned_bytes, status FROM scans");
+  ASSERT_TRUE(scan_row.step());
+  EXPECT_EQ(scan_row.get_int64(0), result.scan_id);
+  EXPECT_EQ(scan_row.get_text(1), result.started_at);
+  EXPECT_EQ(scan_row.get_text(2), result.finished_at);
+  EXPECT_EQ(scan_row.get_int64(3), 11);
+  EXPECT_EQ(scan_row.get_int64(4), 9);
+  EXPECT_EQ(scan_row.get_int64(5), 166);
+  EXPECT_EQ(scan_row.get_text(6), "completed");
+  // Rows take the walk's time, which comes after the start.
+  EXPECT_LT(result.started_at, c.query_one<std::string>("SELECT MIN(created_at) FROM files"));
+
+  ASSERT_EQ(sink.events.size(), 1u);
+  EXPECT_EQ(sink.events[0].second.dump(),
+            fmt::format(R"({{"volumeUuid":"{}","scanId":{},"phase":"completed","scannedFiles":11,)"
+                        R"("scannedFolders":9,"scannedBytes":166,"estimatedProgress":100.0,"currentPath":null}})",
+                        kUuid, result.scan_id));
+  // The name indexes follow the rows.
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT COUNT(*) FROM files_name_fts WHERE files_name_fts MATCH 'tar'"), 1);
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT COUNT(*) FROM folders_name_fts WHERE folders_name_fts MATCH 'deep'"),
+            1);
+}
+
+TEST_F(ScanFixture, StoreFlagsOffKeepCountsButNotValues) {
+  make_fixture(tmp, root);
+  set_store_flags(false, false, false);
+  auto result = scan_fixture();
+  EXPECT_EQ(result.scanned_bytes, 166u);
+  auto c = conn();
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT COUNT(*) FROM files WHERE size_bytes != 0 OR modified_at IS NOT NULL "
+                                      "OR created_at_fs IS NOT NULL"),
+            0);
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT total_size FROM volumes"), 0);
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT file_count FROM folders WHERE relative_path = '.'"), 11);
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT MAX(total_size) FROM volume_extension_stats"), 0);
+}
+
+TEST_F(ScanFixture, RescanKeepsIdsAndMarksDeletedFilesMissing) {
+  make_fixture(tmp, root);
+  auto first = scan_fixture();
+  auto c = conn();
+  auto ids = [&] {
+    std::map<std::string, std::pair<std::int64_t, std::string>> out;
+    auto s = c.prepare("SELECT 'f:' || relative_path, id, created_at FROM files UNION ALL "
+                       "SELECT 'd:' || relative_path, id, created_at FROM folders");
+    while (s.step()) out[s.get_text(0)] = {s.get_int64(1), s.get_text(2)};
+    return out;
+  };
+  auto before = ids();
+
+  fs::remove(root / "sub/x.bin");
+  auto second = scan_fixture();
+  EXPECT_EQ(ids(), before);
+  std::string scan_time = c.query_one<std::string>("SELECT updated_at FROM files WHERE relative_path = 'a.txt'");
+  {
+    auto s = c.prepare("SELECT is_present, updated_at, last_seen_scan_id FROM files WHERE relative_path = 'sub/x.bin'");
+    ASSERT_TRUE(s.step());
+    EXPECT_EQ(s.get_int64(0), 0);
+    EXPECT_EQ(s.get_text(1), scan_time);
+    EXPECT_EQ(s.get_int64(2), first.scan_id);
+  }  // ends the read
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT COUNT(*) FROM files WHERE last_seen_scan_id = " +
+                                      std::to_string(second.scan_id)),
+            10);
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT file_count FROM volumes"), 10);
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT total_size FROM volumes"), 66);
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT total_size FROM folders WHERE relative_path = 'sub'"), 20);
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT total_size FROM folders WHERE relative_path = '.'"), 66);
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT COUNT(*) FROM volume_extension_stats WHERE extension = 'bin'"), 0);
+
+  // A folder whose files are all gone holds nothing any more.
+  fs::remove(root / "sub/deep/Élan.TXT");
+  scan_fixture();
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT total_size FROM folders WHERE relative_path = 'sub/deep'"), 0);
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT file_count FROM folders WHERE relative_path = 'sub/deep'"), 0);
+
+  // A removed folder is marked missing; the root never is.
+  fs::remove_all(root / "my.git");
+  scan_fixture();
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT is_present FROM folders WHERE relative_path = 'my.git'"), 0);
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT folder_count FROM volumes"), 8);
+}
+
+TEST_F(ScanFixture, MarkMissingFalseLeavesEverythingPresent) {
+  make_fixture(tmp, root);
+  scan_fixture();
+  fs::remove(root / "sub/x.bin");
+  scan_fixture(false);
+  auto c = conn();
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT COUNT(*) FROM files WHERE is_present = 0"), 0);
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT file_count FROM volumes"), 11);
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT total_size FROM folders WHERE relative_path = 'sub'"), 120);
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT total_size FROM volume_extension_stats WHERE extension = 'bin'"), 100);
+}
+
+TEST_F(ScanFixture, CaseChangeMakesANewRow) {
+  tmp.write_file("disk/Readme.txt", "x");
+  scan();
+  fs::rename(root / "Readme.txt", root / "README.txt");
+  scan();
+  auto c = conn();
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT is_present FROM files WHERE relative_path = 'Readme.txt'"), 0);
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT is_present FROM files WHERE relative_path = 'README.txt'"), 1);
+}
+
+TEST_F(ScanFixture, RootOnlyVolume) {
+  scan();
+  auto c = conn();
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT folder_count FROM volumes"), 1);
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT file_count FROM volumes"), 0);
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT COUNT(*) FROM volume_extension_stats"), 0);
+}
+
+TEST_F(ScanFixture, UnreadableFolderIsSkippedSilently) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+  tmp.write_file("disk/locked/secret.txt", "x");
+  tmp.write_file("disk/open.txt", "x");
+  ::chmod((root / "locked").c_str(), 0);
+  ::testing::internal::CaptureStderr();
+  auto result = scan();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ::chmod((root / "locked").c_str(), 0700);
+  EXPECT_EQ(result.scanned_files, 1u);
+  EXPECT_EQ(result.scanned_folders, 2u);
+}
+
+TEST_F(ScanFixture, RefusalsWriteNothing) {
+  // Signature of another disk.
+  signature = "other";
+  EXPECT_EQ(failure_of([&] { scan(); }), "Volume signature mismatch. Re-add the volume to refresh mount metadata.");
+  // Identification failure passes through.
+  signature = kSignature;
+  on_identify = [] { throw Error("No mounted volume found for /x"); };
+  EXPECT_EQ(failure_of([&] { scan(); }), "No mounted volume found for /x");
+  on_identify = nullptr;
+  // Root path unreadable after a successful identification.
+  fs::remove_all(root);
+  EXPECT_EQ(failure_of([&] { scan(); }),
+            fmt::format("Volume {} is not mounted. Expected root path {}", kUuid, root.string()));
+  // Unknown volume.
+  EXPECT_EQ(failure_of([&] { run_volume_scan(env(), ScanVolumeRequest{"nope", {}, {}}); }),
+            "Query returned no rows");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM scans"), 0);
+  EXPECT_TRUE(sink.events.empty());
+}
+
+TEST_F(ScanFixture, SecondScanOfARunningVolumeIsRefused) {
+  tmp.write_file("disk/a.txt", "x");
+  std::string nested;
+  on_identify = [&] {
+    on_identify = nullptr;
+    nested = failure_of([&] { scan(); });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM scans"), 0);
+  };
+  scan();
+  EXPECT_EQ(nested, fmt::format("Scan already running for volume {}", kUuid));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM scans"), 1);
+  EXPECT_NO_THROW(scan());  // the claim ends with the scan
+}
+
+// Jumps one second ahead from the n-th reading on; the walk reads the clock
+// once when it starts and once per classified entry.
+class SteppingClock final : public MonotonicClock {
+ public:
+  explicit SteppingClock(int jump_at) : jump_at_(jump_at) {}
+  time_point now() const override {
+    return time_point(std::chrono::seconds(++reads_ >= jump_at_ ? 2 : 1));
+  }
+
+ private:
+  int jump_at_;
+  mutable int reads_ = 0;
+};
+
+TEST_F(ScanFixture, CancelAtATickKeepsTheCommittedBatches) {
+  for (int i = 0; i < 300; ++i) tmp.write_file(fmt::format("disk/f{:03}.txt", i), "ab");
+  // Readings: start, the root's tick, then one per file: the 225th file's
+  // tick (right after the first commit) is reading 227.
+  SteppingClock clock(227);
+  on_identify = [&] { control.cancel_all(); };
+  auto e = env();
+  ScanEnvironment cancelled{e.catalog, e.events, e.control, e.identify_signature, clock};
+  EXPECT_EQ(failure_of([&] { run_volume_scan(cancelled, ScanVolumeRequest{kUuid, {}, {}}); }), "Scan cancelled");
+
+  EXPECT_EQ(count("SELECT COUNT(*) FROM folders"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM files WHERE is_present = 1"), 225);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM files_name_fts WHERE files_name_fts MATCH 'txt'"), 225);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM scans WHERE status = 'failed' AND finished_at IS NOT NULL"), 1);
+  auto c = conn();
+  auto v = c.prepare("SELECT file_count, folder_count, total_size, last_scanned_at, updated_at FROM volumes");
+  ASSERT_TRUE(v.step());
+  EXPECT_EQ(v.get_int64(0), 0);
+  EXPECT_EQ(v.get_int64(1), 0);
+  EXPECT_EQ(v.get_int64(2), 0);
+  EXPECT_TRUE(v.is_null(3));
+  EXPECT_EQ(v.get_text(4), "2024-01-01T00:00:00+00:00");
+  ASSERT_EQ(sink.events.size(), 1u);
+  auto& p = sink.events[0].second;
+  EXPECT_EQ(p["phase"], "failed");
+  EXPECT_EQ(p["scannedFiles"], 0);
+  EXPECT_EQ(p["scannedFolders"], 0);
+  EXPECT_EQ(p["scannedBytes"], 0);
+  EXPECT_TRUE(p["estimatedProgress"].is_null());
+  EXPECT_TRUE(p["currentPath"].is_null());
+
+  // The next scan is not affected by the old cancel.
+  on_identify = nullptr;
+  auto result = scan();
+  EXPECT_EQ(result.scanned_files, 300u);
+}
+
+TEST_F(ScanFixture, RunningEventsCarryTheEntryJustProcessed) {
+  tmp.write_file("disk/a.txt", std::string(600, 'x'));
+  SteppingClock clock(2);  // due at the root's tick
+  auto e = env();
+  ScanEnvironment stepping{e.catalog, e.events, e.control, e.identify_signature, clock};
+  run_volume_scan(stepping, ScanVolumeRequest{kUuid, {}, {}});
+  ASSERT_EQ(sink.events.size(), 2u);
+  EXPECT_EQ(sink.events[0].second["phase"], "running");
+  EXPECT_EQ(sink.events[0].second["currentPath"], ".");
+  EXPECT_EQ(sink.events[0].second["scannedFolders"], 1);
+  EXPECT_EQ(sink.events[0].second["estimatedProgress"], 0.0);
+  EXPECT_EQ(sink.events[1].second["phase"], "completed");
+}
+
+TEST_F(ScanFixture, FailureAfterTheScanRowRecordsFailed) {
+  tmp.write_file("disk/a.txt", "x");
+  // A lock held by another connection makes the first write wait past the
+  // busy time-out: keep it short with a trigger that fails instead.
+  conn().exec("CREATE TRIGGER fail_files BEFORE INSERT ON files BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  EXPECT_EQ(failure_of([&] { scan(); }), "disk full");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM scans WHERE status = 'failed'"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM folders"), 0);  // rolled back
+  ASSERT_EQ(sink.events.size(), 1u);
+  EXPECT_EQ(sink.events[0].second["phase"], "failed");
+}
+
+}  // namespace
+}  // namespace velmor::scanner
