@@ -401,6 +401,93 @@ TEST_F(ScanFixture, SecondScanOfARunningVolumeIsRefused) {
   EXPECT_NO_THROW(scan());  // the claim ends with the scan
 }
 
+// Every value of a catalog that a scan writes, with each time text replaced
+// by its rank among the catalog's time texts (two catalogs are scanned at
+// different moments), plus the full-text indexes' every term instance.
+std::vector<std::string> catalog_dump(const db::Catalog& catalog) {
+  auto c = db::open_catalog_connection(catalog);
+  const char* queries[] = {
+      "SELECT id, volume_id, relative_path, folder_id, name, extension, normalized_name, size_bytes, modified_at, "
+      "created_at_fs, created_at, updated_at, last_seen_scan_id, is_present FROM files ORDER BY id",
+      "SELECT id, volume_id, relative_path, parent_relative_path, name, depth, total_size, file_count, created_at, "
+      "updated_at, last_seen_scan_id, is_present FROM folders ORDER BY id",
+      "SELECT id, status, file_count, folder_count, total_size, last_scanned_at, updated_at FROM volumes",
+      "SELECT id, started_at, finished_at, scanned_files, scanned_folders, scanned_bytes, status FROM scans",
+      "SELECT volume_id, extension, total_size, file_count, updated_at FROM volume_extension_stats "
+      "ORDER BY extension",
+      "SELECT term, doc, col, offset FROM temp.files_vocab ORDER BY term, doc, col, offset",
+      "SELECT term, doc, col, offset FROM temp.folders_vocab ORDER BY term, doc, col, offset",
+  };
+  c.exec("CREATE VIRTUAL TABLE temp.files_vocab USING fts5vocab(main, files_name_fts, instance)");
+  c.exec("CREATE VIRTUAL TABLE temp.folders_vocab USING fts5vocab(main, folders_name_fts, instance)");
+  c.exec("INSERT INTO files_name_fts(files_name_fts) VALUES ('integrity-check')");
+  c.exec("INSERT INTO folders_name_fts(folders_name_fts) VALUES ('integrity-check')");
+  EXPECT_EQ(c.query_one<std::string>("PRAGMA integrity_check"), "ok");
+  std::set<std::string> times;
+  std::vector<std::vector<std::optional<std::string>>> rows;
+  for (const char* q : queries) {
+    auto s = c.prepare(q);
+    while (s.step()) {
+      std::vector<std::optional<std::string>> row;
+      for (int i = 0; i < s.column_count(); ++i) {
+        auto v = s.get_opt_text(i);
+        if (v && v->size() >= 20 && (*v)[4] == '-' && (*v)[10] == 'T') times.insert(*v);
+        row.push_back(v);
+      }
+      rows.push_back(std::move(row));
+    }
+    rows.push_back({std::string("--")});
+  }
+  std::vector<std::string> out;
+  for (const auto& row : rows) {
+    std::string line;
+    for (const auto& v : row) {
+      if (!v) line += "NULL|";
+      else if (times.count(*v)) line += "T" + std::to_string(std::distance(times.begin(), times.find(*v))) + "|";
+      else line += *v + "|";
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+TEST_F(ScanFixture, SkippingUnchangedRowsLeavesTheSameCatalog) {
+  make_fixture(tmp, root);
+  for (int i = 0; i < 400; ++i) tmp.write_file(fmt::format("disk/bulk/d{}/f{}.dat", i % 7, i), "abc");
+  db::Catalog plain = db::open_catalog(tmp / "plain/velmor.sqlite3");
+  {
+    auto c = db::open_catalog_connection(plain);
+    c.execute(
+        "INSERT INTO volumes (uuid, signature, name, filesystem, mount_point, root_path, device_total_space, "
+        "created_at, updated_at) VALUES (?1, ?2, 'Disk', 'ext4', '/', ?3, ?4, "
+        "'2024-01-01T00:00:00+00:00', '2024-01-01T00:00:00+00:00')",
+        std::string(kUuid), std::string(kSignature), root.string(), std::int64_t{1000});
+  }
+  auto scan_both = [&](std::optional<bool> mark_missing) {
+    scan_fixture(mark_missing);
+    auto e = env();
+    ScanEnvironment rewrite{plain, e.events, e.control, e.identify_signature};
+    rewrite.skip_unchanged = false;
+    run_volume_scan(rewrite, ScanVolumeRequest{kUuid, std::vector<std::string>{"photos/2019"}, mark_missing});
+    EXPECT_EQ(catalog_dump(catalog), catalog_dump(plain));
+  };
+  scan_both(std::nullopt);
+  // Nothing changed.
+  scan_both(std::nullopt);
+  // A new time, a new size, a deleted file, a new file, a moved folder.
+  set_mtime(root / "a.txt", 1'800'000'000);
+  tmp.write_file("disk/README", "longer text");
+  fs::remove(root / "Photo.JPG");
+  tmp.write_file("disk/new.png", "p");
+  fs::rename(root / "sub/deep", root / "sub/deeper");
+  scan_both(true);
+  // Deleted without marking, then back again.
+  fs::remove(root / "bulk/d3/f3.dat");
+  scan_both(false);
+  tmp.write_file("disk/Photo.JPG", "back");
+  scan_both(true);
+}
+
 // Jumps one second ahead from the n-th reading on; the walk reads the clock
 // once when it starts and once per classified entry.
 class SteppingClock final : public MonotonicClock {
