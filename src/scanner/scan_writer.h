@@ -1,8 +1,13 @@
 // The catalog writes of one scan: folders one at a time, files 75 per
 // multi-row upsert, a commit after every third file statement, and the map
 // of folder ids. Rows that a re-scan finds unchanged only get their scan id
-// and update time, which leaves rows, indexes and name indexes exactly as a
-// full rewrite would. Belongs to the scan's thread and connection.
+// and update time. The name-index entries that the catalog's triggers would
+// write are written by the writer itself, once per commit cycle, with the
+// triggers off on the scan's connection: the triggers fire inside every
+// statement, and each statement starts by flushing the full-text index's
+// pending terms into a new segment, which then costs merges. Rows, indexes
+// and name indexes end up exactly as the triggered writes leave them.
+// Belongs to the scan's thread and connection.
 #pragma once
 
 #include <cstdint>
@@ -36,10 +41,11 @@ class ScanWriter {
   // check that both ways leave the same catalog).
   ScanWriter(sqlite::Connection& conn, std::int64_t volume_id, std::int64_t scan_id, std::string scan_time,
              bool skip_unchanged = true);
+  ~ScanWriter();
   ScanWriter(const ScanWriter&) = delete;
   ScanWriter& operator=(const ScanWriter&) = delete;
 
-  // BEGIN DEFERRED; the first transaction of the scan.
+  // Begins the first transaction of the scan.
   void begin();
   void write_folder(const std::string& relative_path, const std::optional<std::string>& parent_path,
                     const std::string& name, int depth);
@@ -58,9 +64,25 @@ class ScanWriter {
   const std::string& scan_time() const { return scan_time_; }
 
  private:
+  // A name-index entry to add, or an old one to remove, as a trigger would.
+  struct FtsOp {
+    bool remove;
+    bool from_update;  // the update trigger's work, else the insert trigger's
+    std::int64_t rowid;
+    std::optional<std::string> first;   // normalized_name / name
+    std::optional<std::string> second;  // modified_at as text (files only)
+  };
+
+  void begin_transaction();
+  void commit_cycle();
   void write_batch();
+  void write_batch_direct();
+  void write_folder_direct(const std::string& relative_path, const std::optional<std::string>& parent_path,
+                           const std::string& name, int depth);
+  void write_fts();
   sqlite::Statement& batch_statement(std::size_t rows);
   sqlite::Statement& touch_statement(std::size_t rows);
+  sqlite::Statement& lookup_statement(std::size_t rows);
 
   sqlite::Connection& conn_;
   std::int64_t volume_id_;
@@ -71,8 +93,9 @@ class ScanWriter {
   int batches_since_commit_ = 0;
   std::unordered_map<std::string, std::int64_t> folder_ids_;
   // Statements for full batches are kept; others are prepared per use.
-  sqlite::Statement full_batch_, full_touch_, odd_batch_, odd_touch_;
-  sqlite::Statement folder_upsert_, folder_touch_, folder_id_;
+  sqlite::Statement full_batch_, full_touch_, full_lookup_, odd_batch_, odd_touch_, odd_lookup_;
+  sqlite::Statement folder_upsert_, folder_touch_, folder_id_, folder_read_;
+  std::vector<FtsOp> file_fts_, folder_fts_;
 };
 
 }  // namespace velmor::scanner

@@ -469,7 +469,16 @@ TEST_F(ScanFixture, SkippingUnchangedRowsLeavesTheSameCatalog) {
     ScanEnvironment rewrite{plain, e.events, e.control, e.identify_signature};
     rewrite.skip_unchanged = false;
     run_volume_scan(rewrite, ScanVolumeRequest{kUuid, std::vector<std::string>{"photos/2019"}, mark_missing});
-    EXPECT_EQ(catalog_dump(catalog), catalog_dump(plain));
+    auto fast = catalog_dump(catalog), full = catalog_dump(plain);
+    EXPECT_GT(fast.size(), 1000u);
+    ASSERT_EQ(fast.size(), full.size());
+    int shown = 0;
+    for (std::size_t i = 0; i < fast.size() && shown < 5; ++i) {
+      if (fast[i] != full[i]) {
+        ADD_FAILURE() << "line " << i << ": " << fast[i] << " != " << full[i];
+        ++shown;
+      }
+    }
   };
   scan_both(std::nullopt);
   // Nothing changed.
@@ -555,11 +564,10 @@ TEST_F(ScanFixture, RunningEventsCarryTheEntryJustProcessed) {
 
 TEST_F(ScanFixture, FailureAfterTheScanRowRecordsFailed) {
   tmp.write_file("disk/a.txt", "x");
-  // A lock held by another connection makes the first write wait past the
-  // busy time-out: keep it short with a trigger that fails instead.
-  conn().exec("CREATE TRIGGER fail_files BEFORE INSERT ON files BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-  EXPECT_EQ(failure_of([&] { scan(); }), "disk full");
-  EXPECT_EQ(count("SELECT COUNT(*) FROM scans WHERE status = 'failed'"), 1);
+  // The first file batch meets a catalog without its files table.
+  conn().exec("PRAGMA foreign_keys = OFF; ALTER TABLE files RENAME TO files_gone");
+  EXPECT_EQ(failure_of([&] { scan(); }).rfind("no such table: files", 0), 0u);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM scans WHERE status = 'failed' AND finished_at IS NOT NULL"), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM folders"), 0);  // rolled back
   ASSERT_EQ(sink.events.size(), 1u);
   EXPECT_EQ(sink.events[0].second["phase"], "failed");
