@@ -14,17 +14,16 @@
 #include <nlohmann/json.hpp>
 
 #include "db/catalog.h"
-#include "scanner/scan_control.h"
 #include "scanner/tree_walk.h"
 #include "scanner/volume_scan.h"
+#include "volumes/fake_volume_services.h"
+#include "volumes/identify.h"
 
 namespace {
 
 using namespace velmor;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kBenchUuid = "00000000-0000-5000-8000-00000000bench";
-constexpr const char* kBenchSignature = "bench-signature";
 
 double seconds(std::chrono::nanoseconds d) { return std::chrono::duration<double>(d).count(); }
 
@@ -68,22 +67,30 @@ int walk(const std::string& root) {
 
 int scan(const std::string& catalog_path, const std::string& root, bool rewrite_all) {
   auto catalog = db::open_catalog(catalog_path);
+  // The tree stands for a disk of its own.
+  volumes::MountedDisk disk;
+  disk.label = "bench";
+  disk.filesystem = "ext4";
+  disk.mount_point = volumes::FakeVolumeServices().resolve_path(root);
+  disk.serial = 1;
+  volumes::FakeVolumeServices services({disk});
+  auto identified = volumes::identify_volume(services, root);
   {
     auto conn = db::open_catalog_connection(catalog);
     conn.execute(
         "INSERT OR IGNORE INTO volumes (uuid, signature, name, filesystem, mount_point, root_path, "
-        "device_total_space, created_at, updated_at) VALUES (?1, ?2, 'bench', 'ext4', '/', ?3, 0, "
+        "device_total_space, created_at, updated_at) VALUES (?1, ?2, 'bench', 'ext4', ?3, ?4, 0, "
         "'2024-01-01T00:00:00+00:00', '2024-01-01T00:00:00+00:00')",
-        std::string(kBenchUuid), std::string(kBenchSignature), root);
+        identified.uuid, identified.signature, identified.mount_point, identified.root_path);
   }
   NullSink sink;
-  scanner::ScanControl control;
+  std::atomic<std::uint64_t> epoch{0};
   scanner::ScanTimings timings;
-  scanner::ScanEnvironment env{catalog, sink, control, [](const std::string&) { return std::string(kBenchSignature); }};
+  scanner::ScanEnvironment env{catalog, sink, epoch, services};
   env.skip_unchanged = !rewrite_all;
   env.timings = &timings;
   auto start = Clock::now();
-  auto result = scanner::run_volume_scan(env, scanner::ScanVolumeRequest{kBenchUuid, {}, {}});
+  auto result = scanner::run_volume_scan(env, scanner::ScanVolumeRequest{identified.uuid, {}, {}});
   auto elapsed = Clock::now() - start;
   nlohmann::ordered_json out{{"mode", "scan"},
                              {"seconds", seconds(elapsed)},

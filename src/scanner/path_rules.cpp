@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "scanner/interim_deps.h"
+#include "util/text.h"
 
 namespace velmor::scanner {
 
@@ -107,13 +107,13 @@ std::string lower_text(std::string_view text) {
     }
     return out;
   }
-  return interim::unicode_lower(text);
+  return util::unicode_lower(text);
 }
 
 std::optional<std::string> normalize_excluded_path(std::string_view text) {
   std::string s(text);
   std::replace(s.begin(), s.end(), '\\', '/');
-  s = interim::trim_unicode(s);
+  s = util::trim_unicode(s);
   std::string_view v = s;
   while (v.starts_with("./")) v.remove_prefix(2);
   while (!v.empty() && v.front() == '/') v.remove_prefix(1);
@@ -229,7 +229,7 @@ std::string extension_key(std::string_view extension) {
     while (!v.empty() && is_ascii_space(v.back())) v.remove_suffix(1);
     trimmed = v;
   } else {
-    trimmed = interim::trim_unicode(extension);
+    trimmed = util::trim_unicode(extension);
   }
   if (trimmed.empty()) return "(none)";
   return lower_text(trimmed);

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "scanner/interim_deps.h"
 #include "scanner/path_rules.h"
+#include "util/time.h"
 
 namespace velmor::scanner {
 
@@ -106,7 +106,7 @@ std::string complete_scan(sqlite::Connection& conn, std::int64_t volume_id, std:
   std::int64_t folder_count =
       count_of(conn, "SELECT COUNT(*) FROM folders WHERE volume_id = ?1 AND is_present = 1", volume_id);
   std::int64_t total_size = sum_present_file_sizes(conn, volume_id);
-  std::string finished_at = interim::now_rfc3339();
+  std::string finished_at = util::now_rfc3339();
 
   {
     auto stmt = conn.prepare(

@@ -1,49 +1,33 @@
-// The application-wide scan control: a cancel epoch that cancel_scan
-// increments (a scan stops at its next progress tick once the epoch differs
-// from the one it started in) and the set of volumes being scanned, so that a
-// volume is never scanned twice at once. One instance per application; every
-// member is safe to call from any thread.
+// Scan cancellation and the one-scan-per-volume rule. Cancelling is an
+// epoch: cancel_scans increments the application's counter, and a scan stops
+// at its next progress tick once the counter differs from the value it
+// started with, so a cancel never reaches a later scan. A volume of a catalog
+// is scanned by one run at a time in the process. Safe from any thread.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
-#include <set>
 #include <string>
 
 namespace velmor::scanner {
 
-class ScanControl {
+// What cancel_scan does: stops every scan running now.
+inline void cancel_scans(std::atomic<std::uint64_t>& scan_epoch) {
+  scan_epoch.fetch_add(1, std::memory_order_acq_rel);
+}
+
+// Marks a volume as being scanned until destroyed.
+class VolumeScanClaim {
  public:
-  // Marks a running volume until destroyed.
-  class Claim {
-   public:
-    Claim(ScanControl* control, std::string uuid) : control_(control), uuid_(std::move(uuid)) {}
-    Claim(Claim&& other) noexcept : control_(other.control_), uuid_(std::move(other.uuid_)) {
-      other.control_ = nullptr;
-    }
-    Claim(const Claim&) = delete;
-    Claim& operator=(const Claim&) = delete;
-    Claim& operator=(Claim&&) = delete;
-    ~Claim();
-
-   private:
-    ScanControl* control_;
-    std::string uuid_;
-  };
-
-  std::uint64_t epoch() const { return epoch_.load(std::memory_order_acquire); }
-  // Cancels every scan running now; scans started later are not affected.
-  void cancel_all() { epoch_.fetch_add(1, std::memory_order_acq_rel); }
-  bool cancelled_since(std::uint64_t started_epoch) const { return epoch() != started_epoch; }
-
-  // Throws "Scan already running for volume {uuid}" when a claim on uuid is alive.
-  Claim claim_volume(const std::string& uuid);
+  // Throws "Scan already running for volume {uuid}" while another claim on
+  // the same catalog and volume is alive.
+  VolumeScanClaim(const std::string& catalog_path, const std::string& uuid);
+  ~VolumeScanClaim();
+  VolumeScanClaim(const VolumeScanClaim&) = delete;
+  VolumeScanClaim& operator=(const VolumeScanClaim&) = delete;
 
  private:
-  std::atomic<std::uint64_t> epoch_{0};
-  std::mutex mutex_;
-  std::set<std::string> running_;
+  std::string key_;
 };
 
 }  // namespace velmor::scanner

@@ -24,12 +24,12 @@ void emit_scan_progress(state::EventSink& events, const ScanProgressPayload& pay
   }
 }
 
-ProgressTicker::ProgressTicker(const MonotonicClock& clock, state::EventSink& events, const ScanControl& control,
-                               std::uint64_t started_epoch, const std::string& volume_uuid,
+ProgressTicker::ProgressTicker(const MonotonicClock& clock, state::EventSink& events,
+                               const std::atomic<std::uint64_t>& scan_epoch, std::uint64_t started_epoch, const std::string& volume_uuid,
                                std::int64_t scan_id, std::int64_t device_total_space)
     : clock_(clock),
       events_(events),
-      control_(control),
+      scan_epoch_(scan_epoch),
       started_epoch_(started_epoch),
       volume_uuid_(volume_uuid),
       scan_id_(scan_id),
@@ -38,7 +38,7 @@ ProgressTicker::ProgressTicker(const MonotonicClock& clock, state::EventSink& ev
 void ProgressTicker::due(const ScanCounters& counters, std::string_view current_path) {
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.now() - last_emit_);
   if (elapsed.count() <= 250) return;
-  if (control_.cancelled_since(started_epoch_)) throw Error(kScanCancelledMessage);
+  if (scan_epoch_.load(std::memory_order_acquire) != started_epoch_) throw Error(kScanCancelledMessage);
   ScanProgressPayload payload;
   payload.volume_uuid = volume_uuid_;
   payload.scan_id = scan_id_;

@@ -28,8 +28,8 @@ inline constexpr const char* kScanCancelledMessage = "Scan cancelled";
 
 class ProgressTicker {
  public:
-  ProgressTicker(const MonotonicClock& clock, state::EventSink& events, const ScanControl& control,
-                 std::uint64_t started_epoch, const std::string& volume_uuid, std::int64_t scan_id,
+  ProgressTicker(const MonotonicClock& clock, state::EventSink& events,
+                 const std::atomic<std::uint64_t>& scan_epoch, std::uint64_t started_epoch, const std::string& volume_uuid, std::int64_t scan_id,
                  std::int64_t device_total_space);
 
   // Takes the first clock reading; called when the walk begins.
@@ -47,7 +47,7 @@ class ProgressTicker {
 
   const MonotonicClock& clock_;
   state::EventSink& events_;
-  const ScanControl& control_;
+  const std::atomic<std::uint64_t>& scan_epoch_;
   std::uint64_t started_epoch_;
   const std::string& volume_uuid_;
   std::int64_t scan_id_;

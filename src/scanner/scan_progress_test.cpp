@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "util/error.h"
@@ -35,9 +36,9 @@ TEST(EstimateProgress, BoundsAndAbsence) {
 TEST(ProgressTicker, EmitsOnlyAfterMoreThan250Ms) {
   FakeClock clock;
   RecordingSink sink;
-  ScanControl control;
+  std::atomic<std::uint64_t> epoch{0};
   std::string uuid = "u-1";
-  ProgressTicker ticker(clock, sink, control, control.epoch(), uuid, 7, 1000);
+  ProgressTicker ticker(clock, sink, epoch, epoch.load(), uuid, 7, 1000);
   ticker.start();
   ScanCounters counters{3, 2, 100};
   clock.advance(250ms);
@@ -62,11 +63,11 @@ TEST(ProgressTicker, EmitsOnlyAfterMoreThan250Ms) {
 TEST(ProgressTicker, CancelIsSeenOnlyWhenAnEventIsDue) {
   FakeClock clock;
   RecordingSink sink;
-  ScanControl control;
+  std::atomic<std::uint64_t> epoch{0};
   std::string uuid = "u-1";
-  ProgressTicker ticker(clock, sink, control, control.epoch(), uuid, 7, 0);
+  ProgressTicker ticker(clock, sink, epoch, epoch.load(), uuid, 7, 0);
   ticker.start();
-  control.cancel_all();
+  cancel_scans(epoch);
   ticker.tick({}, ".");  // not due: goes on
   clock.advance(251ms);
   try {
@@ -81,10 +82,10 @@ TEST(ProgressTicker, CancelIsSeenOnlyWhenAnEventIsDue) {
 TEST(ProgressTicker, ScansStartedAfterACancelRunOn) {
   FakeClock clock;
   RecordingSink sink;
-  ScanControl control;
-  control.cancel_all();
+  std::atomic<std::uint64_t> epoch{0};
+  cancel_scans(epoch);
   std::string uuid = "u-1";
-  ProgressTicker ticker(clock, sink, control, control.epoch(), uuid, 1, 0);
+  ProgressTicker ticker(clock, sink, epoch, epoch.load(), uuid, 1, 0);
   ticker.start();
   clock.advance(300ms);
   ticker.tick({}, ".");
@@ -117,18 +118,18 @@ TEST(ScanRecordsJson, KeyOrderAndNulls) {
   EXPECT_EQ(to_json(p)["estimatedProgress"].dump(), "12.3456");
 }
 
-TEST(ScanControl, OneScanPerVolume) {
-  ScanControl control;
-  auto claim = control.claim_volume("a");
-  auto other = control.claim_volume("b");
+TEST(VolumeScanClaim, OneScanPerVolumeOfACatalog) {
+  auto other = std::make_unique<VolumeScanClaim>("/c/velmor.sqlite3", "b");
+  VolumeScanClaim claim("/c/velmor.sqlite3", "a");
+  VolumeScanClaim elsewhere("/d/velmor.sqlite3", "a");
   try {
-    control.claim_volume("a");
+    VolumeScanClaim again("/c/velmor.sqlite3", "a");
     FAIL();
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "Scan already running for volume a");
   }
-  { auto moved = std::move(other); }
-  EXPECT_NO_THROW(control.claim_volume("b"));
+  other.reset();
+  EXPECT_NO_THROW(VolumeScanClaim("/c/velmor.sqlite3", "b"));
 }
 
 }  // namespace

@@ -7,13 +7,17 @@
 
 #include <fmt/format.h>
 
-#include "scanner/interim_deps.h"
+#include "db/volume_records.h"
 #include "scanner/path_rules.h"
+#include "scanner/scan_control.h"
 #include "scanner/scan_completion.h"
 #include "scanner/scan_progress.h"
 #include "scanner/scan_writer.h"
 #include "scanner/tree_walk.h"
 #include "util/error.h"
+#include "util/text.h"
+#include "util/time.h"
+#include "volumes/identify.h"
 
 namespace velmor::scanner {
 
@@ -97,7 +101,7 @@ class IndexingVisitor final : public WalkVisitor {
     std::string folder = folder_of(entry.relative_path);
     row.name = entry.name;
     row.extension = file_extension(entry.name);
-    row.normalized_name = interim::normalize_name(entry.name);
+    row.normalized_name = util::normalize_name(entry.name);
     row.size_bytes = volume_.store_size ? capped(entry.size) : 0;
     if (volume_.store_modified) row.modified_at = entry.modified_at;
     if (volume_.store_created) row.created_at_fs = entry.created_at;
@@ -121,7 +125,7 @@ WalkOutcome walk_and_index_volume(sqlite::Connection& conn, const std::string& r
                                   const std::vector<std::string>& extra_excluded, const VolumeValues& volume,
                                   std::int64_t scan_id, bool mark_missing, ProgressTicker& ticker,
                                   bool skip_unchanged, ScanTimings* timings) {
-  ScanWriter writer(conn, volume.id, scan_id, interim::now_rfc3339(), skip_unchanged);
+  ScanWriter writer(conn, volume.id, scan_id, util::now_rfc3339(), skip_unchanged);
   try {
     writer.begin();
     ScanTotals totals;
@@ -150,13 +154,13 @@ WalkOutcome walk_and_index_volume(sqlite::Connection& conn, const std::string& r
 }  // namespace
 
 ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& request) {
-  const std::uint64_t started_epoch = env.control.epoch();
-  auto target = interim::get_volume_scan_target(env.catalog, request.volume_uuid);
-  auto claim = env.control.claim_volume(target.uuid);
+  const std::uint64_t started_epoch = env.scan_epoch.load(std::memory_order_acquire);
+  auto target = db::get_volume_scan_target(env.catalog, request.volume_uuid);
+  VolumeScanClaim claim(env.catalog.path().string(), target.uuid);
 
-  const std::string root_path = interim::trim_unicode(target.root_path);
-  std::string signature = env.identify_signature(root_path);
-  if (signature != target.signature) {
+  const std::string root_path = util::trim_unicode(target.root_path);
+  auto identified = volumes::identify_volume(env.volumes, root_path);
+  if (identified.signature != target.signature) {
     throw Error("Volume signature mismatch. Re-add the volume to refresh mount metadata.");
   }
   struct stat st {};
@@ -171,7 +175,7 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
     }
   }
   const bool mark_missing = request.mark_missing.value_or(true);
-  const std::string started_at = interim::now_rfc3339();
+  const std::string started_at = util::now_rfc3339();
 
   auto conn = db::open_catalog_connection(env.catalog);
   {
@@ -182,7 +186,7 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
   const std::int64_t scan_id = conn.last_insert_rowid();
   conn.exec("PRAGMA synchronous = OFF");
 
-  ProgressTicker ticker(env.clock, env.events, env.control, started_epoch, target.uuid, scan_id,
+  ProgressTicker ticker(env.clock, env.events, env.scan_epoch, started_epoch, target.uuid, scan_id,
                         target.device_total_space);
   VolumeValues volume{target.id, target.uuid, target.index_store_size, target.index_store_modified,
                       target.index_store_created};
@@ -197,7 +201,7 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
     }
     try {
       auto failed = conn.prepare("UPDATE scans SET finished_at = ?1, status = 'failed' WHERE id = ?2");
-      failed.bind_all(interim::now_rfc3339(), scan_id);
+      failed.bind_all(util::now_rfc3339(), scan_id);
       failed.execute();
     } catch (const std::exception&) {
     }

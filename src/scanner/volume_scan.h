@@ -7,15 +7,15 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "db/catalog.h"
-#include "scanner/scan_control.h"
 #include "scanner/scan_records.h"
 #include "state/event_sink.h"
 #include "util/clock.h"
+#include "volumes/volume_services.h"
 
 namespace velmor::scanner {
 
@@ -26,15 +26,13 @@ struct ScanTimings {
   std::chrono::nanoseconds completion{0};  // missing marks to the last COMMIT
 };
 
-// The signature of the volume mounted at a root path; throws the
-// identification's error when there is none.
-using IdentifySignature = std::function<std::string(const std::string& root_path)>;
-
+// What a scan uses of the application: the catalog, the event port, the
+// shared cancel epoch (AppState::scan_epoch) and the mounted disks.
 struct ScanEnvironment {
   db::Catalog catalog;
   state::EventSink& events;
-  ScanControl& control;
-  IdentifySignature identify_signature;
+  std::atomic<std::uint64_t>& scan_epoch;
+  const volumes::VolumeServices& volumes;
   const MonotonicClock& clock = SteadyClock::instance();
   // false: every row is rewritten even when unchanged.
   bool skip_unchanged = true;

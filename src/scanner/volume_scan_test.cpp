@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "db/catalog.h"
+#include "scanner/scan_control.h"
 #include "testing/temp_dir.h"
 #include "util/error.h"
+#include "volumes/fake_volume_services.h"
+#include "volumes/identify.h"
 
 namespace velmor::scanner {
 namespace {
@@ -21,8 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using velmor::testing::TempDir;
 
-constexpr const char* kUuid = "3f0c1d7e-0000-5000-8000-000000000001";
-constexpr const char* kSignature = "3f0c1d7e-0000-5000-8000-000000000001";
 
 class RecordingSink : public state::EventSink {
  public:
@@ -45,28 +46,57 @@ std::optional<std::int64_t> birth_time(const fs::path& p) {
   return stx.stx_btime.tv_sec;
 }
 
-// A catalog, a volume row whose root is a folder under a TempDir, and the
-// scan's environment.
+volumes::MountedDisk test_disk(const fs::path& mount_point, std::uint32_t serial = 1234) {
+  volumes::MountedDisk disk;
+  disk.label = "Disk";
+  disk.filesystem = "ext4";
+  disk.mount_point = mount_point.string();
+  disk.serial = serial;
+  disk.total_space = 1000;
+  return disk;
+}
+
+// Registers the volume identified at root as a row of catalog (root_path
+// stored with blanks around it).
+void register_volume(const db::Catalog& catalog, const volumes::VolumeServices& services, const fs::path& root) {
+  auto identified = volumes::identify_volume(services, root.string());
+  auto conn = db::open_catalog_connection(catalog);
+  conn.execute(
+      "INSERT INTO volumes (uuid, signature, name, filesystem, mount_point, root_path, device_total_space, "
+      "created_at, updated_at) VALUES (?1, ?2, 'Disk', 'ext4', ?3, ?4, ?5, "
+      "'2024-01-01T00:00:00+00:00', '2024-01-01T00:00:00+00:00')",
+      identified.uuid, identified.signature, identified.mount_point, " " + identified.root_path + " ",
+      identified.total_space);
+}
+
+// A catalog, a fake disk mounted at a TempDir folder, its volume row, and
+// the scan's environment.
 class ScanFixture : public ::testing::Test {
  protected:
-  ScanFixture() : catalog(db::open_catalog(tmp / "data/velmor.sqlite3")), root(tmp.make_dir("disk")) {}
+  ScanFixture()
+      : catalog(db::open_catalog(tmp / "data/velmor.sqlite3")),
+        root(fs::canonical(tmp.make_dir("disk"))),
+        services({test_disk(root)}) {}
 
   void SetUp() override {
-    auto conn = db::open_catalog_connection(catalog);
-    conn.execute(
-        "INSERT INTO volumes (uuid, signature, name, filesystem, mount_point, root_path, device_total_space, "
-        "created_at, updated_at) VALUES (?1, ?2, 'Disk', 'ext4', '/', ?3, ?4, "
-        "'2024-01-01T00:00:00+00:00', '2024-01-01T00:00:00+00:00')",
-        std::string(kUuid), std::string(kSignature), " " + root.string() + " ", std::int64_t{1000});
+    register_volume(catalog, services, root);
+    kUuid = conn().query_one<std::string>("SELECT uuid FROM volumes");
   }
 
-  ScanEnvironment env() {
-    return ScanEnvironment{catalog, sink, control, [this](const std::string& path) {
-                             if (on_identify) on_identify();
-                             identified_path = path;
-                             return signature;
-                           }};
-  }
+  // Runs hook while the scan checks the volume's identity.
+  class HookedServices final : public volumes::VolumeServices {
+   public:
+    explicit HookedServices(ScanFixture& f) : f_(f) {}
+    volumes::MountSnapshot snapshot() const override {
+      if (f_.on_identify) f_.on_identify();
+      return f_.services.snapshot();
+    }
+
+   private:
+    ScanFixture& f_;
+  };
+
+  ScanEnvironment env() { return ScanEnvironment{catalog, sink, epoch, hooked}; }
 
   ScanResult scan(std::optional<bool> mark_missing = std::nullopt,
                   std::optional<std::vector<std::string>> extra = std::nullopt) {
@@ -100,9 +130,10 @@ class ScanFixture : public ::testing::Test {
   db::Catalog catalog;
   fs::path root;
   RecordingSink sink;
-  ScanControl control;
-  std::string signature = kSignature;
-  std::string identified_path;
+    volumes::FakeVolumeServices services;
+  HookedServices hooked{*this};
+  std::atomic<std::uint64_t> epoch{0};
+  std::string kUuid;
   std::function<void()> on_identify;
 };
 
@@ -178,7 +209,6 @@ TEST_F(ScanFixture, FixtureTreeGivesTheSpecifiedRows) {
   make_fixture(tmp, root);
   auto result = scan(std::nullopt, std::vector<std::string>{" \\Photos\\2019\\ ", "./", "   "});
 
-  EXPECT_EQ(identified_path, root.string());  // trimmed
   auto c = conn();
   auto folders = folder_rows(c);
   std::map<std::string, FolderRow> want_folders = {
@@ -206,7 +236,7 @@ TEST_F(ScanFixture, FixtureTreeGivesTheSpecifiedRows) {
        {"node_modules.txt", "txt", "node_modules.txt", ".", 2, 1'500'000'002, bt("node_modules.txt"), 1}},
       {"sub/x.bin", {"x.bin", "bin", "x.bin", "sub", 100, 1'500'000'003, bt("sub/x.bin"), 1}},
       {"sub/deep/Élan.TXT",
-       {"Élan.TXT", "txt", files["sub/deep/Élan.TXT"].normalized, "sub/deep", 20, 1'500'000'004,
+       {"Élan.TXT", "txt", "elan.txt", "sub/deep", 20, 1'500'000'004,
         bt("sub/deep/Élan.TXT"), 1}},
       {"my.git/z.md", {"z.md", "md", "z.md", "my.git", 4, 1'500'000'005, bt("my.git/z.md"), 1}},
       {"photos/20190/keep.jpg",
@@ -214,7 +244,6 @@ TEST_F(ScanFixture, FixtureTreeGivesTheSpecifiedRows) {
       {"library/keep.txt", {"keep.txt", "txt", "keep.txt", "library", 6, 1'500'000'007, bt("library/keep.txt"), 1}},
   };
   EXPECT_EQ(files, want_files);
-  EXPECT_TRUE(files["sub/deep/Élan.TXT"].normalized.ends_with("lan.txt"));
 
   std::map<std::string, std::pair<std::int64_t, std::int64_t>> stats;
   auto s = c.prepare("SELECT extension, total_size, file_count, updated_at FROM volume_extension_stats");
@@ -368,18 +397,16 @@ TEST_F(ScanFixture, UnreadableFolderIsSkippedSilently) {
 }
 
 TEST_F(ScanFixture, RefusalsWriteNothing) {
-  // Signature of another disk.
-  signature = "other";
+  // Another disk at the same place.
+  services.set_disks({test_disk(root, 999)});
   EXPECT_EQ(failure_of([&] { scan(); }), "Volume signature mismatch. Re-add the volume to refresh mount metadata.");
-  // Identification failure passes through.
-  signature = kSignature;
-  on_identify = [] { throw Error("No mounted volume found for /x"); };
-  EXPECT_EQ(failure_of([&] { scan(); }), "No mounted volume found for /x");
-  on_identify = nullptr;
-  // Root path unreadable after a successful identification.
+  // Not on a listed disk: the identification's error passes through.
+  services.set_disks({});
+  EXPECT_EQ(failure_of([&] { scan(); }), fmt::format("No mounted volume found for {}", root.string()));
+  // A root path that is gone fails at the identification.
+  services.set_disks({test_disk(root)});
   fs::remove_all(root);
-  EXPECT_EQ(failure_of([&] { scan(); }),
-            fmt::format("Volume {} is not mounted. Expected root path {}", kUuid, root.string()));
+  EXPECT_EQ(failure_of([&] { scan(); }), fmt::format("Cannot resolve path {}", root.string()));
   // Unknown volume.
   EXPECT_EQ(failure_of([&] { run_volume_scan(env(), ScanVolumeRequest{"nope", {}, {}}); }),
             "Query returned no rows");
@@ -455,18 +482,11 @@ TEST_F(ScanFixture, SkippingUnchangedRowsLeavesTheSameCatalog) {
   make_fixture(tmp, root);
   for (int i = 0; i < 400; ++i) tmp.write_file(fmt::format("disk/bulk/d{}/f{}.dat", i % 7, i), "abc");
   db::Catalog plain = db::open_catalog(tmp / "plain/velmor.sqlite3");
-  {
-    auto c = db::open_catalog_connection(plain);
-    c.execute(
-        "INSERT INTO volumes (uuid, signature, name, filesystem, mount_point, root_path, device_total_space, "
-        "created_at, updated_at) VALUES (?1, ?2, 'Disk', 'ext4', '/', ?3, ?4, "
-        "'2024-01-01T00:00:00+00:00', '2024-01-01T00:00:00+00:00')",
-        std::string(kUuid), std::string(kSignature), root.string(), std::int64_t{1000});
-  }
+  register_volume(plain, services, root);
   auto scan_both = [&](std::optional<bool> mark_missing) {
     scan_fixture(mark_missing);
     auto e = env();
-    ScanEnvironment rewrite{plain, e.events, e.control, e.identify_signature};
+    ScanEnvironment rewrite{plain, e.events, e.scan_epoch, e.volumes};
     rewrite.skip_unchanged = false;
     run_volume_scan(rewrite, ScanVolumeRequest{kUuid, std::vector<std::string>{"photos/2019"}, mark_missing});
     auto fast = catalog_dump(catalog), full = catalog_dump(plain);
@@ -516,9 +536,9 @@ TEST_F(ScanFixture, CancelAtATickKeepsTheCommittedBatches) {
   // Readings: start, the root's tick, then one per file: the 225th file's
   // tick (right after the first commit) is reading 227.
   SteppingClock clock(227);
-  on_identify = [&] { control.cancel_all(); };
+  on_identify = [&] { cancel_scans(epoch); };
   auto e = env();
-  ScanEnvironment cancelled{e.catalog, e.events, e.control, e.identify_signature, clock};
+  ScanEnvironment cancelled{e.catalog, e.events, e.scan_epoch, e.volumes, clock};
   EXPECT_EQ(failure_of([&] { run_volume_scan(cancelled, ScanVolumeRequest{kUuid, {}, {}}); }), "Scan cancelled");
 
   EXPECT_EQ(count("SELECT COUNT(*) FROM folders"), 1);
@@ -552,7 +572,7 @@ TEST_F(ScanFixture, RunningEventsCarryTheEntryJustProcessed) {
   tmp.write_file("disk/a.txt", std::string(600, 'x'));
   SteppingClock clock(2);  // due at the root's tick
   auto e = env();
-  ScanEnvironment stepping{e.catalog, e.events, e.control, e.identify_signature, clock};
+  ScanEnvironment stepping{e.catalog, e.events, e.scan_epoch, e.volumes, clock};
   run_volume_scan(stepping, ScanVolumeRequest{kUuid, {}, {}});
   ASSERT_EQ(sink.events.size(), 2u);
   EXPECT_EQ(sink.events[0].second["phase"], "running");
