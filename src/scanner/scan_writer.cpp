@@ -12,12 +12,17 @@ constexpr const char* kFileConflict =
     "extension=excluded.extension, normalized_name=excluded.normalized_name, size_bytes=excluded.size_bytes, "
     "modified_at=excluded.modified_at, created_at_fs=excluded.created_at_fs, updated_at=excluded.updated_at, "
     "last_seen_scan_id=excluded.last_seen_scan_id, is_present=1";
-// Rows equal in every stored value are left for the touch statement.
+// Rows equal in every stored value are left alone (the touch gave them the scan).
 constexpr const char* kFileChanged =
     " WHERE files.folder_id IS NOT excluded.folder_id OR files.name IS NOT excluded.name"
     " OR files.extension IS NOT excluded.extension OR files.normalized_name IS NOT excluded.normalized_name"
     " OR files.size_bytes IS NOT excluded.size_bytes OR files.modified_at IS NOT excluded.modified_at"
-    " OR files.created_at_fs IS NOT excluded.created_at_fs OR files.is_present IS NOT 1";
+    " OR files.created_at_fs IS NOT excluded.created_at_fs OR files.is_present IS NOT 1"
+    " RETURNING id, relative_path";
+// An upsert tries an insert for every row, and each try takes the next
+// AUTOINCREMENT value whether or not the row is then updated instead.
+constexpr const char* kFileSequenceSkip =
+    "UPDATE sqlite_sequence SET seq = MAX(seq, (SELECT IFNULL(MAX(id), 0) FROM files)) + ?1 WHERE name = 'files'";
 
 constexpr const char* kFolderUpsert =
     "INSERT INTO folders (volume_id, relative_path, parent_relative_path, name, depth, created_at, updated_at, "
@@ -29,15 +34,15 @@ constexpr const char* kFolderChanged =
     " WHERE folders.parent_relative_path IS NOT excluded.parent_relative_path"
     " OR folders.name IS NOT excluded.name OR folders.depth IS NOT excluded.depth"
     " OR folders.is_present IS NOT 1";
+// Gives an existing row this scan and returns what it held.
 constexpr const char* kFolderTouch =
-    "UPDATE folders SET updated_at = ?1, last_seen_scan_id = ?2 WHERE volume_id = ?3 AND relative_path = ?4";
+    "UPDATE folders SET updated_at = ?1, last_seen_scan_id = ?2 WHERE volume_id = ?3 AND relative_path = ?4 "
+    "RETURNING id, parent_relative_path, name, depth, is_present";
 constexpr const char* kFolderIdAfterWrite = "SELECT id FROM folders WHERE volume_id = ?1 AND relative_path = ?2";
 constexpr const char* kFolderIdLookup = "SELECT id FROM folders WHERE volume_id = ?1 AND relative_path = ?2 LIMIT 1";
 constexpr const char* kRootFolderLookup =
     "SELECT id FROM folders WHERE volume_id = ?1 AND relative_path = '.' LIMIT 1";
 
-constexpr const char* kFolderRead =
-    "SELECT id, parent_relative_path, name, depth, is_present FROM folders WHERE volume_id = ?1 AND relative_path = ?2";
 constexpr const char* kFileFtsInsert = "INSERT INTO files_name_fts(rowid, normalized_name, modified_at) VALUES (?1, ?2, ?3)";
 constexpr const char* kFileFtsDelete =
     "INSERT INTO files_name_fts(files_name_fts, rowid, normalized_name, modified_at) VALUES ('delete', ?1, ?2, ?3)";
@@ -51,6 +56,18 @@ std::optional<std::string> int_text(const std::optional<std::int64_t>& v) {
   return std::to_string(*v);
 }
 
+// Column values as the comparison of the upsert's WHERE sees them; a value
+// of another storage class never compares equal.
+bool same_int(const sqlite::Statement& s, int col, const std::optional<std::int64_t>& v) {
+  int type = sqlite3_column_type(s.raw(), col);
+  if (type == SQLITE_NULL) return !v;
+  return type == SQLITE_INTEGER && v && s.get_int64(col) == *v;
+}
+
+bool same_text(const sqlite::Statement& s, int col, const std::string& v) {
+  return sqlite3_column_type(s.raw(), col) == SQLITE_TEXT && s.get_text(col) == v;
+}
+
 std::string batch_sql(std::size_t rows, bool skip_unchanged) {
   std::string sql = kFileInsertHead;
   for (std::size_t i = 0; i < rows; ++i) {
@@ -58,30 +75,21 @@ std::string batch_sql(std::size_t rows, bool skip_unchanged) {
     sql += "(?,?,?,?,?,?,?,?,?,?,?,?,?)";
   }
   sql += kFileConflict;
-  // Changed rows only; their ids come back for the name index.
-  if (skip_unchanged) sql += std::string(kFileChanged) + " RETURNING id, relative_path";
+  if (skip_unchanged) sql += kFileChanged;
   return sql;
 }
 
-std::string lookup_sql(std::size_t rows) {
-  std::string sql =
-      "SELECT relative_path, id, normalized_name, modified_at FROM files WHERE volume_id = ?1 AND relative_path IN (";
-  for (std::size_t i = 0; i < rows; ++i) {
-    if (i > 0) sql += ", ";
-    sql += "?" + std::to_string(i + 2);
-  }
-  return sql + ")";
-}
-
+// Gives the existing rows of a batch this scan and returns what they held.
 std::string touch_sql(std::size_t rows) {
   std::string sql =
-      "UPDATE files SET updated_at = ?1, last_seen_scan_id = ?2 WHERE volume_id = ?3 "
-      "AND last_seen_scan_id IS NOT ?2 AND relative_path IN (";
+      "UPDATE files SET updated_at = ?1, last_seen_scan_id = ?2 WHERE volume_id = ?3 AND relative_path IN (";
   for (std::size_t i = 0; i < rows; ++i) {
     if (i > 0) sql += ", ";
-      sql += "?" + std::to_string(i + 4);
+    sql += "?" + std::to_string(i + 4);
   }
-  return sql + ")";
+  return sql +
+         ") RETURNING relative_path, id, folder_id, name, extension, normalized_name, size_bytes, modified_at, "
+         "created_at_fs, is_present";
 }
 
 std::optional<std::int64_t> query_id(sqlite::Statement& stmt) {
@@ -114,24 +122,18 @@ void ScanWriter::begin() {
     sqlite3_db_config(conn_.raw(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     folder_upsert_ = conn_.prepare(std::string(kFolderUpsert) + kFolderChanged);
     folder_touch_ = conn_.prepare(kFolderTouch);
-    folder_read_ = conn_.prepare(kFolderRead);
+    skip_batch_ = conn_.prepare(kFileSequenceSkip);
   } else {
     folder_upsert_ = conn_.prepare(kFolderUpsert);
     folder_id_ = conn_.prepare(kFolderIdAfterWrite);
   }
-  begin_transaction();
-}
-
-void ScanWriter::begin_transaction() {
-  // The rows read before a batch must not change before it is written, so
-  // the direct path takes the write lock at once.
-  conn_.exec(skip_unchanged_ ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
+  conn_.exec("BEGIN DEFERRED");
 }
 
 void ScanWriter::commit_cycle() {
   write_fts();
   conn_.exec("COMMIT");
-  begin_transaction();
+  conn_.exec("BEGIN DEFERRED");
 }
 
 void ScanWriter::write_folder(const std::string& relative_path, const std::optional<std::string>& parent_path,
@@ -150,37 +152,30 @@ void ScanWriter::write_folder(const std::string& relative_path, const std::optio
 void ScanWriter::write_folder_direct(const std::string& relative_path,
                                      const std::optional<std::string>& parent_path, const std::string& name,
                                      int depth) {
-  folder_read_.bind_all(volume_id_, relative_path);
-  bool found = folder_read_.step();
+  // The touch comes first: it takes the write lock, so nothing changes the
+  // row between what it returns and the upsert.
+  folder_touch_.bind_all(scan_time_, scan_id_, volume_id_, relative_path);
+  bool found = folder_touch_.step();
   std::int64_t id = 0;
-  bool unchanged = false;
   std::optional<std::string> old_name;
   if (found) {
-    id = folder_read_.get_int64(0);
-    old_name = folder_read_.get_opt_text(2);
-    unchanged = folder_read_.get_opt_text(1) == parent_path && old_name == name &&
-                !folder_read_.is_null(3) && folder_read_.get_int64(3) == depth && !folder_read_.is_null(4) &&
-                folder_read_.get_int64(4) == 1;
+    id = folder_touch_.get_int64(0);
+    old_name = folder_touch_.get_opt_text(2);
+    while (folder_touch_.step()) {
+    }
   }
-  folder_read_.reset();
-  // The upsert runs even for an unchanged row (its WHERE leaves the row
-  // alone): every attempted insert uses up one AUTOINCREMENT value, and the
-  // ids of later new folders must be the same as with a full rewrite.
+  folder_touch_.reset();
+  // Also for an unchanged row, whose upsert changes nothing but the id sequence.
   folder_upsert_.bind_all(volume_id_, relative_path, parent_path, name, depth, scan_time_, scan_id_);
   std::int64_t changed = folder_upsert_.execute();
   folder_upsert_.reset();
-  if (unchanged || (found && changed == 0)) {
-    folder_touch_.bind_all(scan_time_, scan_id_, volume_id_, relative_path);
-    folder_touch_.execute();
-    folder_touch_.reset();
-  } else {
-    if (!found) {
-      id = conn_.last_insert_rowid();
-      folder_fts_.push_back({false, false, id, name, std::nullopt});
-    } else if (old_name != name) {
-      folder_fts_.push_back({true, true, id, old_name, std::nullopt});
-      folder_fts_.push_back({false, true, id, name, std::nullopt});
-    }
+  if (!found) {
+    if (changed != 1) throw sqlite::SqliteError(kNoRowsMessage, SQLITE_DONE);
+    id = conn_.last_insert_rowid();
+    folder_fts_.push_back({false, false, id, name, std::nullopt});
+  } else if (changed > 0 && old_name != name) {
+    folder_fts_.push_back({true, true, id, old_name, std::nullopt});
+    folder_fts_.push_back({false, true, id, name, std::nullopt});
   }
   folder_ids_[relative_path] = id;
 }
@@ -234,15 +229,6 @@ sqlite::Statement& ScanWriter::batch_statement(std::size_t rows) {
   return odd_batch_;
 }
 
-sqlite::Statement& ScanWriter::lookup_statement(std::size_t rows) {
-  if (rows == kFileBatchRows) {
-    if (!full_lookup_.raw()) full_lookup_ = conn_.prepare(lookup_sql(rows));
-    return full_lookup_;
-  }
-  odd_lookup_ = conn_.prepare(lookup_sql(rows));
-  return odd_lookup_;
-}
-
 sqlite::Statement& ScanWriter::touch_statement(std::size_t rows) {
   if (rows == kFileBatchRows) {
     if (!full_touch_.raw()) full_touch_ = conn_.prepare(touch_sql(rows));
@@ -255,8 +241,7 @@ sqlite::Statement& ScanWriter::touch_statement(std::size_t rows) {
 void ScanWriter::write_batch() {
   if (pending_.empty()) return;
   if (skip_unchanged_) return write_batch_direct();
-  const std::size_t rows = pending_.size();
-  auto& stmt = batch_statement(rows);
+  auto& stmt = batch_statement(pending_.size());
   stmt.reset();
   int i = 0;
   for (const auto& r : pending_) {
@@ -283,19 +268,45 @@ void ScanWriter::write_batch_direct() {
   const std::size_t rows = pending_.size();
   struct Old {
     std::int64_t id;
+    bool unchanged;
     std::optional<std::string> normalized_name, modified_at;
   };
+  std::unordered_map<std::string, const PendingFileRow*> by_path;
+  for (const auto& r : pending_) by_path.emplace(r.relative_path, &r);
+
+  // The touch comes first: it takes the write lock, so the rows it returns
+  // stay as they are until the upsert.
   std::unordered_map<std::string, Old> old;
   {
-    auto& lookup = lookup_statement(rows);
-    lookup.reset();
-    lookup.bind(1, volume_id_);
-    int k = 1;
-    for (const auto& r : pending_) lookup.bind(++k, r.relative_path);
-    while (lookup.step()) {
-      old.emplace(lookup.get_text(0), Old{lookup.get_int64(1), lookup.get_opt_text(2), lookup.get_opt_text(3)});
+    auto& touch = touch_statement(rows);
+    touch.reset();
+    touch.bind_all(scan_time_, scan_id_, volume_id_);
+    int k = 3;
+    for (const auto& r : pending_) touch.bind(++k, r.relative_path);
+    while (touch.step()) {
+      std::string path = touch.get_text(0);
+      auto it = by_path.find(path);
+      if (it == by_path.end()) continue;
+      const PendingFileRow& r = *it->second;
+      bool unchanged = same_int(touch, 2, r.folder_id) && same_text(touch, 3, r.name) &&
+                       same_text(touch, 4, r.extension) && same_text(touch, 5, r.normalized_name) &&
+                       same_int(touch, 6, r.size_bytes) && same_int(touch, 7, r.modified_at) &&
+                       same_int(touch, 8, r.created_at_fs) && same_int(touch, 9, std::int64_t{1});
+      old.emplace(std::move(path), Old{touch.get_int64(1), unchanged, touch.get_opt_text(5), touch.get_opt_text(7)});
     }
-    lookup.reset();
+    touch.reset();
+  }
+
+  bool all_unchanged = old.size() == rows;
+  for (const auto& [path, o] : old) all_unchanged = all_unchanged && o.unchanged;
+  if (all_unchanged) {
+    skip_batch_.bind(1, static_cast<std::int64_t>(rows));
+    bool advanced = skip_batch_.execute() == 1;
+    skip_batch_.reset();
+    if (advanced) {
+      pending_.clear();
+      return;
+    }
   }
 
   std::unordered_map<std::string, std::int64_t> written;
@@ -322,19 +333,6 @@ void ScanWriter::write_batch_direct() {
     stmt.reset();
   }
 
-  if (!old.empty()) {
-    // Rows the upsert left alone still need this scan's id and time.
-    auto& touch = touch_statement(kFileBatchRows);
-    touch.reset();
-    touch.bind_all(scan_time_, scan_id_, volume_id_);
-    int k = 3;
-    for (const auto& r : pending_) {
-      if (old.count(r.relative_path)) touch.bind(++k, r.relative_path);
-    }
-    touch.execute();
-    touch.reset();
-  }
-
   for (const auto& r : pending_) {
     auto modified = int_text(r.modified_at);
     auto it = old.find(r.relative_path);
@@ -342,7 +340,8 @@ void ScanWriter::write_batch_direct() {
       auto w = written.find(r.relative_path);
       if (w == written.end()) throw sqlite::SqliteError(kNoRowsMessage, SQLITE_DONE);
       file_fts_.push_back({false, false, w->second, r.normalized_name, modified});
-    } else if (it->second.normalized_name != r.normalized_name || it->second.modified_at != modified) {
+    } else if (written.count(r.relative_path) &&
+               (it->second.normalized_name != r.normalized_name || it->second.modified_at != modified)) {
       file_fts_.push_back({true, true, it->second.id, it->second.normalized_name, it->second.modified_at});
       file_fts_.push_back({false, true, it->second.id, r.normalized_name, modified});
     }

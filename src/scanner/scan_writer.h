@@ -1,7 +1,8 @@
 // The catalog writes of one scan: folders one at a time, files 75 per
 // multi-row upsert, a commit after every third file statement, and the map
 // of folder ids. Rows that a re-scan finds unchanged only get their scan id
-// and update time. The name-index entries that the catalog's triggers would
+// and update time (a batch of unchanged rows only advances the id sequence
+// as its upsert would have). The name-index entries that the catalog's triggers would
 // write are written by the writer itself, once per commit cycle, with the
 // triggers off on the scan's connection: the triggers fire inside every
 // statement, and each statement starts by flushing the full-text index's
@@ -82,7 +83,6 @@ class ScanWriter {
   void write_fts();
   sqlite::Statement& batch_statement(std::size_t rows);
   sqlite::Statement& touch_statement(std::size_t rows);
-  sqlite::Statement& lookup_statement(std::size_t rows);
 
   sqlite::Connection& conn_;
   std::int64_t volume_id_;
@@ -93,8 +93,8 @@ class ScanWriter {
   int batches_since_commit_ = 0;
   std::unordered_map<std::string, std::int64_t> folder_ids_;
   // Statements for full batches are kept; others are prepared per use.
-  sqlite::Statement full_batch_, full_touch_, full_lookup_, odd_batch_, odd_touch_, odd_lookup_;
-  sqlite::Statement folder_upsert_, folder_touch_, folder_id_, folder_read_;
+  sqlite::Statement full_batch_, full_touch_, odd_batch_, odd_touch_, skip_batch_;
+  sqlite::Statement folder_upsert_, folder_touch_, folder_id_;
   std::vector<FtsOp> file_fts_, folder_fts_;
 };
 

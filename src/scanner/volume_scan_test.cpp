@@ -444,6 +444,7 @@ std::vector<std::string> catalog_dump(const db::Catalog& catalog) {
       "ORDER BY extension",
       "SELECT term, doc, col, offset FROM temp.files_vocab ORDER BY term, doc, col, offset",
       "SELECT term, doc, col, offset FROM temp.folders_vocab ORDER BY term, doc, col, offset",
+      "SELECT name, seq FROM sqlite_sequence ORDER BY name",
   };
   c.exec("CREATE VIRTUAL TABLE temp.files_vocab USING fts5vocab(main, files_name_fts, instance)");
   c.exec("CREATE VIRTUAL TABLE temp.folders_vocab USING fts5vocab(main, folders_name_fts, instance)");
