@@ -210,8 +210,6 @@ void ScanWriter::flush() {
   write_fts();
 }
 
-void ScanWriter::commit() { conn_.exec("COMMIT"); }
-
 void ScanWriter::rollback_if_open() {
   file_fts_.clear();
   folder_fts_.clear();

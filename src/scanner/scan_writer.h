@@ -57,8 +57,6 @@ class ScanWriter {
   void queue_file(PendingFileRow row);
   // Writes what is still pending (the last batch).
   void flush();
-  // COMMIT of the last transaction.
-  void commit();
   // ROLLBACK when a transaction is open; its own error is ignored.
   void rollback_if_open();
 

@@ -74,7 +74,6 @@ class IndexingVisitor final : public WalkVisitor {
   }
 
   const ScanCounters& counters() const { return counters_; }
-  std::chrono::nanoseconds write_time() const { return write_time_; }
 
  private:
   // Adds the time of one write to the writes' share.
@@ -118,7 +117,6 @@ class IndexingVisitor final : public WalkVisitor {
   bool mark_missing_;
   ScanTimings* timings_;
   ScanCounters counters_;
-  std::chrono::nanoseconds write_time_{0};
 };
 
 WalkOutcome walk_and_index_volume(sqlite::Connection& conn, const std::string& root_path,

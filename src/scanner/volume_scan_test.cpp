@@ -1,6 +1,7 @@
 #include "scanner/volume_scan.h"
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -394,6 +395,20 @@ TEST_F(ScanFixture, UnreadableFolderIsSkippedSilently) {
   ::chmod((root / "locked").c_str(), 0700);
   EXPECT_EQ(result.scanned_files, 1u);
   EXPECT_EQ(result.scanned_folders, 2u);
+}
+
+TEST_F(ScanFixture, MountPointsInsideTheTreeAreNotEntered) {
+  tmp.write_file("disk/keep.txt", "x");
+  auto inner = tmp.make_dir("disk/inner");
+  if (::geteuid() != 0 || ::mount("tmpfs", inner.c_str(), "tmpfs", 0, "size=1m") != 0) {
+    GTEST_SKIP() << "needs to mount a tmpfs";
+  }
+  tmp.write_file("disk/inner/hidden.txt", "x");
+  auto result = scan();
+  ::umount(inner.c_str());
+  EXPECT_EQ(result.scanned_files, 1u);
+  EXPECT_EQ(result.scanned_folders, 1u);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM folders WHERE relative_path = 'inner'"), 0);
 }
 
 TEST_F(ScanFixture, RefusalsWriteNothing) {
