@@ -236,10 +236,7 @@ sqlite::Statement& ScanWriter::touch_statement(std::size_t rows) {
   return odd_touch_;
 }
 
-void ScanWriter::write_batch() {
-  if (pending_.empty()) return;
-  if (skip_unchanged_) return write_batch_direct();
-  auto& stmt = batch_statement(pending_.size());
+void ScanWriter::bind_batch(sqlite::Statement& stmt) {
   stmt.reset();
   int i = 0;
   for (const auto& r : pending_) {
@@ -257,6 +254,14 @@ void ScanWriter::write_batch() {
     stmt.bind(++i, scan_id_);
     stmt.bind(++i, std::int64_t{1});
   }
+}
+
+void ScanWriter::write_batch() {
+  if (pending_.empty()) return;
+  if (skip_unchanged_) return write_batch_direct();
+  auto& stmt = batch_statement(pending_.size());
+  stmt.reset();
+  bind_batch(stmt);
   stmt.execute();
   stmt.reset();
   pending_.clear();
@@ -271,6 +276,22 @@ void ScanWriter::write_batch_direct() {
   };
   std::unordered_map<std::string, const PendingFileRow*> by_path;
   for (const auto& r : pending_) by_path.emplace(r.relative_path, &r);
+  if (by_path.size() != rows) {
+    // Two names that read the same once made valid text: the second row
+    // updates the first within one statement, which the triggers follow.
+    sqlite3_db_config(conn_.raw(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
+    try {
+      auto stmt = conn_.prepare(batch_sql(rows, false));
+      bind_batch(stmt);
+      stmt.execute();
+    } catch (...) {
+      sqlite3_db_config(conn_.raw(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+      throw;
+    }
+    sqlite3_db_config(conn_.raw(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    pending_.clear();
+    return;
+  }
 
   // The touch comes first: it takes the write lock, so the rows it returns
   // stay as they are until the upsert.
@@ -311,22 +332,7 @@ void ScanWriter::write_batch_direct() {
   {
     auto& stmt = batch_statement(rows);
     stmt.reset();
-    int i = 0;
-    for (const auto& r : pending_) {
-      stmt.bind(++i, volume_id_);
-      stmt.bind(++i, r.relative_path);
-      stmt.bind(++i, r.folder_id);
-      stmt.bind(++i, r.name);
-      stmt.bind(++i, r.extension);
-      stmt.bind(++i, r.normalized_name);
-      stmt.bind(++i, r.size_bytes);
-      stmt.bind(++i, r.modified_at);
-      stmt.bind(++i, r.created_at_fs);
-      stmt.bind(++i, scan_time_);
-      stmt.bind(++i, scan_time_);
-      stmt.bind(++i, scan_id_);
-      stmt.bind(++i, std::int64_t{1});
-    }
+    bind_batch(stmt);
     while (stmt.step()) written.emplace(stmt.get_text(1), stmt.get_int64(0));
     stmt.reset();
   }

@@ -74,6 +74,7 @@ class ScanWriter {
 
   void begin_transaction();
   void commit_cycle();
+  void bind_batch(sqlite::Statement& stmt);
   void write_batch();
   void write_batch_direct();
   void write_folder_direct(const std::string& relative_path, const std::optional<std::string>& parent_path,

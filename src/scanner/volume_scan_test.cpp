@@ -497,6 +497,9 @@ std::vector<std::string> catalog_dump(const db::Catalog& catalog) {
 TEST_F(ScanFixture, SkippingUnchangedRowsLeavesTheSameCatalog) {
   make_fixture(tmp, root);
   for (int i = 0; i < 400; ++i) tmp.write_file(fmt::format("disk/bulk/d{}/f{}.dat", i % 7, i), "abc");
+  // Two names that read the same as valid text, in one batch.
+  tmp.write_file("disk/odd/a\xFF.txt", "1");
+  tmp.write_file("disk/odd/a\xFE.txt", "22");
   db::Catalog plain = db::open_catalog(tmp / "plain/velmor.sqlite3");
   register_volume(plain, services, root);
   auto scan_both = [&](std::optional<bool> mark_missing) {
