@@ -58,7 +58,13 @@ std::unordered_map<std::string, SizeAndCount> extension_totals_from_catalog(sqli
 void ScanTotals::add_file(const std::string& folder_path, const std::string& extension_key, std::int64_t size,
                           bool track_folders) {
   add_to(extensions_, extension_key, {size, 1});
-  if (track_folders) add_to(direct_, folder_path, {size, 1});
+  if (!track_folders) return;
+  if (last_direct_ == nullptr || folder_path != last_folder_) {
+    last_folder_ = folder_path;
+    last_direct_ = &direct_[folder_path];
+  }
+  last_direct_->first = saturating_add(last_direct_->first, size);
+  last_direct_->second = saturating_add(last_direct_->second, 1);
 }
 
 std::unordered_map<std::string, SizeAndCount> ScanTotals::folder_totals() const {

@@ -29,6 +29,8 @@ class ScanTotals {
  private:
   std::unordered_map<std::string, SizeAndCount> extensions_;
   std::unordered_map<std::string, SizeAndCount> direct_;  // files directly in a folder
+  std::string last_folder_;
+  SizeAndCount* last_direct_ = nullptr;  // entries of an unordered_map stay put
 };
 
 // Runs the completion and returns finished_at. skip_unchanged leaves rows

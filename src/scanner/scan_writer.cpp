@@ -23,6 +23,11 @@ constexpr const char* kFileChanged =
 // AUTOINCREMENT value whether or not the row is then updated instead.
 constexpr const char* kFileSequenceSkip =
     "UPDATE sqlite_sequence SET seq = MAX(seq, (SELECT IFNULL(MAX(id), 0) FROM files)) + ?1 WHERE name = 'files'";
+constexpr const char* kFolderSequenceSkip =
+    "UPDATE sqlite_sequence SET seq = MAX(seq, (SELECT IFNULL(MAX(id), 0) FROM folders)) + ?1 "
+    "WHERE name = 'folders'";
+constexpr const char* kFolderSequenceStart =
+    "INSERT INTO sqlite_sequence(name, seq) SELECT 'folders', IFNULL(MAX(id), 0) + ?1 FROM folders";
 
 constexpr const char* kFolderUpsert =
     "INSERT INTO folders (volume_id, relative_path, parent_relative_path, name, depth, created_at, updated_at, "
@@ -131,6 +136,7 @@ void ScanWriter::begin() {
 }
 
 void ScanWriter::commit_cycle() {
+  apply_folder_sequence();
   write_fts();
   conn_.exec("COMMIT");
   conn_.exec("BEGIN DEFERRED");
@@ -147,6 +153,7 @@ void ScanWriter::write_folder(const std::string& relative_path, const std::optio
   auto id = query_id(folder_id_);
   if (!id) throw sqlite::SqliteError(kNoRowsMessage, SQLITE_DONE);
   folder_ids_[relative_path] = *id;
+  if (relative_path == last_folder_path_) last_folder_id_ = *id;
 }
 
 void ScanWriter::write_folder_direct(const std::string& relative_path,
@@ -158,14 +165,25 @@ void ScanWriter::write_folder_direct(const std::string& relative_path,
   bool found = folder_touch_.step();
   std::int64_t id = 0;
   std::optional<std::string> old_name;
+  bool unchanged = false;
   if (found) {
     id = folder_touch_.get_int64(0);
     old_name = folder_touch_.get_opt_text(2);
+    unchanged = (parent_path ? same_text(folder_touch_, 1, *parent_path)
+                             : sqlite3_column_type(folder_touch_.raw(), 1) == SQLITE_NULL) &&
+                same_text(folder_touch_, 2, name) && same_int(folder_touch_, 3, std::int64_t{depth}) &&
+                same_int(folder_touch_, 4, std::int64_t{1});
     while (folder_touch_.step()) {
     }
   }
   folder_touch_.reset();
-  // Also for an unchanged row, whose upsert changes nothing but the id sequence.
+  if (unchanged) {
+    ++folder_sequence_due_;
+    folder_ids_[relative_path] = id;
+    if (relative_path == last_folder_path_) last_folder_id_ = id;
+    return;
+  }
+  apply_folder_sequence();
   folder_upsert_.bind_all(volume_id_, relative_path, parent_path, name, depth, scan_time_, scan_id_);
   std::int64_t changed = folder_upsert_.execute();
   folder_upsert_.reset();
@@ -178,10 +196,29 @@ void ScanWriter::write_folder_direct(const std::string& relative_path,
     folder_fts_.push_back({false, true, id, name, std::nullopt});
   }
   folder_ids_[relative_path] = id;
+  if (relative_path == last_folder_path_) last_folder_id_ = id;
+}
+
+void ScanWriter::apply_folder_sequence() {
+  if (folder_sequence_due_ == 0) return;
+  auto bump = conn_.prepare(kFolderSequenceSkip);
+  bump.bind(1, folder_sequence_due_);
+  if (bump.execute() == 0) {
+    auto start = conn_.prepare(kFolderSequenceStart);
+    start.bind(1, folder_sequence_due_);
+    start.execute();
+  }
+  folder_sequence_due_ = 0;
 }
 
 std::int64_t ScanWriter::folder_id_for(const std::string& folder_path) {
-  if (auto it = folder_ids_.find(folder_path); it != folder_ids_.end()) return it->second;
+  // Files come in runs of one folder.
+  if (!last_folder_path_.empty() && folder_path == last_folder_path_) return last_folder_id_;
+  if (auto it = folder_ids_.find(folder_path); it != folder_ids_.end()) {
+    last_folder_path_ = folder_path;
+    last_folder_id_ = it->second;
+    return it->second;
+  }
   auto lookup = conn_.prepare(kFolderIdLookup);
   lookup.bind_all(volume_id_, folder_path);
   auto id = query_id(lookup);
@@ -192,6 +229,8 @@ std::int64_t ScanWriter::folder_id_for(const std::string& folder_path) {
   }
   if (!id) throw sqlite::SqliteError(kNoRowsMessage, SQLITE_DONE);
   folder_ids_[folder_path] = *id;
+  last_folder_path_ = folder_path;
+  last_folder_id_ = *id;
   return *id;
 }
 
@@ -207,10 +246,12 @@ void ScanWriter::queue_file(PendingFileRow row) {
 
 void ScanWriter::flush() {
   write_batch();
+  apply_folder_sequence();
   write_fts();
 }
 
 void ScanWriter::rollback_if_open() {
+  folder_sequence_due_ = 0;
   file_fts_.clear();
   folder_fts_.clear();
   if (conn_.raw() != nullptr && !sqlite3_get_autocommit(conn_.raw())) {

@@ -80,6 +80,7 @@ class ScanWriter {
   void write_folder_direct(const std::string& relative_path, const std::optional<std::string>& parent_path,
                            const std::string& name, int depth);
   void write_fts();
+  void apply_folder_sequence();
   sqlite::Statement& batch_statement(std::size_t rows);
   sqlite::Statement& touch_statement(std::size_t rows);
 
@@ -95,6 +96,11 @@ class ScanWriter {
   sqlite::Statement full_batch_, full_touch_, odd_batch_, odd_touch_, skip_batch_;
   sqlite::Statement folder_upsert_, folder_touch_, folder_id_;
   std::vector<FtsOp> file_fts_, folder_fts_;
+  // Unchanged folders whose upsert was left out: each would have taken one
+  // AUTOINCREMENT value, taken together before the next folder insert.
+  std::int64_t folder_sequence_due_ = 0;
+  std::string last_folder_path_;
+  std::int64_t last_folder_id_ = 0;
 };
 
 }  // namespace velmor::scanner
