@@ -1,5 +1,6 @@
 #include "scanner/scan_completion.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "scanner/path_rules.h"
@@ -94,13 +95,33 @@ void write_extension_stats(sqlite::Connection& conn, std::int64_t volume_id) {
 
 std::string complete_scan(sqlite::Connection& conn, std::int64_t volume_id, std::int64_t scan_id,
                           const std::string& scan_time, bool mark_missing, const ScanTotals& totals,
-                          bool skip_unchanged) {
-  if (mark_missing) {
+                          bool skip_unchanged, const std::vector<std::int64_t>* seen_file_ids) {
+  if (mark_missing && seen_file_ids) {
+    // The rows the scan did not see are exactly those whose last_seen_scan_id
+    // is not this scan's.
+    std::vector<std::int64_t> missing;
+    {
+      auto all = conn.prepare("SELECT id FROM files WHERE volume_id = ?1");
+      all.bind(1, volume_id);
+      while (all.step()) {
+        std::int64_t id = all.get_int64(0);
+        if (!std::binary_search(seen_file_ids->begin(), seen_file_ids->end(), id)) missing.push_back(id);
+      }
+    }
+    auto mark = conn.prepare("UPDATE files SET is_present = 0, updated_at = ?1 WHERE id = ?2");
+    for (std::int64_t id : missing) {
+      mark.bind_all(scan_time, id);
+      mark.execute();
+      mark.reset();
+    }
+  } else if (mark_missing) {
     auto files = conn.prepare(
         "UPDATE files SET is_present = 0, updated_at = ?1 WHERE volume_id = ?2 "
         "AND (last_seen_scan_id IS NULL OR last_seen_scan_id != ?3)");
     files.bind_all(scan_time, volume_id, scan_id);
     files.execute();
+  }
+  if (mark_missing) {
     auto folders = conn.prepare(
         "UPDATE folders SET is_present = 0, updated_at = ?1 WHERE volume_id = ?2 AND relative_path != '.' "
         "AND (last_seen_scan_id IS NULL OR last_seen_scan_id != ?3)");

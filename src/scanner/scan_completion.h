@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "util/sqlite.h"
 
@@ -34,10 +35,12 @@ class ScanTotals {
 };
 
 // Runs the completion and returns finished_at. skip_unchanged leaves rows
-// whose totals already hold the new values untouched.
+// whose totals already hold the new values untouched. With seen_file_ids
+// (sorted: every file row the scan wrote), the missing files are found from
+// the volume's index instead of a pass over all its rows.
 std::string complete_scan(sqlite::Connection& conn, std::int64_t volume_id, std::int64_t scan_id,
                           const std::string& scan_time, bool mark_missing, const ScanTotals& totals,
-                          bool skip_unchanged = true);
+                          bool skip_unchanged = true, const std::vector<std::int64_t>* seen_file_ids = nullptr);
 
 std::int64_t sum_present_file_sizes(sqlite::Connection& conn, std::int64_t volume_id);
 void write_extension_stats(sqlite::Connection& conn, std::int64_t volume_id);

@@ -1,5 +1,7 @@
 #include "scanner/scan_writer.h"
 
+#include <algorithm>
+
 namespace velmor::scanner {
 
 namespace {
@@ -250,6 +252,13 @@ void ScanWriter::flush() {
   write_fts();
 }
 
+const std::vector<std::int64_t>* ScanWriter::seen_file_ids() {
+  if (!skip_unchanged_) return nullptr;
+  std::sort(seen_file_ids_.begin(), seen_file_ids_.end());
+  seen_file_ids_.erase(std::unique(seen_file_ids_.begin(), seen_file_ids_.end()), seen_file_ids_.end());
+  return &seen_file_ids_;
+}
+
 void ScanWriter::rollback_if_open() {
   folder_sequence_due_ = 0;
   file_fts_.clear();
@@ -322,9 +331,9 @@ void ScanWriter::write_batch_direct() {
     // updates the first within one statement, which the triggers follow.
     sqlite3_db_config(conn_.raw(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
     try {
-      auto stmt = conn_.prepare(batch_sql(rows, false));
+      auto stmt = conn_.prepare(batch_sql(rows, false) + " RETURNING id");
       bind_batch(stmt);
-      stmt.execute();
+      while (stmt.step()) seen_file_ids_.push_back(stmt.get_int64(0));
     } catch (...) {
       sqlite3_db_config(conn_.raw(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
       throw;
@@ -352,6 +361,7 @@ void ScanWriter::write_batch_direct() {
                        same_text(touch, 4, r.extension) && same_text(touch, 5, r.normalized_name) &&
                        same_int(touch, 6, r.size_bytes) && same_int(touch, 7, r.modified_at) &&
                        same_int(touch, 8, r.created_at_fs) && same_int(touch, 9, std::int64_t{1});
+      seen_file_ids_.push_back(touch.get_int64(1));
       old.emplace(std::move(path), Old{touch.get_int64(1), unchanged, touch.get_opt_text(5), touch.get_opt_text(7)});
     }
     touch.reset();
@@ -374,7 +384,10 @@ void ScanWriter::write_batch_direct() {
     auto& stmt = batch_statement(rows);
     stmt.reset();
     bind_batch(stmt);
-    while (stmt.step()) written.emplace(stmt.get_text(1), stmt.get_int64(0));
+    while (stmt.step()) {
+      written.emplace(stmt.get_text(1), stmt.get_int64(0));
+      seen_file_ids_.push_back(stmt.get_int64(0));
+    }
     stmt.reset();
   }
 

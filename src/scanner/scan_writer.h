@@ -61,6 +61,9 @@ class ScanWriter {
   void rollback_if_open();
 
   const std::string& scan_time() const { return scan_time_; }
+  // The ids of every file row this scan wrote or touched, sorted; null when
+  // the writer rewrites every row (and does not keep them).
+  const std::vector<std::int64_t>* seen_file_ids();
 
  private:
   // A name-index entry to add, or an old one to remove, as a trigger would.
@@ -99,6 +102,7 @@ class ScanWriter {
   // Unchanged folders whose upsert was left out: each would have taken one
   // AUTOINCREMENT value, taken together before the next folder insert.
   std::int64_t folder_sequence_due_ = 0;
+  std::vector<std::int64_t> seen_file_ids_;
   std::string last_folder_path_;
   std::int64_t last_folder_id_ = 0;
 };

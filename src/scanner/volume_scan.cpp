@@ -136,7 +136,8 @@ WalkOutcome walk_and_index_volume(sqlite::Connection& conn, const std::string& r
     auto completion_start = Clock::now();
     writer.flush();
     std::string finished_at =
-        complete_scan(conn, volume.id, scan_id, writer.scan_time(), mark_missing, totals, skip_unchanged);
+        complete_scan(conn, volume.id, scan_id, writer.scan_time(), mark_missing, totals, skip_unchanged,
+                      writer.seen_file_ids());
     if (timings) {
       // The last batch counts as a write, not as completion.
       timings->completion = Clock::now() - completion_start;
