@@ -81,9 +81,17 @@ std::size_t utf8_sequence(std::string_view s, std::size_t i, std::size_t* skip) 
 }  // namespace
 
 std::string lossy_utf8(std::string_view bytes) {
-  if (is_ascii(bytes)) return std::string(bytes);
   std::string out;
-  out.reserve(bytes.size() + 8);
+  append_lossy_utf8(out, bytes);
+  return out;
+}
+
+void append_lossy_utf8(std::string& out, std::string_view bytes, bool clear) {
+  if (clear) out.clear();
+  if (is_ascii(bytes)) {
+    out.append(bytes);
+    return;
+  }
   std::size_t i = 0;
   while (i < bytes.size()) {
     std::size_t skip = 0;
@@ -96,18 +104,20 @@ std::string lossy_utf8(std::string_view bytes) {
       i += skip;
     }
   }
-  return out;
 }
 
 std::string lower_text(std::string_view text) {
+  std::string out;
+  append_lower_text(out, text);
+  return out;
+}
+
+void append_lower_text(std::string& out, std::string_view text) {
   if (is_ascii(text)) {
-    std::string out(text);
-    for (char& c : out) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    }
-    return out;
+    for (char c : text) out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+    return;
   }
-  return util::unicode_lower(text);
+  out += util::unicode_lower(text);
 }
 
 std::optional<std::string> normalize_excluded_path(std::string_view text) {

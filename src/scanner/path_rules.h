@@ -12,9 +12,12 @@ namespace velmor::scanner {
 
 // bytes as UTF-8 text, each ill-formed sequence replaced by U+FFFD.
 std::string lossy_utf8(std::string_view bytes);
+// The same into out (replacing its contents when clear is true, else appending).
+void append_lossy_utf8(std::string& out, std::string_view bytes, bool clear = false);
 
 // Lower case with the full Unicode mapping; ASCII text takes a fast path.
 std::string lower_text(std::string_view text);
+void append_lower_text(std::string& out, std::string_view text);
 
 // One element of a request's extra excluded paths in the form the rules
 // compare: backslashes to "/", trimmed, "./" prefixes and outer "/" removed,

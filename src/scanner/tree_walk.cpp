@@ -174,10 +174,17 @@ void walk_tree(const std::string& root_path, const std::string& root_name, const
     }
     auto [offset, d_type] = frame.entries[frame.next++];
     const char* raw_name = frame.names.data() + offset;
-    name = lossy_utf8(raw_name);
+    // The buffers keep their capacity from entry to entry.
+    append_lossy_utf8(name, raw_name, true);
     bool top = frame.rel == ".";
-    rel = top ? name : frame.rel + "/" + name;
-    lower_rel = top ? lower_text(name) : frame.lower_rel + "/" + lower_text(name);
+    rel.clear();
+    lower_rel.clear();
+    if (!top) {
+      rel.append(frame.rel).push_back('/');
+      lower_rel.append(frame.lower_rel).push_back('/');
+    }
+    rel += name;
+    append_lower_text(lower_rel, name);
     if (rules.excludes_child(lower_rel)) continue;
 
     struct statx stx {};
