@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "db/catalog.h"
+#include "db/schema.h"
 #include "scanner/scan_control.h"
 #include "testing/temp_dir.h"
 #include "util/error.h"
@@ -409,6 +410,19 @@ TEST_F(ScanFixture, MountPointsInsideTheTreeAreNotEntered) {
   EXPECT_EQ(result.scanned_files, 1u);
   EXPECT_EQ(result.scanned_folders, 1u);
   EXPECT_EQ(count("SELECT COUNT(*) FROM folders WHERE relative_path = 'inner'"), 0);
+}
+
+TEST_F(ScanFixture, NameIndexesDroppedMeanwhileAreLeftAlone) {
+  tmp.write_file("disk/a.txt", "x");
+  tmp.write_file("disk/sub/b.txt", "x");
+  // Bulk maintenance drops the full-text tables with their triggers and
+  // rebuilds them afterwards; a scan in between writes no entries.
+  conn().exec(db::kDropFilesFts);
+  conn().exec(db::kDropFoldersFts);
+  auto result = scan();
+  EXPECT_EQ(result.scanned_files, 2u);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM files"), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%_fts%'"), 0);
 }
 
 TEST_F(ScanFixture, RefusalsWriteNothing) {
