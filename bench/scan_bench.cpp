@@ -97,6 +97,8 @@ int scan(const std::string& catalog_path, const std::string& root, bool rewrite_
                              {"walk", seconds(timings.walk)},
                              {"writes", seconds(timings.writes)},
                              {"completion", seconds(timings.completion)},
+                             // checks, scans row, connection close (its last checkpoint)
+                             {"other", seconds(elapsed - timings.walk - timings.writes - timings.completion)},
                              {"files", result.scanned_files},
                              {"folders", result.scanned_folders},
                              {"events", sink.events},
