@@ -1,14 +1,13 @@
 // The catalog writes of one scan: folders one at a time, files 75 per
-// multi-row upsert, a commit after every third file statement, and the map
-// of folder ids. Rows that a re-scan finds unchanged only get their scan id
-// and update time (a batch of unchanged rows only advances the id sequence
-// as its upsert would have). The name-index entries that the catalog's triggers would
-// write are written by the writer itself, once per commit cycle, with the
-// triggers off on the scan's connection: the triggers fire inside every
-// statement, and each statement starts by flushing the full-text index's
-// pending terms into a new segment, which then costs merges. Rows, indexes
-// and name indexes end up exactly as the triggered writes leave them.
-// Belongs to the scan's thread and connection.
+// multi-row upsert, a commit after every third file statement, the map of
+// folder ids. Belongs to the scan's thread and connection.
+//
+// Rows a re-scan finds unchanged only get the scan's id and time. The
+// name-index entries are written here, once per commit cycle, with the
+// triggers off on this connection: a triggered statement first flushes the
+// full-text index's pending terms into a new segment, one per statement.
+// Rows, id sequence, indexes and name indexes end as the triggered writes
+// leave them.
 #pragma once
 
 #include <cstdint>

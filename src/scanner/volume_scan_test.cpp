@@ -207,7 +207,7 @@ void make_fixture(const TempDir& tmp, const fs::path& root) {
   fs::create_symlink(root / "a.txt", root / "link-to-a");
 }
 
-TEST_F(ScanFixture, FixtureTreeGivesTheSpecifiedRows) {
+TEST_F(ScanFixture, FixtureTreeGivesTheExpectedRows) {
   make_fixture(tmp, root);
   auto result = scan(std::nullopt, std::vector<std::string>{" \\Photos\\2019\\ ", "./", "   "});
 
