@@ -1,3 +1,4 @@
 # Libraries of the core beyond the common ones.
 pkg_check_modules(BLKID REQUIRED IMPORTED_TARGET blkid)
-target_link_libraries(velmor_core PUBLIC PkgConfig::BLKID)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+target_link_libraries(velmor_core PUBLIC PkgConfig::BLKID PkgConfig::SODIUM)

@@ -1,16 +1,31 @@
 #include "tasks/task_registry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 namespace velmor::tasks {
+
+namespace {
+
+nlohmann::ordered_json progress_json(std::optional<float> progress) {
+  if (!progress || !std::isfinite(*progress)) return nullptr;
+  // The float's shortest decimal, so 0.1f is written 0.1 rather than its
+  // widened double digits.
+  return std::stod(fmt::format("{}", *progress));
+}
+
+}  // namespace
 
 nlohmann::ordered_json to_json(const TaskStatus& t) {
   nlohmann::ordered_json j;
   j["taskId"] = t.task_id;
   j["taskType"] = t.task_type;
   j["status"] = t.status;
-  j["progress"] = t.progress ? nlohmann::ordered_json(static_cast<double>(*t.progress)) : nullptr;
+  j["progress"] = progress_json(t.progress);
   j["message"] = t.message ? nlohmann::ordered_json(*t.message) : nullptr;
   j["error"] = t.error ? nlohmann::ordered_json(*t.error) : nullptr;
   j["startedAt"] = t.started_at;
@@ -21,6 +36,7 @@ nlohmann::ordered_json to_json(const TaskStatus& t) {
 
 void AsyncTaskRegistry::register_task(const TaskStatus& task) {
   std::lock_guard lock(mu_);
+  check_usable();
   if (tasks_.size() >= kPruneThreshold) prune_finished_tasks();
   tasks_[task.task_id] = task;
 }
@@ -38,6 +54,7 @@ void AsyncTaskRegistry::prune_finished_tasks() {
 
 std::optional<TaskStatus> AsyncTaskRegistry::get(const std::string& id) const {
   std::lock_guard lock(mu_);
+  check_usable();
   auto it = tasks_.find(id);
   if (it == tasks_.end()) return std::nullopt;
   return it->second;

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "util/error.h"
+
 namespace velmor::tasks {
 
 struct TaskStatus {
@@ -26,7 +28,11 @@ struct TaskStatus {
   std::optional<bool> result;
 };
 
+// All nine keys every time; progress as the shortest decimal of the float
+// (100 is written 100.0), null when absent or not finite.
 nlohmann::ordered_json to_json(const TaskStatus& task);
+
+inline constexpr const char* kRegistryLockMessage = "Cannot lock async task registry";
 
 class AsyncTaskRegistry {
  public:
@@ -37,13 +43,21 @@ class AsyncTaskRegistry {
   // Prunes when needed, then inserts (replacing a record with the same id).
   void register_task(const TaskStatus& task);
   // Applies fn to the record under the lock and returns a copy, or nullopt
-  // when the id is unknown.
+  // when the id is unknown. An exception from fn leaves the registry unusable
+  // (every later call throws kRegistryLockMessage), since the record may be
+  // half changed.
   template <typename Fn>
   std::optional<TaskStatus> update(const std::string& id, Fn&& fn) {
     std::lock_guard lock(mu_);
+    check_usable();
     auto it = tasks_.find(id);
     if (it == tasks_.end()) return std::nullopt;
-    fn(it->second);
+    try {
+      fn(it->second);
+    } catch (...) {
+      poisoned_ = true;
+      throw;
+    }
     return it->second;
   }
   std::optional<TaskStatus> get(const std::string& id) const;
@@ -51,9 +65,13 @@ class AsyncTaskRegistry {
 
  private:
   void prune_finished_tasks();
+  void check_usable() const {
+    if (poisoned_) throw Error(kRegistryLockMessage);
+  }
 
   mutable std::mutex mu_;
   std::map<std::string, TaskStatus> tasks_;
+  bool poisoned_ = false;
 };
 
 }  // namespace velmor::tasks

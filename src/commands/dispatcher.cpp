@@ -1,0 +1,141 @@
+#include "commands/dispatcher.h"
+
+#include <atomic>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "commands/command_bodies.h"
+
+namespace velmor::commands {
+
+const std::vector<CommandName>& all_commands() {
+  static const std::vector<CommandName> names = {
+      {"add_volume", Mode::kSync},
+      {"cancel_scan", Mode::kSync},
+      {"list_volumes", Mode::kSync},
+      {"get_volume_storage", Mode::kSync},
+      {"update_volume_metadata", Mode::kSync},
+      {"list_connected_volumes", Mode::kSync},
+      {"get_catalog_stats", Mode::kSync},
+      {"get_search_index_status", Mode::kSync},
+      {"get_folder_id", Mode::kSync},
+      {"get_folder_stats", Mode::kSync},
+      {"scan_volume", Mode::kAsync},
+      {"search_files", Mode::kAsync},
+      {"count_search_files", Mode::kAsync},
+      {"list_folder_contents", Mode::kAsync},
+      {"list_tag_items", Mode::kAsync},
+      {"get_timeline_stats", Mode::kAsync},
+      {"get_disk_map_summary", Mode::kAsync},
+      {"delete_volume", Mode::kAsync},
+      {"reset_catalog_data", Mode::kAsync},
+      {"vacuum_catalog", Mode::kAsync},
+      {"delete_volume_async", Mode::kSync},
+      {"get_task_status", Mode::kSync},
+      {"read_preview", Mode::kSync},
+      {"open_path", Mode::kSync},
+      {"quick_look", Mode::kSync},
+      {"delete_file", Mode::kSync},
+      {"delete_folder", Mode::kSync},
+      {"get_note", Mode::kSync},
+      {"upsert_note", Mode::kSync},
+      {"list_tags", Mode::kSync},
+      {"create_tag", Mode::kSync},
+      {"update_tag", Mode::kSync},
+      {"delete_tag", Mode::kSync},
+      {"ensure_favorites_tag", Mode::kSync},
+      {"list_entity_tags", Mode::kSync},
+      {"assign_tag_to_entity", Mode::kSync},
+      {"remove_tag_from_entity", Mode::kSync},
+      {"list_smart_folders", Mode::kSync},
+      {"get_smart_folder", Mode::kSync},
+      {"create_smart_folder", Mode::kSync},
+      {"update_smart_folder", Mode::kSync},
+      {"delete_smart_folder", Mode::kSync},
+      {"export_volume_index", Mode::kSync},
+      {"export_all_indexes", Mode::kSync},
+      {"import_indexes", Mode::kSync},
+      {"show_main_window", Mode::kSync},
+      {"minimize_main_window", Mode::kSync},
+      {"hide_main_window", Mode::kSync},
+      {"toggle_main_window_maximize", Mode::kSync},
+      {"toggle_main_window_fullscreen", Mode::kSync},
+      {"set_tray_icon_visible", Mode::kSync},
+      {"set_dock_icon_visible", Mode::kSync},
+      {"set_dock_icon_preference", Mode::kSync},
+      {"send_system_notification", Mode::kSync},
+  };
+  return names;
+}
+
+std::string job_fault_text(const char* what) {
+  static std::atomic<std::uint64_t> next_job{1};
+  const auto job = next_job.fetch_add(1);
+  if (what == nullptr) return fmt::format("job {} ended in an unhandled fault", job);
+  return fmt::format("job {} ended in an unhandled fault: {}", job, what);
+}
+
+Dispatcher::Dispatcher(CommandEnv env) : env_(env) {
+  CommandRegistrar registrar(*this);
+  register_all_commands(registrar);
+}
+
+void Dispatcher::add(const char* name, Handler handler) {
+  for (const auto& c : all_commands()) {
+    if (std::string_view(c.name) == name) {
+      table_[name] = Entry{c.mode, std::move(handler)};
+      return;
+    }
+  }
+  throw std::logic_error(fmt::format("no command named {}", name));
+}
+
+void Dispatcher::set_state(std::shared_ptr<state::AppState> state) {
+  std::lock_guard lock(state_mu_);
+  state_ = std::move(state);
+}
+
+std::shared_ptr<state::AppState> Dispatcher::current_state() const {
+  std::lock_guard lock(state_mu_);
+  return state_;
+}
+
+std::vector<std::string> Dispatcher::not_yet_wired() const {
+  std::vector<std::string> out;
+  for (const auto& c : all_commands()) {
+    if (!table_.contains(c.name)) out.emplace_back(c.name);
+  }
+  return out;
+}
+
+bool Dispatcher::dispatch_command(Invocation invocation) {
+  auto it = table_.find(invocation.command);
+  if (it == table_.end()) return false;
+  const Entry& entry = it->second;
+  if (entry.mode == Mode::kSync) {
+    run(entry, invocation, false);
+    return true;
+  }
+  auto shared = std::make_shared<Invocation>(std::move(invocation));
+  env_.pool.submit([this, &entry, shared] { run(entry, *shared, true); });
+  return true;
+}
+
+void Dispatcher::run(const Entry& entry, const Invocation& invocation, bool async) {
+  Answer answer;
+  try {
+    CallContext ctx(invocation, env_.app, current_state());
+    answer.json = dump_compact(entry.handler(ctx));
+    answer.ok = true;
+  } catch (const Error& e) {
+    answer.json = error_text(e.what());
+  } catch (const std::exception& e) {
+    answer.json = error_text(async ? job_fault_text(e.what()) : std::string(e.what()));
+  } catch (...) {
+    answer.json = error_text(async ? job_fault_text(nullptr) : "unknown error");
+  }
+  if (invocation.respond) invocation.respond(std::move(answer));
+}
+
+}  // namespace velmor::commands

@@ -1,0 +1,101 @@
+// The dispatcher: the one entry of the core for every command the interface
+// invokes. It matches the exact name against the command table, answers the
+// commands of mode kSync on the calling thread before it returns, and hands
+// those of mode kAsync to the blocking pool, which answers them later.
+// dispatch_command may be called from any number of threads at once.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "commands/blocking_pool.h"
+#include "commands/call_context.h"
+#include "commands/invocation.h"
+#include "commands/json_out.h"
+#include "state/app_state.h"
+#include "state/ports.h"
+
+namespace velmor::volumes {
+class VolumeServices;
+}
+
+namespace velmor::commands {
+
+enum class Mode { kSync, kAsync };
+
+// A command's body: takes its arguments from the context in table order, does
+// its work and returns the result's JSON; failures throw.
+using Handler = std::function<OutJson(CallContext&)>;
+
+// What command bodies reach besides AppState. Outlives the dispatcher.
+struct CommandEnv {
+  state::AppHandle& app;
+  BlockingPool& pool;
+  // The mount list and path resolution (the fake one in tests and the driver).
+  const volumes::VolumeServices* volumes = nullptr;
+};
+
+// Every command name with its mode, as the interface knows them.
+struct CommandName {
+  const char* name;
+  Mode mode;
+};
+const std::vector<CommandName>& all_commands();
+
+class Dispatcher {
+ public:
+  explicit Dispatcher(CommandEnv env);
+
+  // Registers the application state; commands that take `state` fail with the
+  // missing-state error until then.
+  void set_state(std::shared_ptr<state::AppState> state);
+
+  // True when the name is a command (it has been or will be answered); false
+  // leaves the invocation unanswered for the caller's "Command {} not found".
+  bool dispatch_command(Invocation invocation);
+
+  // Names of the table that have no body yet.
+  std::vector<std::string> not_yet_wired() const;
+
+  // Waits until every handed-off command and background task has answered.
+  void wait_idle() { env_.pool.wait_idle(); }
+
+  const CommandEnv& env() const { return env_; }
+
+ private:
+  struct Entry {
+    Mode mode;
+    Handler handler;
+  };
+
+  void add(const char* name, Handler handler);
+  void run(const Entry& entry, const Invocation& invocation, bool async);
+  std::shared_ptr<state::AppState> current_state() const;
+
+  CommandEnv env_;
+  std::map<std::string, Entry, std::less<>> table_;
+  mutable std::mutex state_mu_;
+  std::shared_ptr<state::AppState> state_;
+
+  friend class CommandRegistrar;
+};
+
+// Adds bodies to a dispatcher's table by name; the mode comes from all_commands().
+class CommandRegistrar {
+ public:
+  explicit CommandRegistrar(Dispatcher& d) : d_(d) {}
+  void add(const char* name, Handler handler) { d_.add(name, std::move(handler)); }
+  const CommandEnv& env() const { return d_.env_; }
+
+ private:
+  Dispatcher& d_;
+};
+
+// The text an async job gives when it ended in a fault rather than an error.
+std::string job_fault_text(const char* what);
+
+}  // namespace velmor::commands

@@ -1,0 +1,29 @@
+// read_preview, open_path, quick_look, and the deletion of files and folders
+// from their disk and then from the catalog.
+#include <fmt/format.h>
+
+#include "commands/command_bodies.h"
+#include "commands/preview.h"
+#include "commands/request_specs.h"
+
+namespace velmor::commands {
+
+void register_file_commands(CommandRegistrar& r) {
+  r.add("read_preview", [](CallContext& ctx) -> OutJson {
+    auto req = ctx.request(specs::kReadPreviewRequest);
+    return to_json(read_preview(text_at(req, 0), opt_u64_at(req, 1)));
+  });
+  r.add("open_path", [](CallContext& ctx) -> OutJson {
+    auto req = ctx.request(specs::kQuickLookRequest);
+    const std::string path = text_at(req, 0);
+    if (!path_exists(path)) throw Error(fmt::format("Path not found: {}", path));
+    ctx.app().opener().open_path(path);
+    return nullptr;
+  });
+  r.add("quick_look", [](CallContext& ctx) -> OutJson {
+    ctx.request(specs::kQuickLookRequest);
+    throw Error("Quick Look is only available on macOS.");
+  });
+}
+
+}  // namespace velmor::commands
