@@ -1,0 +1,127 @@
+#include "commands/dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "commands/test_dispatch.h"
+
+namespace velmor::commands {
+namespace {
+
+TEST(Dispatcher, NamesMatchExactly) {
+  TestDispatch t;
+  EXPECT_EQ(t.text("get_search_index_status"), R"({"filesReady":true,"foldersReady":true})");
+  for (const char* name : {"Get_search_index_status", "get_search_index_status ",
+                           "get_search_index_statuss", "", "nope"}) {
+    EXPECT_FALSE(t.call(name).has_value()) << name;
+  }
+}
+
+TEST(Dispatcher, TableHasFiftyFourCommandsTenOfThemAsync) {
+  std::size_t async = 0;
+  for (const auto& c : all_commands()) async += c.mode == Mode::kAsync ? 1 : 0;
+  EXPECT_EQ(all_commands().size(), 54u);
+  EXPECT_EQ(async, 10u);
+}
+
+TEST(Dispatcher, ArgumentErrors) {
+  TestDispatch t;
+  struct Case {
+    const char* command;
+    const char* args;
+    const char* answer;
+  } cases[] = {
+      {"get_folder_id", "{}",
+       "ERR \"invalid args `volumeUuid` for command `get_folder_id`: command get_folder_id "
+       "missing required key volumeUuid\""},
+      {"get_folder_id", R"({"volumeUuid": "v"})",
+       "ERR \"invalid args `folderRelativePath` for command `get_folder_id`: command "
+       "get_folder_id missing required key folderRelativePath\""},
+      {"set_tray_icon_visible", R"({"visible": null})",
+       "ERR \"invalid args `visible` for command `set_tray_icon_visible`: invalid type: null, "
+       "expected a boolean\""},
+      {"get_task_status", R"({"taskId": 5})",
+       "ERR \"invalid args `taskId` for command `get_task_status`: invalid type: integer `5`, "
+       "expected a string\""},
+      {"read_preview", R"({"request": null})",
+       "ERR \"invalid args `request` for command `read_preview`: invalid type: null, expected "
+       "struct ReadPreviewRequest\""},
+      {"open_path", R"({"request": 5})",
+       "ERR \"invalid args `request` for command `open_path`: invalid type: integer `5`, "
+       "expected struct QuickLookRequest\""},
+      {"quick_look", "{}",
+       "ERR \"invalid args `request` for command `quick_look`: command quick_look missing "
+       "required key request\""},
+      {"read_preview", R"({"request": ["/x"]})",
+       "ERR \"invalid args `request` for command `read_preview`: invalid length 1, expected "
+       "struct ReadPreviewRequest with 2 elements\""},
+      {"quick_look", R"({"request": {"path": "/x", "other": {"a": []}}})",
+       "ERR \"Quick Look is only available on macOS.\""},
+      // Keys besides the command's own are ignored; a non-object has no keys.
+      {"get_search_index_status", R"({"stray": [1, 2]})",
+       R"({"filesReady":true,"foldersReady":true})"},
+      {"get_task_status", "[\"x\"]",
+       "ERR \"invalid args `taskId` for command `get_task_status`: command get_task_status "
+       "missing required key taskId\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(t.text(c.command, c.args), c.answer) << c.command << c.args;
+}
+
+TEST(Dispatcher, RawBytesPayloadFailsTheFirstPayloadArgument) {
+  TestDispatch t;
+  auto a = t.call_json("get_folder_id", nullptr, true);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->json,
+            "\"invalid args `volumeUuid` for command `get_folder_id`: command get_folder_id "
+            "expected a value for key volumeUuid but the IPC call used a bytes payload\"");
+  // Commands without payload arguments are not affected.
+  a = t.call_json("get_search_index_status", nullptr, true);
+  EXPECT_TRUE(a->ok);
+}
+
+TEST(Dispatcher, MissingStateIsReportedBeforeAnyKey) {
+  TestDispatch t(false);
+  auto a = t.call("get_folder_id");
+  ASSERT_TRUE(a);
+  EXPECT_FALSE(a->ok);
+  EXPECT_NE(a->json.find("`state`"), std::string::npos) << a->json;
+  EXPECT_NE(a->json.find("get_folder_id"), std::string::npos) << a->json;
+  EXPECT_EQ(a->json.find("volumeUuid"), std::string::npos) << a->json;
+  // hide needs the state, show does not.
+  EXPECT_NE(t.text("hide_main_window").find("`state`"), std::string::npos);
+  EXPECT_EQ(t.text("show_main_window"), "null");
+  // Async commands take the same road on the pool.
+  EXPECT_NE(t.text("vacuum_catalog").find("`state`"), std::string::npos);
+}
+
+TEST(Dispatcher, ErrorAnswersAreTheOutermostMessageOnly) {
+  TestDispatch t;
+  auto broken = std::make_shared<state::AppState>(db::Catalog(t.fixture.dir() / "no/such/dir/x.db"),
+                                                  t.fixture.dir().path());
+  t.dispatcher.set_state(broken);
+  const std::string answer = t.text("vacuum_catalog");
+  EXPECT_EQ(answer.rfind("ERR \"Cannot open database ", 0), 0u) << answer;
+  EXPECT_EQ(answer.find(": "), std::string::npos) << answer;
+}
+
+TEST(Dispatcher, AsyncFaultStillAnswers) {
+  TestDispatch t;
+  CommandRegistrar(t.dispatcher).add("vacuum_catalog", [](CallContext&) -> OutJson {
+    throw std::runtime_error("boom");
+  });
+  const std::string answer = t.text("vacuum_catalog");
+  EXPECT_NE(answer.find("unhandled fault: boom"), std::string::npos) << answer;
+}
+
+TEST(Dispatcher, AnswersWriteInvalidUtf8AsReplacement) {
+  TestDispatch t;
+  const std::string answer = t.text("get_task_status", "{\"taskId\": \"x\"}");
+  EXPECT_EQ(answer, "ERR \"Task x not found\"");
+  auto a = t.call_json("get_task_status", nlohmann::json{{"taskId", std::string("a\xff")}});
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->json, "\"Task a\xEF\xBF\xBD not found\"");
+}
+
+}  // namespace
+}  // namespace velmor::commands

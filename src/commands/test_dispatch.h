@@ -1,0 +1,51 @@
+// Test helper: a dispatcher over a FakeApp and a fresh catalog, and a call
+// that waits for the answer of sync and async commands alike. Tests only.
+#pragma once
+
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "commands/dispatcher.h"
+#include "testing/catalog_fixture.h"
+#include "testing/fake_app.h"
+
+namespace velmor::commands {
+
+struct TestDispatch {
+  explicit TestDispatch(bool with_state = true, const volumes::VolumeServices* vols = nullptr)
+      : dispatcher(CommandEnv{app, pool, vols}) {
+    state = std::make_shared<state::AppState>(fixture.catalog(), fixture.dir().path());
+    if (with_state) dispatcher.set_state(state);
+  }
+  ~TestDispatch() { pool.wait_idle(); }
+
+  // The answer, or nullopt when the name is not a command.
+  std::optional<Answer> call(const std::string& command, const std::string& args_json = "{}") {
+    return call_json(command, nlohmann::json::parse(args_json));
+  }
+  std::optional<Answer> call_json(const std::string& command, nlohmann::json args,
+                                  bool raw_bytes = false) {
+    auto promise = std::make_shared<std::promise<Answer>>();
+    auto future = promise->get_future();
+    Invocation inv{command, std::move(args), raw_bytes,
+                   [promise](Answer a) { promise->set_value(std::move(a)); }};
+    if (!dispatcher.dispatch_command(std::move(inv))) return std::nullopt;
+    return future.get();
+  }
+  // The answer's JSON text; failures are prefixed "ERR " for short expectations.
+  std::string text(const std::string& command, const std::string& args_json = "{}") {
+    auto a = call(command, args_json);
+    if (!a) return "NOT FOUND";
+    return a->ok ? a->json : "ERR " + a->json;
+  }
+
+  testing::CatalogFixture fixture;
+  testing::FakeApp app;
+  BlockingPool pool;
+  Dispatcher dispatcher;
+  std::shared_ptr<state::AppState> state;
+};
+
+}  // namespace velmor::commands

@@ -1,0 +1,96 @@
+// Test helper: an AppHandle whose window, tray, notifier and opener record
+// their calls and can be told to fail, and whose event sink keeps every event.
+// For tests only; safe to use from several threads.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "state/ports.h"
+#include "util/error.h"
+
+namespace velmor::testing {
+
+class FakeApp final : public state::AppHandle, state::EventSink, state::MainWindow, state::Tray,
+                      state::Notifier, state::Opener {
+ public:
+  struct Event {
+    std::string name;
+    nlohmann::ordered_json payload;
+  };
+
+  state::EventSink& events() override { return *this; }
+  state::MainWindow* main_window() override { return has_window ? this : nullptr; }
+  state::Tray* tray() override { return has_tray ? this : nullptr; }
+  state::Notifier& notifier() override { return *this; }
+  state::Opener& opener() override { return *this; }
+
+  void emit(const std::string& name, const nlohmann::ordered_json& payload) override {
+    std::lock_guard lock(mu);
+    events_seen.push_back({name, payload});
+  }
+
+  void set_icon() override { call("set_icon"); }
+  void show() override { call("show"); }
+  void hide() override { call("hide"); }
+  void minimize() override { call("minimize"); }
+  void unminimize() override { call("unminimize"); }
+  void focus() override { call("focus"); }
+  bool is_maximized() override {
+    call("is_maximized");
+    return maximized;
+  }
+  void maximize() override {
+    call("maximize");
+    maximized = true;
+  }
+  void unmaximize() override {
+    call("unmaximize");
+    maximized = false;
+  }
+  void set_visible(bool visible) override {
+    call(visible ? "tray_show" : "tray_hide");
+    tray_visible = visible;
+  }
+  void notify(const std::string& title, const std::string& body) override {
+    call("notify:" + title + ":" + body);
+  }
+  void open_path(const std::string& path) override {
+    call("open");
+    std::lock_guard lock(mu);
+    opened.push_back(path);
+  }
+
+  std::vector<Event> events_copy() {
+    std::lock_guard lock(mu);
+    return events_seen;
+  }
+
+  // Window state and switches, set by tests.
+  bool has_window = true;
+  bool has_tray = true;
+  bool maximized = false;
+  bool tray_visible = true;
+  // A call whose name is listed here throws Error(fail_reason) instead.
+  std::vector<std::string> failing;
+  std::string fail_reason = "window system is gone";
+
+  std::mutex mu;
+  std::vector<std::string> calls;
+  std::vector<std::string> opened;
+  std::vector<Event> events_seen;
+
+ private:
+  void call(const std::string& name) {
+    std::lock_guard lock(mu);
+    for (const auto& f : failing) {
+      if (name.rfind(f, 0) == 0) throw Error(fail_reason);
+    }
+    calls.push_back(name);
+  }
+};
+
+}  // namespace velmor::testing
