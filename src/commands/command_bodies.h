@@ -7,12 +7,14 @@
 namespace velmor::commands {
 
 void register_catalog_commands(CommandRegistrar& r);
+void register_volume_commands(CommandRegistrar& r);
 void register_task_commands(CommandRegistrar& r);
 void register_file_commands(CommandRegistrar& r);
 void register_window_commands(CommandRegistrar& r);
 
 inline void register_all_commands(CommandRegistrar& r) {
   register_catalog_commands(r);
+  register_volume_commands(r);
   register_task_commands(r);
   register_file_commands(r);
   register_window_commands(r);

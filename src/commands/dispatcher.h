@@ -18,9 +18,11 @@
 #include "commands/json_out.h"
 #include "state/app_state.h"
 #include "state/ports.h"
+#include "util/clock.h"
 
 namespace velmor::volumes {
 class VolumeServices;
+class ConnectedVolumeCache;
 }
 
 namespace velmor::commands {
@@ -36,7 +38,11 @@ struct CommandEnv {
   state::AppHandle& app;
   BlockingPool& pool;
   // The mount list and path resolution (the fake one in tests and the driver).
-  const volumes::VolumeServices* volumes = nullptr;
+  const volumes::VolumeServices& volumes;
+  // The connected-volume cache and its clock; the process-wide cache and the
+  // steady clock when null.
+  volumes::ConnectedVolumeCache* volume_cache = nullptr;
+  const MonotonicClock* clock = nullptr;
 };
 
 // Every command name with its mode, as the interface knows them.

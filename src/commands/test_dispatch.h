@@ -10,12 +10,14 @@
 #include "commands/dispatcher.h"
 #include "testing/catalog_fixture.h"
 #include "testing/fake_app.h"
+#include "volumes/connected_volumes.h"
+#include "volumes/fake_volume_services.h"
 
 namespace velmor::commands {
 
 struct TestDispatch {
-  explicit TestDispatch(bool with_state = true, const volumes::VolumeServices* vols = nullptr)
-      : dispatcher(CommandEnv{app, pool, vols}) {
+  explicit TestDispatch(bool with_state = true)
+      : dispatcher(CommandEnv{app, pool, volumes, &volume_cache, &clock}) {
     state = std::make_shared<state::AppState>(fixture.catalog(), fixture.dir().path());
     if (with_state) dispatcher.set_state(state);
   }
@@ -43,6 +45,11 @@ struct TestDispatch {
 
   testing::CatalogFixture fixture;
   testing::FakeApp app;
+  // No disks until a test sets some.
+  volumes::FakeVolumeServices volumes;
+  // A cache of this test's own; step `clock` past its age to see new disks.
+  volumes::ConnectedVolumeCache volume_cache;
+  FakeClock clock;
   BlockingPool pool;
   Dispatcher dispatcher;
   std::shared_ptr<state::AppState> state;

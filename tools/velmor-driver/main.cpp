@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <atomic>
+#include <chrono>
 
 #include <fmt/format.h>
 
@@ -22,6 +24,9 @@
 #include "db/search_index.h"
 #include "driver_ports.h"
 #include "state/app_state.h"
+#include "volumes/connected_volumes.h"
+#include "volumes/fake_volume_services.h"
+#include "volumes/linux_volume_services.h"
 
 namespace {
 
@@ -55,6 +60,18 @@ std::optional<Options> parse_options(int argc, char** argv) {
   return o;
 }
 
+// With the fake disk list every enumeration reads the list again, so that a
+// test sees a disk come and go at once instead of after the cache's age.
+class AlwaysStaleClock final : public velmor::MonotonicClock {
+ public:
+  time_point now() const override {
+    return time_point(std::chrono::seconds(ticks_.fetch_add(10) + 10));
+  }
+
+ private:
+  mutable std::atomic<std::int64_t> ticks_{0};
+};
+
 std::string answer_line(const std::string& id_text, const velmor::commands::Answer& a) {
   return fmt::format("{{\"id\":{},\"ok\":{},\"{}\":{}}}", id_text, a.ok ? "true" : "false",
                      a.ok ? "value" : "error", a.json);
@@ -87,8 +104,24 @@ int main(int argc, char** argv) {
     }
   });
 
+  // --volumes swaps the system's mount list for the fake one, read again
+  // whenever its file changes.
+  std::unique_ptr<velmor::volumes::VolumeServices> volume_services;
+  velmor::volumes::ConnectedVolumeCache fake_cache;
+  AlwaysStaleClock stale_clock;
+  if (options->volumes) {
+    volume_services = std::make_unique<velmor::volumes::FakeVolumeServices>(
+        velmor::volumes::FakeVolumeServices::from_file(*options->volumes));
+  } else {
+    volume_services = std::make_unique<velmor::volumes::LinuxVolumeServices>();
+  }
+
   velmor::commands::BlockingPool pool;
-  velmor::commands::CommandEnv env{app, pool};
+  velmor::commands::CommandEnv env{app, pool, *volume_services};
+  if (options->volumes) {
+    env.volume_cache = &fake_cache;
+    env.clock = &stale_clock;
+  }
   velmor::commands::Dispatcher dispatcher(env);
   dispatcher.set_state(state);
 

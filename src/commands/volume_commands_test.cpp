@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "commands/test_dispatch.h"
+
+namespace velmor::commands {
+namespace {
+
+using nlohmann::json;
+
+volumes::MountedDisk disk(const std::string& mount, const std::string& label, std::uint32_t serial,
+                          std::uint64_t total = 1000, std::uint64_t available = 400) {
+  volumes::MountedDisk d;
+  d.mount_point = mount;
+  d.label = label;
+  d.filesystem = "ext4";
+  d.serial = serial;
+  d.total_space = total;
+  d.available_space = available;
+  return d;
+}
+
+struct VolumeCommands : ::testing::Test {
+  TestDispatch t;
+  std::string mount(const std::string& name) {
+    return std::filesystem::canonical(t.fixture.dir().make_dir(name)).string();
+  }
+  void connect(std::vector<volumes::MountedDisk> disks) {
+    t.volumes.set_disks(std::move(disks));
+    t.clock.advance(std::chrono::seconds(2));
+  }
+  json call(const std::string& cmd, const json& args) {
+    auto a = t.call_json(cmd, args);
+    EXPECT_TRUE(a && a->ok) << cmd << " " << (a ? a->json : "not found");
+    return json::parse(a->json);
+  }
+};
+
+TEST_F(VolumeCommands, AddListUpdateAndStorage) {
+  const auto root = mount("disk1");
+  connect({disk(root, "Photos", 0x1234)});
+
+  auto added = call("add_volume", {{"request", {{"rootPath", root}, {"label", "Mine"}}}});
+  EXPECT_EQ(added["alreadyIndexed"], false);
+  const std::string uuid = added["volume"]["uuid"];
+  EXPECT_EQ(added["volume"]["rootPath"], root);
+  EXPECT_EQ(added["volume"]["status"], "mounted");
+  auto again = call("add_volume", {{"request", {{"rootPath", root}}}});
+  EXPECT_EQ(again["alreadyIndexed"], true);
+  EXPECT_EQ(again["volume"]["uuid"], uuid);
+
+  auto listed = call("list_volumes", json::object());
+  ASSERT_EQ(listed.size(), 1u);
+
+  auto storage = call("get_volume_storage", {{"volumeUuid", uuid}});
+  EXPECT_EQ(storage.dump(), json({{"deviceAvailableSpace", 400},
+                                  {"deviceTotalSpace", 1000},
+                                  {"mountPoint", root},
+                                  {"volumeUuid", uuid}})
+                                .dump());
+  EXPECT_EQ(t.text("get_volume_storage", json{{"volumeUuid", uuid}}.dump()).substr(0, 15),
+            "{\"volumeUuid\":\"");
+
+  auto updated = call("update_volume_metadata",
+                      {{"request", {{"volumeUuid", uuid}, {"color", "#fff"}, {"note", "hi"}}}});
+  EXPECT_EQ(updated["color"], "#fff");
+  EXPECT_EQ(updated["note"], "hi");
+  EXPECT_EQ(updated["label"], nullptr);
+
+  // Disconnected: storage refuses, listing marks it unmounted.
+  connect({});
+  EXPECT_EQ(t.text("get_volume_storage", json{{"volumeUuid", uuid}}.dump()),
+            "ERR \"Volume non montato\"");
+  EXPECT_EQ(call("list_volumes", json::object())[0]["status"], "unmounted");
+  EXPECT_EQ(t.text("get_volume_storage", R"({"volumeUuid": "nope"})"),
+            "ERR \"Query returned no rows\"");
+  EXPECT_EQ(t.text("update_volume_metadata", R"({"request": {"volumeUuid": "nope"}})"),
+            "ERR \"Volume nope not found\"");
+}
+
+TEST_F(VolumeCommands, AddRefusesPathsNoDiskHolds) {
+  const auto root = mount("plain");
+  EXPECT_EQ(t.text("add_volume", json{{"request", {{"rootPath", root}}}}.dump()).substr(0, 4),
+            "ERR ");
+  EXPECT_EQ(t.fixture.count("SELECT COUNT(*) FROM volumes"), 0);
+}
+
+TEST_F(VolumeCommands, ConnectedVolumesSortedByLowerCasedName) {
+  connect({disk(mount("b"), "beta", 1), disk(mount("a"), "Alpha", 2), disk(mount("c"), "alpha2", 3)});
+  auto list = call("list_connected_volumes", nullptr);
+  std::vector<std::string> names;
+  for (auto& v : list) names.push_back(v["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "alpha2", "beta"}));
+  EXPECT_EQ(t.call("list_connected_volumes")->json.find("{\"signature\":"), 1u);
+  connect({});
+  EXPECT_EQ(t.text("list_connected_volumes", "5"), "[]");
+}
+
+}  // namespace
+}  // namespace velmor::commands
