@@ -1,0 +1,370 @@
+#!/usr/bin/env python3
+"""Black-box tests of the command layer through velmor-driver's line protocol.
+
+usage: driver_test.py PATH_TO_VELMOR_DRIVER
+"""
+import json
+import os
+import queue
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+
+DRIVER = None
+
+
+class Driver:
+    """One driver process; answers and events are collected as they arrive."""
+
+    def __init__(self, app_data, volumes_file=None):
+        args = [DRIVER, "--app-data", app_data]
+        if volumes_file:
+            args += ["--volumes", volumes_file]
+        self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, text=True, encoding="utf-8")
+        self.lines = queue.Queue()
+        self.answers = {}
+        self.events = []
+        self.stdout_lines = []
+        self.stderr_lines = []
+        self.cv = threading.Condition()
+        self.next_id = 1
+        self.readers = [threading.Thread(target=self._read_stdout, daemon=True),
+                        threading.Thread(target=self._read_stderr, daemon=True)]
+        for reader in self.readers:
+            reader.start()
+
+    def _read_stdout(self):
+        for line in self.proc.stdout:
+            msg = json.loads(line)
+            with self.cv:
+                self.stdout_lines.append(msg)
+                if "event" in msg:
+                    self.events.append(msg)
+                else:
+                    self.answers[json.dumps(msg["id"])] = msg
+                self.cv.notify_all()
+
+    def _read_stderr(self):
+        for line in self.proc.stderr:
+            with self.cv:
+                self.stderr_lines.append(line.rstrip("\n"))
+
+    def send(self, cmd, args=None, raw=None):
+        rid = self.next_id
+        self.next_id += 1
+        if raw is not None:
+            line = raw
+        else:
+            req = {"id": rid, "cmd": cmd}
+            if args is not None:
+                req["args"] = args
+            line = json.dumps(req)
+        self.proc.stdin.write(line + "\n")
+        self.proc.stdin.flush()
+        return rid
+
+    def wait(self, rid, timeout=120):
+        key = json.dumps(rid)
+        with self.cv:
+            ok = self.cv.wait_for(lambda: key in self.answers, timeout)
+            if not ok:
+                raise AssertionError(f"no answer for request {rid}")
+            return self.answers[key]
+
+    def wait_event(self, pred, timeout=120):
+        with self.cv:
+            found = []
+            ok = self.cv.wait_for(lambda: found.extend(e for e in self.events if pred(e)) or found,
+                                  timeout)
+            if not ok:
+                raise AssertionError("expected event did not arrive")
+            return found[0]
+
+    def call(self, cmd, args=None):
+        return self.wait(self.send(cmd, args))
+
+    def ok(self, cmd, args=None):
+        answer = self.call(cmd, args)
+        if not answer["ok"]:
+            raise AssertionError(f"{cmd} {args} failed: {answer['error']}")
+        return answer["value"]
+
+    def err(self, cmd, args=None):
+        answer = self.call(cmd, args)
+        if answer["ok"]:
+            raise AssertionError(f"{cmd} {args} answered {answer['value']!r}")
+        return answer["error"]
+
+    def port_calls(self, port):
+        with self.cv:
+            out = []
+            for line in self.stderr_lines:
+                if line.startswith('{"port":'):
+                    rec = json.loads(line)
+                    if rec["port"] == port:
+                        out.append(rec)
+            return out
+
+    def close(self):
+        self.proc.stdin.close()
+        code = self.proc.wait(timeout=120)
+        for reader in self.readers:
+            reader.join()
+        self.proc.stdout.close()
+        self.proc.stderr.close()
+        return code
+
+
+class DriverCase(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="velmor-driver-")
+        self.app_data = os.path.join(self.tmp, "app")
+        self.volumes_file = os.path.join(self.tmp, "volumes.json")
+        self.set_disks([])
+        self.d = Driver(self.app_data, self.volumes_file)
+
+    def tearDown(self):
+        if self.d.proc.poll() is None:
+            self.d.close()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def set_disks(self, disks):
+        tmp = self.volumes_file + ".new"
+        with open(tmp, "w") as f:
+            json.dump(disks, f)
+        os.replace(tmp, self.volumes_file)
+
+    def make_disk(self, name, serial, label=None, files=None):
+        root = os.path.realpath(os.path.join(self.tmp, name))
+        os.makedirs(root, exist_ok=True)
+        for rel, content in (files or {}).items():
+            path = os.path.join(root, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                f.write(content)
+        return {"mountPoint": root, "label": label or name, "filesystem": "ext4",
+                "serial": serial, "total": 1000000, "available": 250000, "optical": False}
+
+    def add_volume(self, disk):
+        return self.d.ok("add_volume", {"request": {"rootPath": disk["mountPoint"]}})["volume"]
+
+
+class Protocol(DriverCase):
+    def test_unknown_commands_are_not_found(self):
+        for name in ["nope", "Get_note", "get_note ", "get_notes", ""]:
+            self.assertEqual(self.d.err(name, {}), f"Command {name} not found")
+
+    def test_answers_echo_any_id_and_end_of_input_drains(self):
+        rid = self.d.send("", raw=json.dumps({"id": "abc", "cmd": "vacuum_catalog"}))
+        self.assertEqual(self.d.wait("abc"), {"id": "abc", "ok": True, "value": None})
+        self.d.send("", raw=json.dumps({"id": 77, "cmd": "delete_volume_async",
+                                        "args": {"volumeUuid": "none"}}))
+        self.assertEqual(self.d.close(), 0)
+        statuses = [e["payload"]["status"] for e in self.d.events
+                    if e["event"] == "velmor://task-progress"]
+        self.assertEqual(statuses, ["queued", "running", "completed"])
+        del rid
+
+    def test_lines_are_compact_json(self):
+        self.d.ok("get_search_index_status", {})
+        self.d.close()
+        raw = [json.dumps(m, separators=(",", ":"), ensure_ascii=False) for m in self.d.stdout_lines]
+        self.assertIn('{"id":1,"ok":true,"value":{"filesReady":true,"foldersReady":true}}', raw)
+
+
+class ArgumentErrors(DriverCase):
+    def test_error_forms(self):
+        W = "invalid args `{}` for command `{}`: {}"
+        cases = [
+            ("get_folder_id", {}, W.format("volumeUuid", "get_folder_id",
+                                           "command get_folder_id missing required key volumeUuid")),
+            ("get_volume_storage", {"volumeUuid": None},
+             W.format("volumeUuid", "get_volume_storage", "invalid type: null, expected a string")),
+            ("get_task_status", {"taskId": 5},
+             W.format("taskId", "get_task_status", "invalid type: integer `5`, expected a string")),
+            ("set_tray_icon_visible", {"visible": None},
+             W.format("visible", "set_tray_icon_visible", "invalid type: null, expected a boolean")),
+            ("set_tray_icon_visible", {"visible": "true"},
+             W.format("visible", "set_tray_icon_visible",
+                      'invalid type: string "true", expected a boolean')),
+            ("read_preview", {}, W.format("request", "read_preview",
+                                          "command read_preview missing required key request")),
+            ("read_preview", {"request": None},
+             W.format("request", "read_preview",
+                      "invalid type: null, expected struct ReadPreviewRequest")),
+            ("read_preview", {"request": {}},
+             W.format("request", "read_preview", "missing field `path`")),
+            ("read_preview", {"request": ["/x"]},
+             W.format("request", "read_preview",
+                      "invalid length 1, expected struct ReadPreviewRequest with 2 elements")),
+            ("read_preview", {"request": ["/x", None, 3]},
+             W.format("request", "read_preview",
+                      "invalid length 3, expected fewer elements in array")),
+            ("read_preview", {"request": {"path": "/x", "maxBytes": -1}},
+             W.format("request", "read_preview", "invalid value: integer `-1`, expected u64")),
+            ("open_path", {"request": 5},
+             W.format("request", "open_path",
+                      "invalid type: integer `5`, expected struct QuickLookRequest")),
+            ("open_path", {"request": []},
+             W.format("request", "open_path",
+                      "invalid length 0, expected struct QuickLookRequest with 1 element")),
+            ("add_volume", {"request": {"rootPath": "/", "storeSize": 1}},
+             W.format("request", "add_volume", "invalid type: integer `1`, expected a boolean")),
+            ("add_volume", {"request": {"label": "x"}},
+             W.format("request", "add_volume", "missing field `rootPath`")),
+            ("update_volume_metadata", {"request": ["u", None, None, None, None, None, None]},
+             W.format("request", "update_volume_metadata",
+                      "invalid length 7, expected struct UpdateVolumeMetadataRequest with 8 elements")),
+            ("send_system_notification", {"title": "t"},
+             W.format("body", "send_system_notification",
+                      "command send_system_notification missing required key body")),
+            ("delete_volume", {"volumeUuid": 1.5},
+             W.format("volumeUuid", "delete_volume",
+                      "invalid type: floating point `1.5`, expected a string")),
+        ]
+        for cmd, args, expected in cases:
+            with self.subTest(cmd=cmd, args=args):
+                self.assertEqual(self.d.err(cmd, args), expected)
+
+    def test_unknown_keys_and_non_object_payloads(self):
+        self.assertEqual(self.d.ok("get_search_index_status", {"x": {"y": [1, None]}}),
+                         {"filesReady": True, "foldersReady": True})
+        self.assertEqual(self.d.ok("open_path", {"request": {"path": self.tmp, "more": {"a": 1}}}),
+                         None)
+        self.assertEqual(self.d.ok("list_connected_volumes", 5), [])
+        self.assertEqual(self.d.err("get_task_status", [1]),
+                         "invalid args `taskId` for command `get_task_status`: "
+                         "command get_task_status missing required key taskId")
+
+
+class Volumes(DriverCase):
+    def test_connect_add_list_disconnect(self):
+        disk = self.make_disk("usb", 0xBEEF, label="Travel")
+        self.set_disks([disk])
+        connected = self.d.ok("list_connected_volumes")
+        self.assertEqual(len(connected), 1)
+        self.assertEqual(list(connected[0].keys()),
+                         ["signature", "name", "filesystem", "mountPoint", "deviceTotalSpace",
+                          "deviceAvailableSpace"])
+        volume = self.add_volume(disk)
+        self.assertEqual(list(volume.keys()),
+                         ["id", "uuid", "name", "label", "filesystem", "mountPoint", "rootPath",
+                          "status", "color", "storageType", "note", "deviceTotalSpace",
+                          "fileCount", "folderCount", "totalSize", "lastScannedAt", "createdAt",
+                          "updatedAt", "indexStoreSize", "indexStoreModified",
+                          "indexStoreCreated"])
+        self.assertEqual(volume["name"], "Travel")
+        self.assertIsNone(volume["label"])
+        storage = self.d.ok("get_volume_storage", {"volumeUuid": volume["uuid"]})
+        self.assertEqual(storage, {"volumeUuid": volume["uuid"], "deviceTotalSpace": 1000000,
+                                   "deviceAvailableSpace": 250000, "mountPoint": disk["mountPoint"]})
+        self.set_disks([])
+        self.assertEqual(self.d.ok("list_volumes")[0]["status"], "unmounted")
+        self.assertEqual(self.d.err("get_volume_storage", {"volumeUuid": volume["uuid"]}),
+                         "Volume non montato")
+        self.set_disks([disk])
+        self.assertEqual(self.d.ok("list_volumes")[0]["status"], "mounted")
+
+
+class Tasks(DriverCase):
+    def test_delete_volume_async(self):
+        disk = self.make_disk("d", 7)
+        self.set_disks([disk])
+        volume = self.add_volume(disk)
+        started = self.d.ok("delete_volume_async", {"volumeUuid": volume["uuid"]})
+        task_id = started["taskId"]
+        self.assertRegex(task_id, r"^[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")
+        self.d.wait_event(lambda e: e["event"] == "velmor://task-progress"
+                          and e["payload"]["status"] == "completed")
+        with self.d.cv:
+            mine = [e["payload"] for e in self.d.events if e["payload"].get("taskId") == task_id]
+        self.assertEqual([p["status"] for p in mine], ["queued", "running", "completed"])
+        final = self.d.ok("get_task_status", {"taskId": task_id})
+        self.assertEqual(final, mine[-1])
+        self.assertEqual(list(final.keys()), ["taskId", "taskType", "status", "progress", "message",
+                                              "error", "startedAt", "finishedAt", "result"])
+        self.assertEqual((final["taskType"], final["progress"], final["message"], final["result"]),
+                         ("delete_volume", 100.0, "Completed", True))
+        self.assertEqual(self.d.ok("list_volumes"), [])
+        self.assertEqual(self.d.err("get_task_status", {"taskId": task_id.upper()}),
+                         f"Task {task_id.upper()} not found")
+        self.assertEqual(self.d.err("get_task_status", {"taskId": "nope"}), "Task nope not found")
+        # The queued event precedes the answer on the wire.
+        with self.d.cv:
+            lines = list(self.d.stdout_lines)
+        queued_at = next(i for i, m in enumerate(lines)
+                         if m.get("event") and m["payload"]["taskId"] == task_id)
+        answer_at = next(i for i, m in enumerate(lines)
+                         if "id" in m and m.get("ok") and m["value"] == started)
+        self.assertLess(queued_at, answer_at)
+
+
+class Files(DriverCase):
+    def write(self, name, data):
+        path = os.path.join(self.tmp, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def test_preview(self):
+        png = self.write("photo.PNG", b"hello")
+        self.assertEqual(self.d.ok("read_preview", {"request": {"path": png}}),
+                         {"mimeType": "image/png", "dataBase64": "aGVsbG8=", "sizeBytes": 5})
+        self.assertEqual(self.d.ok("read_preview", {"request": [self.write("x.heif", b""), None]}),
+                         {"mimeType": "image/heic", "dataBase64": "", "sizeBytes": 0})
+        self.assertEqual(self.d.err("read_preview", {"request": {"path": png, "maxBytes": 0}}),
+                         "File too large for preview (5 bytes > max 1)")
+        big = os.path.join(self.tmp, "big.bin")
+        with open(big, "wb") as f:
+            f.truncate(20971521)
+        self.assertEqual(self.d.err("read_preview", {"request": {"path": big}}),
+                         "File too large for preview (20971521 bytes > max 20971520)")
+        missing = os.path.join(self.tmp, "missing")
+        self.assertEqual(self.d.err("read_preview", {"request": {"path": missing}}),
+                         f"Path not found: {missing}")
+        self.assertEqual(self.d.err("read_preview", {"request": {"path": self.tmp}}),
+                         f"Path is not a file: {self.tmp}")
+
+    def test_open_path_hands_over_one_literal_path(self):
+        name = "a b 'c' \"d\"; $(touch pwned) & `echo x`.txt"
+        path = self.write(name, b"x")
+        self.assertIsNone(self.d.ok("open_path", {"request": {"path": path}}))
+        self.assertEqual(self.d.err("open_path", {"request": {"path": path + ".gone"}}),
+                         f"Path not found: {path}.gone")
+        self.assertEqual(self.d.err("quick_look", {"request": {"path": path}}),
+                         "Quick Look is only available on macOS.")
+        self.d.close()
+        self.assertEqual(self.d.port_calls("opener"),
+                         [{"port": "opener", "call": "open_path", "path": path}])
+        self.assertFalse(os.path.exists(os.path.join(self.tmp, "pwned")))
+        self.assertFalse(os.path.exists("pwned"))
+
+
+class Window(DriverCase):
+    def test_window_tray_and_notifications(self):
+        for cmd, args in [("show_main_window", None), ("minimize_main_window", None),
+                          ("hide_main_window", None), ("toggle_main_window_fullscreen", None),
+                          ("toggle_main_window_maximize", None),
+                          ("set_tray_icon_visible", {"visible": False}),
+                          ("set_dock_icon_visible", {"visible": False}),
+                          ("set_dock_icon_preference", {"visible": True}),
+                          ("send_system_notification", {"title": "Hi", "body": ""})]:
+            with self.subTest(cmd=cmd):
+                self.assertIsNone(self.d.ok(cmd, args))
+        self.d.close()
+        self.assertEqual([c["call"] for c in self.d.port_calls("window")],
+                         ["set_icon", "show", "unminimize", "focus", "minimize", "hide",
+                          "maximize", "unmaximize"])
+        self.assertEqual(self.d.port_calls("tray"),
+                         [{"port": "tray", "call": "set_visible", "visible": False}])
+        self.assertEqual(self.d.port_calls("notifier"),
+                         [{"port": "notifier", "call": "notify", "title": "Hi", "body": ""}])
+
+
+if __name__ == "__main__":
+    DRIVER = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
