@@ -109,11 +109,13 @@ sqlite::Connection open_catalog_connection(const Catalog& catalog) {
   } catch (const std::exception& e) {
     throw Error(fmt::format("Cannot open database {}", path), e);
   }
+  // The time-out comes first: setting the journal mode while another
+  // connection writes must wait, not fail with "database is locked".
+  if (sqlite3_busy_timeout(conn.raw(), 30000) != SQLITE_OK) throw sqlite::last_error(conn.raw());
   for (const char* pragma : kConnectionPragmas) {
     auto stmt = conn.prepare(pragma);
     stmt.execute();
   }
-  if (sqlite3_busy_timeout(conn.raw(), 30000) != SQLITE_OK) throw sqlite::last_error(conn.raw());
   return conn;
 }
 
