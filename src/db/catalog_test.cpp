@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "db/schema.h"
 #include "testing/temp_dir.h"
 
@@ -230,13 +233,20 @@ TEST(CatalogTest, FailuresGiveTheirTextsAndChangeNothing) {
             fmt::format("Cannot open database {}", (dir / "dir.sqlite3").string()));
   EXPECT_EQ(read_user_version(Catalog(dir / "dir.sqlite3")), 0);
 
-  // A database locked by another writer in rollback-journal mode.
+}
+
+TEST(CatalogTest, OpeningWaitsForAnotherWriterInsteadOfFailing) {
+  TempDir dir;
   auto locked = dir / "locked.sqlite3";
   auto holder = sqlite::Connection::open(locked.string(), kCatalogOpenFlags);
   holder.exec("CREATE TABLE t (x); BEGIN EXCLUSIVE; INSERT INTO t VALUES (1);");
-  EXPECT_EQ(message_of([&] { open_catalog(locked); }), "database is locked");
-  holder.exec("ROLLBACK");
-  EXPECT_EQ(holder.query_one<std::string>("PRAGMA journal_mode"), "delete");
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    holder.exec("COMMIT");
+  });
+  EXPECT_NO_THROW(open_catalog(locked));
+  release.join();
+  EXPECT_GT(read_user_version(Catalog(locked)), 0);
 }
 
 }  // namespace
