@@ -1,0 +1,80 @@
+// libFuzzer target: any JSON value either reads as each request record or
+// fails with the reader's own error, and a read record's values are always
+// of their field's kind.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "commands/args.h"
+#include "commands/request_specs.h"
+
+namespace {
+
+const velmor::commands::RecordSpec* const kSpecs[] = {
+    &velmor::commands::specs::kNoteRequest,
+    &velmor::commands::specs::kUpsertNoteRequest,
+    &velmor::commands::specs::kAssignTagRequest,
+    &velmor::commands::specs::kCreateTagRequest,
+    &velmor::commands::specs::kUpdateTagRequest,
+    &velmor::commands::specs::kTagItemsRequest,
+    &velmor::commands::specs::kQuickLookRequest,
+    &velmor::commands::specs::kReadPreviewRequest,
+    &velmor::commands::specs::kAddVolumeRequest,
+    &velmor::commands::specs::kScanVolumeRequest,
+    &velmor::commands::specs::kSearchFilesRequest,
+    &velmor::commands::specs::kTimelineStatsRequest,
+    &velmor::commands::specs::kDiskMapRequest,
+    &velmor::commands::specs::kUpdateSmartFolderRequest,
+    &velmor::commands::specs::kImportIndexesRequest,
+    &velmor::commands::specs::kExportVolumeIndexRequest,
+};
+
+bool of_kind(const velmor::commands::Json& v, velmor::commands::Kind kind) {
+  using velmor::commands::Kind;
+  switch (kind) {
+    case Kind::kText:
+      return v.is_string();
+    case Kind::kInteger:
+      return v.is_number_integer();
+    case Kind::kU32:
+      return v.is_number_unsigned() && v.get<std::uint64_t>() <= 0xffffffffu;
+    case Kind::kU64:
+      return v.is_number_unsigned();
+    case Kind::kBoolean:
+      return v.is_boolean();
+    case Kind::kTextList:
+    case Kind::kIntegerList:
+      for (const auto& e : v) {
+        if (!of_kind(e, kind == Kind::kTextList ? Kind::kText : Kind::kInteger)) return false;
+      }
+      return v.is_array();
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace velmor::commands;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  Json value = Json::parse(bytes, nullptr, false);
+  if (value.is_discarded()) return 0;
+  for (const RecordSpec* spec : kSpecs) {
+    RecordValues values;
+    try {
+      values = read_record(value, *spec);
+    } catch (const ReadError&) {
+      continue;
+    }
+    for (std::size_t i = 0; i < spec->fields.size(); ++i) {
+      const FieldSpec& f = spec->fields[i];
+      if (!values[i]) {
+        if (f.required) std::abort();
+        continue;
+      }
+      if (!of_kind(*values[i], f.kind)) std::abort();
+    }
+  }
+  return 0;
+}
