@@ -6,6 +6,13 @@
 // or {"id": N, "ok": false, "error": TEXT}; every event as
 // {"event": NAME, "payload": P}. Exits at end of input once every pending
 // answer is written. A test tool, not the product.
+//
+// The window, tray, notifier and opener succeed and report each call on
+// standard error as one line {"port": ..., "call": ..., ...arguments}; other
+// standard-error lines are the core's own messages. --volumes FILE replaces
+// the system's mount list with a JSON list of {"mountPoint", "label",
+// "filesystem", "serial", "total", "available", "optical"} objects, read again
+// whenever the file changes.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
