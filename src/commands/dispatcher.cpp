@@ -126,14 +126,14 @@ void Dispatcher::run(const Entry& entry, const Invocation& invocation, bool asyn
   Answer answer;
   try {
     CallContext ctx(invocation, env_.app, current_state());
-    answer.json = dump_compact(entry.handler(ctx));
+    answer.value = entry.handler(ctx);
     answer.ok = true;
   } catch (const Error& e) {
-    answer.json = error_text(e.what());
+    answer.value = e.what();
   } catch (const std::exception& e) {
-    answer.json = error_text(async ? job_fault_text(e.what()) : std::string(e.what()));
+    answer.value = async ? job_fault_text(e.what()) : std::string(e.what());
   } catch (...) {
-    answer.json = error_text(async ? job_fault_text(nullptr) : "unknown error");
+    answer.value = async ? job_fault_text(nullptr) : "unknown error";
   }
   if (invocation.respond) invocation.respond(std::move(answer));
 }

@@ -72,7 +72,7 @@ TEST(Dispatcher, RawBytesPayloadFailsTheFirstPayloadArgument) {
   TestDispatch t;
   auto a = t.call_json("get_folder_id", nullptr, true);
   ASSERT_TRUE(a);
-  EXPECT_EQ(a->json,
+  EXPECT_EQ(a->text(),
             "\"invalid args `volumeUuid` for command `get_folder_id`: command get_folder_id "
             "expected a value for key volumeUuid but the IPC call used a bytes payload\"");
   // Commands without payload arguments are not affected.
@@ -85,9 +85,9 @@ TEST(Dispatcher, MissingStateIsReportedBeforeAnyKey) {
   auto a = t.call("get_folder_id");
   ASSERT_TRUE(a);
   EXPECT_FALSE(a->ok);
-  EXPECT_NE(a->json.find("`state`"), std::string::npos) << a->json;
-  EXPECT_NE(a->json.find("get_folder_id"), std::string::npos) << a->json;
-  EXPECT_EQ(a->json.find("volumeUuid"), std::string::npos) << a->json;
+  EXPECT_NE(a->text().find("`state`"), std::string::npos) << a->text();
+  EXPECT_NE(a->text().find("get_folder_id"), std::string::npos) << a->text();
+  EXPECT_EQ(a->text().find("volumeUuid"), std::string::npos) << a->text();
   // hide needs the state, show does not.
   EXPECT_NE(t.text("hide_main_window").find("`state`"), std::string::npos);
   EXPECT_EQ(t.text("show_main_window"), "null");
@@ -120,7 +120,7 @@ TEST(Dispatcher, AnswersWriteInvalidUtf8AsReplacement) {
   EXPECT_EQ(answer, "ERR \"Task x not found\"");
   auto a = t.call_json("get_task_status", nlohmann::json{{"taskId", std::string("a\xff")}});
   ASSERT_TRUE(a);
-  EXPECT_EQ(a->json, "\"Task a\xEF\xBF\xBD not found\"");
+  EXPECT_EQ(a->text(), "\"Task a\xEF\xBF\xBD not found\"");
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST(OpenPathCommand, HandsTheExactPathToTheOpener) {
   nlohmann::json nul = {{"request", {{"path", p.string() + std::string("\0x", 2)}}}};
   auto a = t.call_json("open_path", nul);
   EXPECT_FALSE(a->ok);
-  EXPECT_EQ(a->json.rfind("\"Path not found: ", 0), 0u);
+  EXPECT_EQ(a->text().rfind("\"Path not found: ", 0), 0u);
   EXPECT_EQ(t.app.opened.size(), 1u);
 }
 

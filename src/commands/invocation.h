@@ -11,11 +11,14 @@
 
 namespace velmor::commands {
 
-// What goes back to the interface: ok with the result's JSON text, or not ok
-// with the error's message as one JSON string.
+// What goes back to the interface: ok with the result, or not ok with the
+// error's message as one JSON string.
 struct Answer {
   bool ok = false;
-  std::string json;
+  nlohmann::ordered_json value;
+
+  // The compact JSON text of the value (invalid UTF-8 replaced).
+  std::string text() const;
 };
 
 using Responder = std::function<void(Answer)>;

@@ -16,9 +16,6 @@ using OutJson = nlohmann::ordered_json;
 // No spaces, no line breaks; invalid UTF-8 becomes U+FFFD.
 std::string dump_compact(const OutJson& value);
 
-// The answer text of a failure: the message as one JSON string.
-std::string error_text(const std::string& message);
-
 template <typename T>
 OutJson opt_json(const std::optional<T>& value) {
   if (!value) return nullptr;

@@ -40,7 +40,7 @@ struct TestDispatch {
   std::string text(const std::string& command, const std::string& args_json = "{}") {
     auto a = call(command, args_json);
     if (!a) return "NOT FOUND";
-    return a->ok ? a->json : "ERR " + a->json;
+    return a->ok ? a->text() : "ERR " + a->text();
   }
 
   testing::CatalogFixture fixture;

@@ -30,8 +30,8 @@ struct VolumeCommands : ::testing::Test {
   }
   json call(const std::string& cmd, const json& args) {
     auto a = t.call_json(cmd, args);
-    EXPECT_TRUE(a && a->ok) << cmd << " " << (a ? a->json : "not found");
-    return json::parse(a->json);
+    EXPECT_TRUE(a && a->ok) << cmd << " " << (a ? a->text() : "not found");
+    return json::parse(a->text());
   }
 };
 
@@ -90,7 +90,7 @@ TEST_F(VolumeCommands, ConnectedVolumesSortedByLowerCasedName) {
   std::vector<std::string> names;
   for (auto& v : list) names.push_back(v["name"]);
   EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "alpha2", "beta"}));
-  EXPECT_EQ(t.call("list_connected_volumes")->json.find("{\"signature\":"), 1u);
+  EXPECT_EQ(t.call("list_connected_volumes")->text().find("{\"signature\":"), 1u);
   connect({});
   EXPECT_EQ(t.text("list_connected_volumes", "5"), "[]");
 }

@@ -25,7 +25,7 @@
 
 #include <fmt/format.h>
 
-#include "commands/dispatcher.h"
+#include "commands/command_layer.h"
 #include "commands/json_out.h"
 #include "db/catalog.h"
 #include "db/search_index.h"
@@ -81,7 +81,7 @@ class AlwaysStaleClock final : public velmor::MonotonicClock {
 
 std::string answer_line(const std::string& id_text, const velmor::commands::Answer& a) {
   return fmt::format("{{\"id\":{},\"ok\":{},\"{}\":{}}}", id_text, a.ok ? "true" : "false",
-                     a.ok ? "value" : "error", a.json);
+                     a.ok ? "value" : "error", a.text());
 }
 
 }  // namespace
@@ -123,14 +123,9 @@ int main(int argc, char** argv) {
     volume_services = std::make_unique<velmor::volumes::LinuxVolumeServices>();
   }
 
-  velmor::commands::BlockingPool pool;
-  velmor::commands::CommandEnv env{app, pool, *volume_services};
-  if (options->volumes) {
-    env.volume_cache = &fake_cache;
-    env.clock = &stale_clock;
-  }
-  velmor::commands::Dispatcher dispatcher(env);
-  dispatcher.set_state(state);
+  velmor::commands::CommandLayer commands(
+      app, state, *volume_services, options->volumes ? &fake_cache : nullptr,
+      options->volumes ? &stale_clock : nullptr);
 
   std::string line;
   while (std::getline(std::cin, line)) {
@@ -145,8 +140,7 @@ int main(int argc, char** argv) {
         throw std::runtime_error("a request needs \"cmd\" as a string");
       }
     } catch (const std::exception& e) {
-      out.write(answer_line(id_text, {false, velmor::commands::error_text(
-                                                 fmt::format("Bad request line: {}", e.what()))}));
+      out.write(answer_line(id_text, {false, fmt::format("Bad request line: {}", e.what())}));
       continue;
     }
     velmor::commands::Invocation inv;
@@ -154,13 +148,12 @@ int main(int argc, char** argv) {
     if (request.contains("args")) inv.payload = request["args"];
     inv.respond = [&out, id_text](velmor::commands::Answer a) { out.write(answer_line(id_text, a)); };
     const std::string name = inv.command;
-    if (!dispatcher.dispatch_command(std::move(inv))) {
-      out.write(answer_line(
-          id_text, {false, velmor::commands::error_text(fmt::format("Command {} not found", name))}));
+    if (!commands.dispatch_command(std::move(inv))) {
+      out.write(answer_line(id_text, {false, fmt::format("Command {} not found", name)}));
     }
   }
 
-  dispatcher.wait_idle();
+  commands.wait_idle();
   index_check.join();
   return 0;
 }

@@ -1,0 +1,40 @@
+// The command layer as a program holds it: the blocking pool, the dispatcher
+// and the registered state, built once after setup. The shell hands it every
+// invocation from its main thread; the headless driver from its input loop.
+// Destroying it waits for every command and background task in flight.
+#pragma once
+
+#include <memory>
+
+#include "commands/blocking_pool.h"
+#include "commands/dispatcher.h"
+
+namespace velmor::commands {
+
+class CommandLayer {
+ public:
+  // `app` and `volumes` (and the cache and clock when given) outlive the layer.
+  CommandLayer(state::AppHandle& app, std::shared_ptr<state::AppState> state,
+               const volumes::VolumeServices& volumes,
+               volumes::ConnectedVolumeCache* volume_cache = nullptr,
+               const MonotonicClock* clock = nullptr)
+      : dispatcher_(CommandEnv{app, pool_, volumes, volume_cache, clock}) {
+    dispatcher_.set_state(std::move(state));
+  }
+  ~CommandLayer() { pool_.wait_idle(); }
+  CommandLayer(const CommandLayer&) = delete;
+  CommandLayer& operator=(const CommandLayer&) = delete;
+
+  // See Dispatcher::dispatch_command.
+  bool dispatch_command(Invocation invocation) {
+    return dispatcher_.dispatch_command(std::move(invocation));
+  }
+  void wait_idle() { pool_.wait_idle(); }
+  Dispatcher& dispatcher() { return dispatcher_; }
+
+ private:
+  BlockingPool pool_;
+  Dispatcher dispatcher_;
+};
+
+}  // namespace velmor::commands
