@@ -11,6 +11,8 @@ void register_volume_commands(CommandRegistrar& r);
 void register_task_commands(CommandRegistrar& r);
 void register_file_commands(CommandRegistrar& r);
 void register_window_commands(CommandRegistrar& r);
+void register_search_commands(CommandRegistrar& r);
+void register_delete_commands(CommandRegistrar& r);
 
 inline void register_all_commands(CommandRegistrar& r) {
   register_catalog_commands(r);
@@ -18,6 +20,8 @@ inline void register_all_commands(CommandRegistrar& r) {
   register_task_commands(r);
   register_file_commands(r);
   register_window_commands(r);
+  register_search_commands(r);
+  register_delete_commands(r);
 }
 
 }  // namespace velmor::commands
