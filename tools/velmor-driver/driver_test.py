@@ -270,6 +270,36 @@ class Volumes(DriverCase):
         self.assertEqual(self.d.ok("list_volumes")[0]["status"], "mounted")
 
 
+class EmptyCatalog(DriverCase):
+    def test_figures_of_an_empty_catalog(self):
+        stats = self.d.ok("get_catalog_stats")
+        self.assertEqual(list(stats.keys()),
+                         ["totalFileCount", "totalSizeBytes", "indexDataSizeBytes", "userVersion"])
+        self.assertEqual((stats["totalFileCount"], stats["totalSizeBytes"], stats["userVersion"]),
+                         (0, 0, 4))
+        self.assertGreater(stats["indexDataSizeBytes"], 0)
+        for cmd in ("get_folder_id", "get_folder_stats"):
+            self.assertEqual(self.d.err(cmd, {"volumeUuid": "nope", "folderRelativePath": "a"}),
+                             "Query returned no rows")
+        self.assertEqual(self.d.ok("search_files", {"request": {"query": "x"}}), [])
+        self.assertEqual(self.d.ok("count_search_files", {"request": {"query": "x"}}), 0)
+        self.assertEqual(self.d.err("search_files", {"request": {"query": 5, "limit": -1}}),
+                         "invalid args `request` for command `search_files`: "
+                         "invalid value: integer `-1`, expected u32")
+        self.assertEqual(self.d.err("count_search_files", {"request": None}),
+                         "invalid args `request` for command `count_search_files`: "
+                         "invalid type: null, expected struct SearchFilesRequest")
+        self.assertEqual(self.d.err("list_folder_contents", {"volumeUuid": "v",
+                                                             "folderRelativePath": ".",
+                                                             "limit": -1}),
+                         "invalid args `limit` for command `list_folder_contents`: "
+                         "invalid value: integer `-1`, expected u32")
+        timeline = self.d.ok("get_timeline_stats", {"request": {}})
+        self.assertEqual(timeline["buckets"], [])
+        disk_map = self.d.ok("get_disk_map_summary", {"request": [None] * 6})
+        self.assertEqual((disk_map["volumes"], disk_map["totalFiles"]), ([], 0))
+
+
 class Tasks(DriverCase):
     def test_delete_volume_async(self):
         disk = self.make_disk("d", 7)
