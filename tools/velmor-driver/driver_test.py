@@ -300,6 +300,99 @@ class EmptyCatalog(DriverCase):
         self.assertEqual((disk_map["volumes"], disk_map["totalFiles"]), ([], 0))
 
 
+TAG_KEYS = ["id", "name", "color", "itemCount", "createdAt", "updatedAt"]
+SMART_FOLDER_KEYS = ["id", "name", "color", "query", "volumeUuid", "tagIds", "extensions",
+                     "minSizeBytes", "maxSizeBytes", "modifiedAfter", "modifiedBefore",
+                     "modifiedWithinAmount", "modifiedWithinUnit", "includeMissing", "itemTypes",
+                     "sortBy", "sortDirection", "folderPaths", "includeTaggedFolderDescendants",
+                     "createdAt", "updatedAt"]
+
+
+class Organisation(DriverCase):
+    def test_tags(self):
+        tag = self.d.ok("create_tag", {"request": {"name": "  Trip ", "color": "#f00"}})
+        self.assertEqual(list(tag.keys()), TAG_KEYS)
+        self.assertEqual((tag["name"], tag["color"], tag["itemCount"]), ("Trip", "#f00", 0))
+        self.assertEqual(self.d.ok("create_tag", {"request": ["Trip", None]})["id"], tag["id"])
+        self.assertEqual(self.d.err("create_tag", {"request": {"name": "  "}}),
+                         "Tag name cannot be empty")
+        fav = self.d.ok("ensure_favorites_tag")
+        self.assertEqual(fav, self.d.ok("ensure_favorites_tag"))
+        self.assertEqual((fav["name"], fav["color"]), ("Preferiti", "#f59e0b"))
+        self.assertEqual([t["name"] for t in self.d.ok("list_tags")], ["Preferiti", "Trip"])
+        self.assertIsNone(self.d.ok("update_tag", {"request": {"id": tag["id"], "name": "Trips"}})
+                          ["color"])
+        self.assertEqual(self.d.err("update_tag", {"request": {"id": 999, "name": "x"}}),
+                         "Tag 999 not found")
+        self.assertEqual(self.d.err("assign_tag_to_entity",
+                                    {"request": {"tagId": tag["id"], "entityType": "file",
+                                                 "entityId": 42}}),
+                         "Entity file:42 not found")
+        self.assertEqual(self.d.err("list_entity_tags", {"request": ["volume", 1]}),
+                         "Unsupported entity type: volume")
+        self.assertFalse(self.d.ok("remove_tag_from_entity", {"request": [tag["id"], "folder", 1]}))
+        self.assertEqual(self.d.ok("list_tag_items", {"request": {"tagId": tag["id"]}}), [])
+        self.assertTrue(self.d.ok("delete_tag", {"tagId": tag["id"]}))
+        self.assertFalse(self.d.ok("delete_tag", {"tagId": tag["id"]}))
+        W = "invalid args `tagId` for command `delete_tag`: "
+        for value, text in [("1", 'invalid type: string "1", expected i64'),
+                            (5.0, "invalid type: floating point `5.0`, expected i64"),
+                            (9223372036854775808,
+                             "invalid value: integer `9223372036854775808`, expected i64")]:
+            self.assertEqual(self.d.err("delete_tag", {"tagId": value}), W + text)
+        self.assertEqual(self.d.err("delete_tag", {}),
+                         W + "command delete_tag missing required key tagId")
+        self.assertEqual(self.d.err("assign_tag_to_entity", {"request": {}}),
+                         "invalid args `request` for command `assign_tag_to_entity`: "
+                         "missing field `tagId`")
+        self.assertEqual(self.d.err("assign_tag_to_entity", {"request": ["file", 9, 3]}),
+                         "invalid args `request` for command `assign_tag_to_entity`: "
+                         'invalid type: string "file", expected i64')
+
+    def test_notes_and_smart_folders(self):
+        disk = self.make_disk("n", 9)
+        self.set_disks([disk])
+        volume = self.add_volume(disk)
+        ref = {"entityType": "volume", "entityId": volume["id"]}
+        self.assertIsNone(self.d.ok("get_note", {"request": ref}))
+        note = self.d.ok("upsert_note", {"request": dict(ref, body=" hi ")})
+        self.assertEqual(list(note.keys()), ["entityType", "entityId", "body", "updatedAt"])
+        self.assertEqual(note["body"], "hi")
+        self.assertEqual(self.d.ok("get_note", {"request": ["VOLUME", volume["id"]]}), note)
+        self.assertEqual(self.d.ok("list_volumes")[0]["note"], "hi")
+        self.assertIsNone(self.d.ok("upsert_note", {"request": ["volume", volume["id"], "  "]}))
+        self.assertEqual(self.d.err("get_note", {"request": ["disk", 1]}),
+                         "Unsupported note entity type: disk")
+        self.assertEqual(self.d.err("get_note", {"request": ["volume", 999]}),
+                         "Entity volume:999 not found")
+        self.assertEqual(self.d.err("upsert_note", {"request": {}}),
+                         "invalid args `request` for command `upsert_note`: "
+                         "missing field `entityType`")
+
+        folder = self.d.ok("create_smart_folder", {"request": {
+            "name": "Big", "extensions": [".JPG", "png"], "minSizeBytes": -5,
+            "sortBy": "size", "tagIds": [3, 3, 0]}})
+        self.assertEqual(list(folder.keys()), SMART_FOLDER_KEYS)
+        self.assertEqual((folder["extensions"], folder["tagIds"], folder["sortBy"]),
+                         (["jpg", "png"], [3], "size"))
+        self.assertEqual(self.d.ok("get_smart_folder", {"smartFolderId": folder["id"]}), folder)
+        self.assertIsNone(self.d.ok("get_smart_folder", {"smartFolderId": 999}))
+        updated = self.d.ok("update_smart_folder", {"request": {"id": folder["id"], "name": "Big2"}})
+        self.assertEqual((updated["name"], updated["extensions"]), ("Big2", []))
+        self.assertEqual([f["name"] for f in self.d.ok("list_smart_folders")], ["Big2"])
+        self.assertEqual(self.d.err("create_smart_folder", {"request": {"name": " "}}),
+                         "Smart Folder name is required")
+        self.assertEqual(self.d.err("update_smart_folder", {"request": {"id": 999, "name": "x"}}),
+                         "Smart Folder 999 not found")
+        self.assertEqual(self.d.err("create_smart_folder", {"request": {"name": "x",
+                                                                        "timeField": 5,
+                                                                        "tagIds": [1.5]}}),
+                         "invalid args `request` for command `create_smart_folder`: "
+                         "invalid type: floating point `1.5`, expected i64")
+        self.assertTrue(self.d.ok("delete_smart_folder", {"smartFolderId": folder["id"]}))
+        self.assertFalse(self.d.ok("delete_smart_folder", {"smartFolderId": folder["id"]}))
+
+
 class Tasks(DriverCase):
     def test_delete_volume_async(self):
         disk = self.make_disk("d", 7)
