@@ -14,6 +14,7 @@ void register_window_commands(CommandRegistrar& r);
 void register_search_commands(CommandRegistrar& r);
 void register_delete_commands(CommandRegistrar& r);
 void register_organize_commands(CommandRegistrar& r);
+void register_package_commands(CommandRegistrar& r);
 
 inline void register_all_commands(CommandRegistrar& r) {
   register_catalog_commands(r);
@@ -24,6 +25,7 @@ inline void register_all_commands(CommandRegistrar& r) {
   register_search_commands(r);
   register_delete_commands(r);
   register_organize_commands(r);
+  register_package_commands(r);
 }
 
 }  // namespace velmor::commands

@@ -393,6 +393,44 @@ class Organisation(DriverCase):
         self.assertFalse(self.d.ok("delete_smart_folder", {"smartFolderId": folder["id"]}))
 
 
+class Packages(DriverCase):
+    def test_export_reset_import(self):
+        disk = self.make_disk("p", 11)
+        self.set_disks([disk])
+        volume = self.add_volume(disk)
+        self.d.ok("create_tag", {"request": {"name": "Kept"}})
+        self.d.ok("create_smart_folder", {"request": {"name": "SF"}})
+        target = os.path.join(self.tmp, "out dir", "all.velmor")
+        result = self.d.ok("export_all_indexes", {"request": {"filePath": target}})
+        self.assertEqual(list(result.keys()),
+                         ["filePath", "volumes", "files", "folders", "tags", "smartFolders"])
+        self.assertEqual((result["volumes"], result["tags"], result["smartFolders"]), (1, 1, 1))
+        self.assertTrue(os.path.isfile(target))
+        one = os.path.join(self.tmp, "one.velmor")
+        self.assertEqual(self.d.ok("export_volume_index",
+                                   {"request": [volume["uuid"], one]})["volumes"], 1)
+        self.assertEqual(self.d.err("export_volume_index",
+                                    {"request": {"volumeUuid": "nope", "filePath": one}}),
+                         "Volume nope not found")
+        self.d.ok("reset_catalog_data")
+        imported = self.d.ok("import_indexes", {"request": {"filePaths": [target]}})
+        self.assertEqual(list(imported.keys()),
+                         ["filesProcessed", "importedVolumes", "updatedVolumes", "importedFiles",
+                          "importedFolders", "importedTags", "importedSmartFolders"])
+        self.assertEqual((imported["filesProcessed"], imported["importedVolumes"],
+                          imported["importedTags"], imported["importedSmartFolders"]),
+                         (1, 1, 1, 1))
+        self.assertEqual([v["uuid"] for v in self.d.ok("list_volumes")], [volume["uuid"]])
+        self.assertEqual(self.d.err("import_indexes", {"request": {"filePaths": []}}),
+                         "At least one file must be selected")
+        missing = os.path.join(self.tmp, "missing.velmor")
+        self.assertEqual(self.d.err("import_indexes", {"request": [[missing]]}),
+                         f"Cannot read import file {missing}")
+        self.assertEqual(self.d.err("import_indexes", {"request": {"filePaths": None}}),
+                         "invalid args `request` for command `import_indexes`: "
+                         "invalid type: null, expected a sequence")
+
+
 class Tasks(DriverCase):
     def test_delete_volume_async(self):
         disk = self.make_disk("d", 7)
