@@ -9,10 +9,6 @@
 namespace velmor::commands {
 
 void register_catalog_commands(CommandRegistrar& r) {
-  r.add("cancel_scan", [](CallContext& ctx) -> OutJson {
-    ctx.state().scan_epoch->fetch_add(1);
-    return nullptr;
-  });
   r.add("get_search_index_status", [](CallContext& ctx) -> OutJson {
     return search_index_status_json(db::read_search_index_status(ctx.state().catalog));
   });

@@ -15,6 +15,7 @@ void register_search_commands(CommandRegistrar& r);
 void register_delete_commands(CommandRegistrar& r);
 void register_organize_commands(CommandRegistrar& r);
 void register_package_commands(CommandRegistrar& r);
+void register_scan_commands(CommandRegistrar& r);
 
 inline void register_all_commands(CommandRegistrar& r) {
   register_catalog_commands(r);
@@ -26,6 +27,7 @@ inline void register_all_commands(CommandRegistrar& r) {
   register_delete_commands(r);
   register_organize_commands(r);
   register_package_commands(r);
+  register_scan_commands(r);
 }
 
 }  // namespace velmor::commands

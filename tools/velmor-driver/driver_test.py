@@ -300,18 +300,10 @@ class EmptyCatalog(DriverCase):
         self.assertEqual((disk_map["volumes"], disk_map["totalFiles"]), ([], 0))
 
 
-TAG_KEYS = ["id", "name", "color", "itemCount", "createdAt", "updatedAt"]
-SMART_FOLDER_KEYS = ["id", "name", "color", "query", "volumeUuid", "tagIds", "extensions",
-                     "minSizeBytes", "maxSizeBytes", "modifiedAfter", "modifiedBefore",
-                     "modifiedWithinAmount", "modifiedWithinUnit", "includeMissing", "itemTypes",
-                     "sortBy", "sortDirection", "folderPaths", "includeTaggedFolderDescendants",
-                     "createdAt", "updatedAt"]
-
-
 class Organisation(DriverCase):
     def test_tags(self):
         tag = self.d.ok("create_tag", {"request": {"name": "  Trip ", "color": "#f00"}})
-        self.assertEqual(list(tag.keys()), TAG_KEYS)
+        self.assertEqual(list(tag.keys()), KEYS["Tag"])
         self.assertEqual((tag["name"], tag["color"], tag["itemCount"]), ("Trip", "#f00", 0))
         self.assertEqual(self.d.ok("create_tag", {"request": ["Trip", None]})["id"], tag["id"])
         self.assertEqual(self.d.err("create_tag", {"request": {"name": "  "}}),
@@ -372,7 +364,7 @@ class Organisation(DriverCase):
         folder = self.d.ok("create_smart_folder", {"request": {
             "name": "Big", "extensions": [".JPG", "png"], "minSizeBytes": -5,
             "sortBy": "size", "tagIds": [3, 3, 0]}})
-        self.assertEqual(list(folder.keys()), SMART_FOLDER_KEYS)
+        self.assertEqual(list(folder.keys()), KEYS["SmartFolder"])
         self.assertEqual((folder["extensions"], folder["tagIds"], folder["sortBy"]),
                          (["jpg", "png"], [3], "size"))
         self.assertEqual(self.d.ok("get_smart_folder", {"smartFolderId": folder["id"]}), folder)
@@ -524,6 +516,238 @@ class Window(DriverCase):
                          [{"port": "tray", "call": "set_visible", "visible": False}])
         self.assertEqual(self.d.port_calls("notifier"),
                          [{"port": "notifier", "call": "notify", "title": "Hi", "body": ""}])
+
+
+KEYS = {
+    "Volume": ["id", "uuid", "name", "label", "filesystem", "mountPoint", "rootPath", "status",
+               "color", "storageType", "note", "deviceTotalSpace", "fileCount", "folderCount",
+               "totalSize", "lastScannedAt", "createdAt", "updatedAt", "indexStoreSize",
+               "indexStoreModified", "indexStoreCreated"],
+    "ScanResult": ["volumeUuid", "scanId", "scannedFiles", "scannedFolders", "scannedBytes",
+                   "startedAt", "finishedAt"],
+    "SearchItem": ["id", "itemType", "volumeUuid", "volumeName", "volumeLabel", "volumeStatus",
+                   "volumeRootPath", "relativePath", "folderRelativePath", "name", "extension",
+                   "sizeBytes", "createdAt", "modifiedAt", "isPresent"],
+    "FolderContentsPage": ["folders", "files", "hasMoreFolders", "hasMoreFiles", "totalFolders",
+                           "totalFiles"],
+    "FolderEntry": ["id", "relativePath", "name", "depth", "isPresent"],
+    "FileEntry": ["id", "relativePath", "name", "extension", "sizeBytes", "modifiedAt",
+                  "isPresent"],
+    "FolderStats": ["fileCount", "folderCount", "totalSizeBytes"],
+    "CatalogStats": ["totalFileCount", "totalSizeBytes", "indexDataSizeBytes", "userVersion"],
+    "TimelineStats": ["mode", "granularity", "totalFiles", "totalSize", "peakPeriod",
+                      "peakFileCount", "oldestDate", "newestDate", "buckets"],
+    "DiskMapSummary": ["volumeUuid", "scopePath", "totalSize", "totalFiles", "volumes", "folders",
+                       "extensions", "largestFiles"],
+    "Tag": ["id", "name", "color", "itemCount", "createdAt", "updatedAt"],
+    "Note": ["entityType", "entityId", "body", "updatedAt"],
+    "SmartFolder": ["id", "name", "color", "query", "volumeUuid", "tagIds", "extensions",
+                    "minSizeBytes", "maxSizeBytes", "modifiedAfter", "modifiedBefore",
+                    "modifiedWithinAmount", "modifiedWithinUnit", "includeMissing", "itemTypes",
+                    "sortBy", "sortDirection", "folderPaths", "includeTaggedFolderDescendants",
+                    "createdAt", "updatedAt"],
+    "ResetCatalogResult": ["deletedVolumes", "deletedFiles", "deletedFolders", "deletedTags",
+                           "deletedSmartFolders"],
+}
+
+
+class Catalogued(DriverCase):
+    """A small scanned disk, then every catalog command's answer."""
+
+    FILES = {"photos/2024/beach.jpg": "jpegdata", "photos/2024/sea.png": "pngdata",
+             "docs/report final.pdf": "pdfpdf", "docs/notes.txt": "n", "top.txt": "abc"}
+
+    def setUp(self):
+        super().setUp()
+        self.disk = self.make_disk("fixture", 0x1111, label="Fixture", files=self.FILES)
+        self.set_disks([self.disk])
+        self.volume = self.add_volume(self.disk)
+        self.uuid = self.volume["uuid"]
+        self.scan = self.d.ok("scan_volume", {"request": {"volumeUuid": self.uuid}})
+
+    def keys(self, record, name):
+        self.assertEqual(list(record.keys()), KEYS[name], name)
+
+    def file_id(self, rel):
+        items = self.d.ok("search_files", {"request": {"query": os.path.basename(rel)}})
+        return next(i["id"] for i in items if i["relativePath"] == rel)
+
+    def test_scan_and_queries(self):
+        self.keys(self.scan, "ScanResult")
+        self.assertEqual((self.scan["scannedFiles"], self.scan["scannedBytes"]), (5, 25))
+        progress = [e for e in self.d.events if e["event"] == "scan://progress"]
+        self.assertEqual(progress[-1]["payload"]["phase"], "completed")
+        # A cancel while no scan runs does not reach the next scan.
+        self.assertIsNone(self.d.ok("cancel_scan"))
+        again = self.d.ok("scan_volume", {"request": [self.uuid, None, None]})
+        self.assertEqual(again["scannedFiles"], 5)
+        self.assertEqual(self.d.err("scan_volume", {"request": {"volumeUuid": "nope"}}),
+                         "Query returned no rows")
+
+        items = self.d.ok("search_files", {"request": {"query": "beach"}})
+        self.assertEqual([i["relativePath"] for i in items], ["photos/2024/beach.jpg"])
+        self.keys(items[0], "SearchItem")
+        self.assertEqual(self.d.ok("search_files", {"request": {"query": "zzzz"}}), [])
+        self.assertEqual(self.d.ok("count_search_files", {"request": {"query": "txt"}}), 2)
+        self.assertEqual(self.d.ok("count_search_files", {"request": ["txt"] + [None] * 17}), 2)
+        self.assertEqual(self.d.err("search_files", {"request": {"limit": True}}),
+                         "invalid args `request` for command `search_files`: "
+                         "invalid type: boolean `true`, expected u32")
+
+        page = self.d.ok("list_folder_contents", {"volumeUuid": self.uuid,
+                                                  "folderRelativePath": "photos", "limit": None})
+        self.keys(page, "FolderContentsPage")
+        self.keys(page["folders"][0], "FolderEntry")
+        self.assertEqual(page["files"], [])
+        page = self.d.ok("list_folder_contents", {"volumeUuid": self.uuid,
+                                                  "folderRelativePath": "photos/2024", "limit": 0})
+        self.keys(page["files"][0], "FileEntry")
+        self.assertEqual((len(page["files"]), page["hasMoreFiles"], page["totalFiles"]),
+                         (1, True, 2))
+        for bad in (-1, 4294967296, 1.5):
+            with self.subTest(limit=bad):
+                self.assertTrue(self.d.err("list_folder_contents",
+                                           {"volumeUuid": self.uuid, "folderRelativePath": ".",
+                                            "limit": bad})
+                                .startswith("invalid args `limit` for command `list_folder_contents`"))
+
+        stats = self.d.ok("get_folder_stats", {"volumeUuid": self.uuid,
+                                               "folderRelativePath": "photos/"})
+        self.assertEqual(stats, {"fileCount": 2, "folderCount": 2, "totalSizeBytes": 15})
+        for root in (".", "", "./"):
+            self.assertEqual(self.d.err("get_folder_stats", {"volumeUuid": self.uuid,
+                                                             "folderRelativePath": root}),
+                             "Root folder has no stats")
+            self.assertIsNone(self.d.ok("get_folder_id", {"volumeUuid": self.uuid,
+                                                          "folderRelativePath": root}))
+        self.assertIsInstance(self.d.ok("get_folder_id", {"volumeUuid": self.uuid,
+                                                          "folderRelativePath": "docs/"}), int)
+        self.assertEqual(self.d.err("get_folder_id", {"volumeUuid": "nope",
+                                                      "folderRelativePath": "docs"}),
+                         "Query returned no rows")
+        cat = self.d.ok("get_catalog_stats")
+        self.keys(cat, "CatalogStats")
+        self.assertEqual((cat["totalFileCount"], cat["totalSizeBytes"], cat["userVersion"]),
+                         (5, 25, 4))
+        self.assertGreater(cat["indexDataSizeBytes"], 0)
+        self.assertEqual(self.d.ok("get_search_index_status"),
+                         {"filesReady": True, "foldersReady": True})
+        timeline = self.d.ok("get_timeline_stats", {"request": {}})
+        self.keys(timeline, "TimelineStats")
+        self.assertEqual(timeline["totalFiles"], 5)
+        disk_map = self.d.ok("get_disk_map_summary", {"request": {"volumeUuid": self.uuid}})
+        self.keys(disk_map, "DiskMapSummary")
+        self.assertEqual(disk_map["totalFiles"], 5)
+        volumes = self.d.ok("list_volumes")
+        self.keys(volumes[0], "Volume")
+        self.assertEqual(volumes[0]["fileCount"], 5)
+
+    def test_tags_on_files(self):
+        beach = self.file_id("photos/2024/beach.jpg")
+        tag = self.d.ok("create_tag", {"request": {"name": "Trip"}})
+        assign = {"request": {"tagId": tag["id"], "entityType": "file", "entityId": beach}}
+        self.assertIsNone(self.d.ok("assign_tag_to_entity", assign))
+        self.assertIsNone(self.d.ok("assign_tag_to_entity", {"request": [tag["id"], "FILE ", beach]}))
+        self.assertEqual([t["name"] for t in self.d.ok("list_entity_tags",
+                                                       {"request": ["file", beach]})], ["Trip"])
+        self.assertEqual(self.d.ok("list_tags")[0]["itemCount"], 1)
+        items = self.d.ok("list_tag_items", {"request": {"tagId": tag["id"]}})
+        self.assertEqual([i["id"] for i in items], [beach])
+        self.keys(items[0], "SearchItem")
+        self.assertEqual(self.d.ok("count_search_files",
+                                   {"request": {"query": "", "tagIds": [tag["id"]]}}), 1)
+        note = self.d.ok("upsert_note", {"request": ["file", beach, "sunny"]})
+        self.keys(note, "Note")
+        self.assertTrue(self.d.ok("remove_tag_from_entity", assign))
+        self.assertFalse(self.d.ok("remove_tag_from_entity", assign))
+
+    def test_deletions(self):
+        root = self.disk["mountPoint"]
+        top = self.file_id("top.txt")
+        self.assertIsNone(self.d.ok("delete_file", {"volumeUuid": self.uuid, "fileId": top}))
+        self.assertFalse(os.path.exists(os.path.join(root, "top.txt")))
+        self.assertEqual(self.d.ok("count_search_files", {"request": {"query": "top"}}), 0)
+
+        beach = self.file_id("photos/2024/beach.jpg")
+        self.assertEqual(self.d.err("delete_file", {"volumeUuid": "other", "fileId": beach}),
+                         "File does not belong to the given volume")
+        for path in ["", ".", "/", " . /"]:
+            self.assertEqual(self.d.err("delete_folder", {"volumeUuid": self.uuid,
+                                                          "folderRelativePath": path}),
+                             "Cannot delete root folder")
+        outside = os.path.join(self.tmp, "outside")
+        os.makedirs(outside)
+        for path in ["../outside", outside, "nowhere"]:
+            self.assertTrue(self.d.err("delete_folder", {"volumeUuid": self.uuid,
+                                                         "folderRelativePath": path}))
+        self.assertTrue(os.path.isdir(outside))
+
+        # Another disk now sits at the root: refused, nothing touched.
+        self.set_disks([dict(self.disk, serial=0x2222)])
+        self.assertEqual(self.d.err("delete_folder", {"volumeUuid": self.uuid,
+                                                      "folderRelativePath": "photos"}),
+                         "Volume signature mismatch. Re-add the volume to refresh mount metadata.")
+        self.assertEqual(self.d.err("delete_file", {"volumeUuid": self.uuid, "fileId": beach}),
+                         "Volume signature mismatch. Re-add the volume to refresh mount metadata.")
+        self.assertTrue(os.path.exists(os.path.join(root, "photos/2024/beach.jpg")))
+        self.set_disks([self.disk])
+        self.assertEqual(self.d.ok("count_search_files", {"request": {"query": "beach"}}), 1)
+
+        self.assertIsNone(self.d.ok("delete_folder", {"volumeUuid": self.uuid,
+                                                      "folderRelativePath": "photos/"}))
+        self.assertFalse(os.path.exists(os.path.join(root, "photos")))
+        self.assertTrue(os.path.exists(os.path.join(root, "docs/notes.txt")))
+        self.assertEqual(self.d.ok("count_search_files", {"request": {"query": "beach"}}), 0)
+
+    def test_maintenance(self):
+        self.assertIsNone(self.d.ok("vacuum_catalog"))
+        self.assertFalse(self.d.ok("delete_volume", {"volumeUuid": "nope"}))
+        reset = self.d.ok("reset_catalog_data")
+        self.keys(reset, "ResetCatalogResult")
+        self.assertEqual((reset["deletedVolumes"], reset["deletedFiles"]), (1, 5))
+        self.assertEqual(self.d.ok("list_volumes"), [])
+
+
+class LongScan(DriverCase):
+    def test_progress_queries_during_a_scan_and_cancel(self):
+        disk = self.make_disk("big", 0x3333)
+        for d in range(300):
+            folder = os.path.join(disk["mountPoint"], f"d{d:03}")
+            os.makedirs(folder)
+            for f in range(200):
+                open(os.path.join(folder, f"file{f:03}.dat"), "w").close()
+        self.set_disks([disk])
+        uuid = self.add_volume(disk)["uuid"]
+
+        def running(e):
+            return e["event"] == "scan://progress" and e["payload"]["phase"] == "running"
+
+        scan = self.d.send("scan_volume", {"request": {"volumeUuid": uuid}})
+        self.d.wait_event(running)
+        queries = [
+            self.d.send("search_files", {"request": {"query": "file001"}}),
+            self.d.send("count_search_files", {"request": {"query": "file"}}),
+            self.d.send("list_folder_contents", {"volumeUuid": uuid, "folderRelativePath": "."}),
+            self.d.send("get_timeline_stats", {"request": {}}),
+            self.d.send("get_disk_map_summary", {"request": {}}),
+        ]
+        for q in queries:
+            self.assertTrue(self.d.wait(q)["ok"], self.d.wait(q))
+        with self.d.cv:
+            self.assertNotIn(json.dumps(scan), self.d.answers, "scan ended before the queries")
+        self.assertIsNone(self.d.ok("cancel_scan"))
+        self.assertEqual(self.d.wait(scan), {"id": scan, "ok": False, "error": "Scan cancelled"})
+
+        # A new scan is not touched by the earlier cancel and streams its progress.
+        before = len(self.d.events)
+        result = self.d.ok("scan_volume", {"request": {"volumeUuid": uuid}})
+        self.assertEqual(result["scannedFiles"], 60000)
+        with self.d.cv:
+            phases = [e["payload"]["phase"] for e in self.d.events[before:]
+                      if e["event"] == "scan://progress"]
+        self.assertIn("running", phases)
+        self.assertEqual(phases[-1], "completed")
+
 
 
 if __name__ == "__main__":

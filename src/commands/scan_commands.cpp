@@ -1,0 +1,26 @@
+// scan_volume: one scan of a registered volume on the blocking pool, with its
+// progress events; cancel_scan stops every scan running when it arrives.
+#include "commands/command_bodies.h"
+#include "commands/request_specs.h"
+#include "scanner/scan_control.h"
+#include "scanner/volume_scan.h"
+
+namespace velmor::commands {
+
+void register_scan_commands(CommandRegistrar& r) {
+  const volumes::VolumeServices& services = r.env().volumes;
+  r.add("scan_volume", [&services](CallContext& ctx) -> OutJson {
+    state::AppHandle& app = ctx.app();
+    auto st = ctx.shared_state();
+    auto v = ctx.request(specs::kScanVolumeRequest);
+    scanner::ScanVolumeRequest request{text_at(v, 0), opt_texts_at(v, 1), opt_bool_at(v, 2)};
+    const scanner::ScanEnvironment env{st->catalog, app.events(), *st->scan_epoch, services};
+    return scanner::to_json(scanner::run_volume_scan(env, request));
+  });
+  r.add("cancel_scan", [](CallContext& ctx) -> OutJson {
+    scanner::cancel_scans(*ctx.state().scan_epoch);
+    return nullptr;
+  });
+}
+
+}  // namespace velmor::commands
