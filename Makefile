@@ -29,7 +29,7 @@ test-core: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-ui: build
-	@if [ -f ui/package.json ]; then cd ui && VELMOR_DRIVER="$${VELMOR_DRIVER:-$(abspath $(BUILD))/tools/velmor-driver}" npm test; fi
+	@if [ -f ui/package.json ]; then cd ui && VELMOR_DRIVER="$${VELMOR_DRIVER:-$(abspath $(BUILD))/tools/velmor-driver/velmor-driver}" npm test; fi
 
 test: test-core test-ui
 

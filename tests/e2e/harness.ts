@@ -13,7 +13,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const REPO_ROOT = path.resolve(here, '../..');
 export const UI_DIR = path.join(REPO_ROOT, 'ui');
 export const DIST_DIR = path.join(UI_DIR, 'dist');
-export const DRIVER_PATH = process.env.VELMOR_DRIVER ?? path.join(REPO_ROOT, 'build/tools/velmor-driver');
+export const DRIVER_PATH = process.env.VELMOR_DRIVER ?? path.join(REPO_ROOT, 'build/tools/velmor-driver/velmor-driver');
 
 /** The page's origin in the tests; every request is answered from ui/dist, nothing leaves the machine. */
 export const ORIGIN = 'http://velmor.localhost';
