@@ -146,38 +146,38 @@ Json read_value(const Json& value, Kind kind) {
   return value;
 }
 
-RecordValues read_record(const Json& value, const RecordSpec& spec) {
-  RecordValues values(spec.fields.size());
+RecordValues read_record(const Json& value, const RecordShape& shape) {
+  RecordValues values(shape.fields.size());
   auto read_field = [&](std::size_t i, const Json& v) {
-    const FieldSpec& field = spec.fields[i];
+    const FieldShape& field = shape.fields[i];
     if (v.is_null() && !field.required) return;
     values[i] = read_value(v, field.kind);
   };
   if (value.is_object()) {
-    std::vector<bool> present(spec.fields.size(), false);
+    std::vector<bool> present(shape.fields.size(), false);
     // The object keeps its keys sorted by bytes, the order fields are read in.
     for (const auto& [key, v] : value.items()) {
-      for (std::size_t i = 0; i < spec.fields.size(); ++i) {
-        if (key == spec.fields[i].key) {
+      for (std::size_t i = 0; i < shape.fields.size(); ++i) {
+        if (key == shape.fields[i].key) {
           read_field(i, v);
           present[i] = true;
           break;
         }
       }
     }
-    for (std::size_t i = 0; i < spec.fields.size(); ++i) {
-      if (spec.fields[i].required && !present[i]) {
-        throw ReadError(fmt::format("missing field `{}`", spec.fields[i].key));
+    for (std::size_t i = 0; i < shape.fields.size(); ++i) {
+      if (shape.fields[i].required && !present[i]) {
+        throw ReadError(fmt::format("missing field `{}`", shape.fields[i].key));
       }
     }
     return values;
   }
   if (value.is_array()) {
-    const std::size_t n = spec.fields.size();
+    const std::size_t n = shape.fields.size();
     for (std::size_t i = 0; i < n; ++i) {
       if (i >= value.size()) {
         throw ReadError(fmt::format("invalid length {}, expected struct {} with {} element{}",
-                                    value.size(), spec.name, n, n == 1 ? "" : "s"));
+                                    value.size(), shape.name, n, n == 1 ? "" : "s"));
       }
       read_field(i, value[i]);
     }
@@ -187,7 +187,7 @@ RecordValues read_record(const Json& value, const RecordSpec& spec) {
     }
     return values;
   }
-  type_error(value, std::string("struct ") + spec.name);
+  type_error(value, std::string("struct ") + shape.name);
 }
 
 std::string text_at(const RecordValues& v, std::size_t i) { return v.at(i)->get<std::string>(); }

@@ -34,21 +34,21 @@ std::string describe_value(const Json& value);
 // kU32/kU64, a string, a bool or an array of those. Throws ReadError.
 Json read_value(const Json& value, Kind kind);
 
-struct FieldSpec {
+struct FieldShape {
   const char* key;
   Kind kind;
   bool required;
 };
 
-struct RecordSpec {
+struct RecordShape {
   const char* name;
-  std::vector<FieldSpec> fields;
+  std::vector<FieldShape> fields;
 };
 
 // One value per field, in position order; absent for a missing or null
 // optional field. Throws ReadError with the record reader's texts.
 using RecordValues = std::vector<std::optional<Json>>;
-RecordValues read_record(const Json& value, const RecordSpec& spec);
+RecordValues read_record(const Json& value, const RecordShape& shape);
 
 // Typed access to a read record.
 std::string text_at(const RecordValues& v, std::size_t i);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/request_specs.h"
+#include "commands/request_records.h"
 
 namespace velmor::commands {
 namespace {
@@ -18,9 +18,9 @@ std::string read_error(const char* value, Kind kind) {
   return "<no error>";
 }
 
-std::string record_error(const char* value, const RecordSpec& spec) {
+std::string record_error(const char* value, const RecordShape& shape) {
   try {
-    read_record(parse(value), spec);
+    read_record(parse(value), shape);
   } catch (const ReadError& e) {
     return e.what();
   }
@@ -87,10 +87,10 @@ TEST(ReadValue, AcceptsTheEdgesOfEachRange) {
 }
 
 TEST(ReadRecord, ObjectFormErrors) {
-  using namespace specs;
+  using namespace records;
   struct Case {
     const char* json;
-    const RecordSpec& spec;
+    const RecordShape& shape;
     const char* error;
   } cases[] = {
       // Values are read in key byte order before required fields are checked.
@@ -118,14 +118,14 @@ TEST(ReadRecord, ObjectFormErrors) {
       {"5", kQuickLookRequest, "invalid type: integer `5`, expected struct QuickLookRequest"},
       {"\"x\"", kNoteRequest, "invalid type: string \"x\", expected struct NoteRequest"},
   };
-  for (const auto& c : cases) EXPECT_EQ(record_error(c.json, c.spec), c.error) << c.json;
+  for (const auto& c : cases) EXPECT_EQ(record_error(c.json, c.shape), c.error) << c.json;
 }
 
 TEST(ReadRecord, PositionalFormErrors) {
-  using namespace specs;
+  using namespace records;
   struct Case {
     const char* json;
-    const RecordSpec& spec;
+    const RecordShape& shape;
     const char* error;
   } cases[] = {
       {R"(["/a"])", kReadPreviewRequest,
@@ -143,11 +143,11 @@ TEST(ReadRecord, PositionalFormErrors) {
       {R"(["/r"])", kAddVolumeRequest,
        "invalid length 1, expected struct AddVolumeRequest with 8 elements"},
   };
-  for (const auto& c : cases) EXPECT_EQ(record_error(c.json, c.spec), c.error) << c.json;
+  for (const auto& c : cases) EXPECT_EQ(record_error(c.json, c.shape), c.error) << c.json;
 }
 
 TEST(ReadRecord, ValidRecords) {
-  using namespace specs;
+  using namespace records;
   auto search = read_record(parse(R"({"query": ""})"), kSearchFilesRequest);
   EXPECT_EQ(text_at(search, 0), "");
   for (std::size_t i = 1; i < search.size(); ++i) EXPECT_FALSE(search[i].has_value()) << i;
@@ -187,9 +187,9 @@ TEST(ReadRecord, ValidRecords) {
 }
 
 TEST(ReadRecord, FieldCountsOfTheRecords) {
-  using namespace specs;
+  using namespace records;
   struct Case {
-    const RecordSpec& spec;
+    const RecordShape& shape;
     std::size_t fields;
   } cases[] = {
       {kNoteRequest, 2},           {kEntityTagsRequest, 2},     {kUpsertNoteRequest, 3},
@@ -201,7 +201,7 @@ TEST(ReadRecord, FieldCountsOfTheRecords) {
       {kUpdateSmartFolderRequest, 19}, {kImportIndexesRequest, 1},
       {kExportAllIndexesRequest, 1}, {kExportVolumeIndexRequest, 2},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.spec.fields.size(), c.fields) << c.spec.name;
+  for (const auto& c : cases) EXPECT_EQ(c.shape.fields.size(), c.fields) << c.shape.name;
 }
 
 }  // namespace

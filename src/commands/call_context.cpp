@@ -78,8 +78,8 @@ std::optional<std::uint32_t> CallContext::opt_u32(const char* key) {
   });
 }
 
-RecordValues CallContext::request(const RecordSpec& spec) {
-  return framed("request", [&] { return read_record(*lookup("request", true), spec); });
+RecordValues CallContext::request(const RecordShape& shape) {
+  return framed("request", [&] { return read_record(*lookup("request", true), shape); });
 }
 
 }  // namespace velmor::commands

@@ -42,7 +42,7 @@ class CallContext {
   std::optional<bool> opt_bool(const char* key);
   std::optional<std::uint32_t> opt_u32(const char* key);
   // The record under `request`.
-  RecordValues request(const RecordSpec& spec);
+  RecordValues request(const RecordShape& shape);
 
  private:
   // The value under key, or null when absent; throws for a raw-bytes payload

@@ -4,24 +4,24 @@
 
 #include "commands/command_bodies.h"
 #include "commands/preview.h"
-#include "commands/request_specs.h"
+#include "commands/request_records.h"
 
 namespace velmor::commands {
 
 void register_file_commands(CommandRegistrar& r) {
   r.add("read_preview", [](CallContext& ctx) -> OutJson {
-    auto req = ctx.request(specs::kReadPreviewRequest);
+    auto req = ctx.request(records::kReadPreviewRequest);
     return to_json(read_preview(text_at(req, 0), opt_u64_at(req, 1)));
   });
   r.add("open_path", [](CallContext& ctx) -> OutJson {
-    auto req = ctx.request(specs::kQuickLookRequest);
+    auto req = ctx.request(records::kQuickLookRequest);
     const std::string path = text_at(req, 0);
     if (!path_exists(path)) throw Error(fmt::format("Path not found: {}", path));
     ctx.app().opener().open_path(path);
     return nullptr;
   });
   r.add("quick_look", [](CallContext& ctx) -> OutJson {
-    ctx.request(specs::kQuickLookRequest);
+    ctx.request(records::kQuickLookRequest);
     throw Error("Quick Look is only available on macOS.");
   });
 }

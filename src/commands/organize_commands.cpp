@@ -1,7 +1,7 @@
 // Tags, tag links, notes, smart folders and tag items: thin commands over the
 // organise layer.
 #include "commands/command_bodies.h"
-#include "commands/request_specs.h"
+#include "commands/request_records.h"
 #include "organize/notes.h"
 #include "organize/smart_folders.h"
 #include "organize/tag_assignment.h"
@@ -52,12 +52,12 @@ void register_organize_commands(CommandRegistrar& r) {
   });
   r.add("create_tag", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
-    auto v = ctx.request(specs::kCreateTagRequest);
+    auto v = ctx.request(records::kCreateTagRequest);
     return organize::to_json(organize::db_create_tag(st.catalog, {text_at(v, 0), opt_text_at(v, 1)}));
   });
   r.add("update_tag", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
-    auto v = ctx.request(specs::kUpdateTagRequest);
+    auto v = ctx.request(records::kUpdateTagRequest);
     return organize::to_json(
         organize::db_update_tag(st.catalog, {int_at(v, 0), text_at(v, 1), opt_text_at(v, 2)}));
   });
@@ -71,28 +71,28 @@ void register_organize_commands(CommandRegistrar& r) {
   });
   r.add("list_entity_tags", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
-    auto v = ctx.request(specs::kEntityTagsRequest);
+    auto v = ctx.request(records::kEntityTagsRequest);
     return list_json(organize::db_list_entity_tags(st.catalog, {text_at(v, 0), int_at(v, 1)}));
   });
   r.add("assign_tag_to_entity", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
     organize::db_assign_tag_to_entity(st.catalog,
-                                      assign_request(ctx.request(specs::kAssignTagRequest)));
+                                      assign_request(ctx.request(records::kAssignTagRequest)));
     return nullptr;
   });
   r.add("remove_tag_from_entity", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
     return organize::db_remove_tag_from_entity(
-        st.catalog, assign_request(ctx.request(specs::kAssignTagRequest)));
+        st.catalog, assign_request(ctx.request(records::kAssignTagRequest)));
   });
   r.add("get_note", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
-    auto v = ctx.request(specs::kNoteRequest);
+    auto v = ctx.request(records::kNoteRequest);
     return opt_record(organize::db_get_note(st.catalog, {text_at(v, 0), int_at(v, 1)}));
   });
   r.add("upsert_note", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
-    auto v = ctx.request(specs::kUpsertNoteRequest);
+    auto v = ctx.request(records::kUpsertNoteRequest);
     return opt_record(
         organize::db_upsert_note(st.catalog, {text_at(v, 0), int_at(v, 1), text_at(v, 2)}));
   });
@@ -107,14 +107,14 @@ void register_organize_commands(CommandRegistrar& r) {
   });
   r.add("create_smart_folder", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
-    auto v = ctx.request(specs::kCreateSmartFolderRequest);
+    auto v = ctx.request(records::kCreateSmartFolderRequest);
     organize::CreateSmartFolderRequest request;
     fill_smart_folder(request, v, 0);
     return organize::to_json(organize::db_create_smart_folder(st.catalog, request));
   });
   r.add("update_smart_folder", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
-    auto v = ctx.request(specs::kUpdateSmartFolderRequest);
+    auto v = ctx.request(records::kUpdateSmartFolderRequest);
     organize::UpdateSmartFolderRequest request;
     request.id = int_at(v, 0);
     fill_smart_folder(request, v, 1);
@@ -127,7 +127,7 @@ void register_organize_commands(CommandRegistrar& r) {
   });
   r.add("list_tag_items", [](CallContext& ctx) -> OutJson {
     auto st = ctx.shared_state();
-    auto v = ctx.request(specs::kTagItemsRequest);
+    auto v = ctx.request(records::kTagItemsRequest);
     organize::TagItemsRequest request{int_at(v, 0), opt_u32_at(v, 1), opt_u32_at(v, 2),
                                       opt_bool_at(v, 3)};
     return list_json(organize::db_list_tag_items(st->catalog, request));

@@ -1,7 +1,7 @@
 // export_volume_index, export_all_indexes and import_indexes: index package
 // files written from and merged into the catalog.
 #include "commands/command_bodies.h"
-#include "commands/request_specs.h"
+#include "commands/request_records.h"
 #include "packages/index_export.h"
 #include "packages/index_import.h"
 
@@ -10,17 +10,17 @@ namespace velmor::commands {
 void register_package_commands(CommandRegistrar& r) {
   r.add("export_volume_index", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
-    auto v = ctx.request(specs::kExportVolumeIndexRequest);
+    auto v = ctx.request(records::kExportVolumeIndexRequest);
     return packages::to_json(packages::db_export_volume_index(st.catalog, text_at(v, 0), text_at(v, 1)));
   });
   r.add("export_all_indexes", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
-    auto v = ctx.request(specs::kExportAllIndexesRequest);
+    auto v = ctx.request(records::kExportAllIndexesRequest);
     return packages::to_json(packages::db_export_all_indexes(st.catalog, text_at(v, 0)));
   });
   r.add("import_indexes", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
-    auto v = ctx.request(specs::kImportIndexesRequest);
+    auto v = ctx.request(records::kImportIndexesRequest);
     return packages::to_json(packages::db_import_indexes(st.catalog, texts_at(v, 0)));
   });
 }

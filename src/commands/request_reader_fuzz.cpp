@@ -7,27 +7,27 @@
 #include <string_view>
 
 #include "commands/args.h"
-#include "commands/request_specs.h"
+#include "commands/request_records.h"
 
 namespace {
 
-const velmor::commands::RecordSpec* const kSpecs[] = {
-    &velmor::commands::specs::kNoteRequest,
-    &velmor::commands::specs::kUpsertNoteRequest,
-    &velmor::commands::specs::kAssignTagRequest,
-    &velmor::commands::specs::kCreateTagRequest,
-    &velmor::commands::specs::kUpdateTagRequest,
-    &velmor::commands::specs::kTagItemsRequest,
-    &velmor::commands::specs::kQuickLookRequest,
-    &velmor::commands::specs::kReadPreviewRequest,
-    &velmor::commands::specs::kAddVolumeRequest,
-    &velmor::commands::specs::kScanVolumeRequest,
-    &velmor::commands::specs::kSearchFilesRequest,
-    &velmor::commands::specs::kTimelineStatsRequest,
-    &velmor::commands::specs::kDiskMapRequest,
-    &velmor::commands::specs::kUpdateSmartFolderRequest,
-    &velmor::commands::specs::kImportIndexesRequest,
-    &velmor::commands::specs::kExportVolumeIndexRequest,
+const velmor::commands::RecordShape* const kShapes[] = {
+    &velmor::commands::records::kNoteRequest,
+    &velmor::commands::records::kUpsertNoteRequest,
+    &velmor::commands::records::kAssignTagRequest,
+    &velmor::commands::records::kCreateTagRequest,
+    &velmor::commands::records::kUpdateTagRequest,
+    &velmor::commands::records::kTagItemsRequest,
+    &velmor::commands::records::kQuickLookRequest,
+    &velmor::commands::records::kReadPreviewRequest,
+    &velmor::commands::records::kAddVolumeRequest,
+    &velmor::commands::records::kScanVolumeRequest,
+    &velmor::commands::records::kSearchFilesRequest,
+    &velmor::commands::records::kTimelineStatsRequest,
+    &velmor::commands::records::kDiskMapRequest,
+    &velmor::commands::records::kUpdateSmartFolderRequest,
+    &velmor::commands::records::kImportIndexesRequest,
+    &velmor::commands::records::kExportVolumeIndexRequest,
 };
 
 bool of_kind(const velmor::commands::Json& v, velmor::commands::Kind kind) {
@@ -60,15 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   Json value = Json::parse(bytes, nullptr, false);
   if (value.is_discarded()) return 0;
-  for (const RecordSpec* spec : kSpecs) {
+  for (const RecordShape* shape : kShapes) {
     RecordValues values;
     try {
-      values = read_record(value, *spec);
+      values = read_record(value, *shape);
     } catch (const ReadError&) {
       continue;
     }
-    for (std::size_t i = 0; i < spec->fields.size(); ++i) {
-      const FieldSpec& f = spec->fields[i];
+    for (std::size_t i = 0; i < shape->fields.size(); ++i) {
+      const FieldShape& f = shape->fields[i];
       if (!values[i]) {
         if (f.required) std::abort();
         continue;

@@ -1,7 +1,7 @@
 // scan_volume: one scan of a registered volume on the blocking pool, with its
 // progress events; cancel_scan stops every scan running when it arrives.
 #include "commands/command_bodies.h"
-#include "commands/request_specs.h"
+#include "commands/request_records.h"
 #include "scanner/scan_control.h"
 #include "scanner/volume_scan.h"
 
@@ -12,7 +12,7 @@ void register_scan_commands(CommandRegistrar& r) {
   r.add("scan_volume", [&services](CallContext& ctx) -> OutJson {
     state::AppHandle& app = ctx.app();
     auto st = ctx.shared_state();
-    auto v = ctx.request(specs::kScanVolumeRequest);
+    auto v = ctx.request(records::kScanVolumeRequest);
     scanner::ScanVolumeRequest request{text_at(v, 0), opt_texts_at(v, 1), opt_bool_at(v, 2)};
     const scanner::ScanEnvironment env{st->catalog, app.events(), *st->scan_epoch, services};
     return scanner::to_json(scanner::run_volume_scan(env, request));

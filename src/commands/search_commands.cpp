@@ -4,7 +4,7 @@
 #include "commands/command_bodies.h"
 #include "commands/directory_size.h"
 #include "commands/folder_listing.h"
-#include "commands/request_specs.h"
+#include "commands/request_records.h"
 #include "commands/response_records.h"
 #include "search/catalog_stats.h"
 #include "search/disk_map.h"
@@ -44,12 +44,12 @@ search::SearchFilesRequest search_request(const RecordValues& v) {
 void register_search_commands(CommandRegistrar& r) {
   r.add("search_files", [](CallContext& ctx) -> OutJson {
     auto st = ctx.shared_state();
-    auto request = search_request(ctx.request(specs::kSearchFilesRequest));
+    auto request = search_request(ctx.request(records::kSearchFilesRequest));
     return list_json(search::db_search_files(st->catalog, request));
   });
   r.add("count_search_files", [](CallContext& ctx) -> OutJson {
     auto st = ctx.shared_state();
-    auto request = search_request(ctx.request(specs::kSearchFilesRequest));
+    auto request = search_request(ctx.request(records::kSearchFilesRequest));
     return search::db_count_search_files(st->catalog, request);
   });
   r.add("list_folder_contents", [](CallContext& ctx) -> OutJson {
@@ -70,14 +70,14 @@ void register_search_commands(CommandRegistrar& r) {
   });
   r.add("get_timeline_stats", [](CallContext& ctx) -> OutJson {
     auto st = ctx.shared_state();
-    auto v = ctx.request(specs::kTimelineStatsRequest);
+    auto v = ctx.request(records::kTimelineStatsRequest);
     search::TimelineStatsRequest request{opt_text_at(v, 0), opt_text_at(v, 1), opt_text_at(v, 2),
                                          opt_bool_at(v, 3)};
     return search::to_json(search::db_get_timeline_stats(st->catalog, request));
   });
   r.add("get_disk_map_summary", [](CallContext& ctx) -> OutJson {
     auto st = ctx.shared_state();
-    auto v = ctx.request(specs::kDiskMapRequest);
+    auto v = ctx.request(records::kDiskMapRequest);
     search::DiskMapRequest request{opt_text_at(v, 0), opt_text_at(v, 1), opt_bool_at(v, 2),
                                    opt_u32_at(v, 3),  opt_u32_at(v, 4),  opt_u32_at(v, 5)};
     return search::to_json(search::db_get_disk_map_summary(st->catalog, request));

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "commands/command_bodies.h"
-#include "commands/request_specs.h"
+#include "commands/request_records.h"
 #include "commands/response_records.h"
 #include "db/mount_status.h"
 #include "db/volume_records.h"
@@ -59,7 +59,7 @@ void register_volume_commands(CommandRegistrar& r) {
   const volumes::VolumeServices& services = env.volumes;
   r.add("add_volume", [&services](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
-    auto request = volume_request<db::AddVolumeRequest>(ctx.request(specs::kAddVolumeRequest));
+    auto request = volume_request<db::AddVolumeRequest>(ctx.request(records::kAddVolumeRequest));
     auto identified = volumes::identify_volume(services, request.root_path);
     return db::to_json(db::register_volume(st.catalog, request, identified));
   });
@@ -77,7 +77,7 @@ void register_volume_commands(CommandRegistrar& r) {
   r.add("update_volume_metadata", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
     auto request = volume_request<db::UpdateVolumeMetadataRequest>(
-        ctx.request(specs::kUpdateVolumeMetadataRequest));
+        ctx.request(records::kUpdateVolumeMetadataRequest));
     return db::to_json(db::update_volume_settings(st.catalog, request));
   });
   r.add("list_connected_volumes", [&env](CallContext&) -> OutJson {

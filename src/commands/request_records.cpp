@@ -1,6 +1,6 @@
-#include "commands/request_specs.h"
+#include "commands/request_records.h"
 
-namespace velmor::commands::specs {
+namespace velmor::commands::records {
 
 namespace {
 
@@ -14,16 +14,16 @@ constexpr Kind IL = Kind::kIntegerList;
 constexpr bool req = true;
 constexpr bool opt = false;
 
-std::vector<FieldSpec> volume_fields(const char* first) {
+std::vector<FieldShape> volume_fields(const char* first) {
   return {{first, T, req},          {"label", T, opt},        {"color", T, opt},
           {"storageType", T, opt},  {"note", T, opt},         {"storeSize", B, opt},
           {"storeModified", B, opt}, {"storeCreated", B, opt}};
 }
 
-std::vector<FieldSpec> smart_folder_fields(bool with_id) {
-  std::vector<FieldSpec> f;
+std::vector<FieldShape> smart_folder_fields(bool with_id) {
+  std::vector<FieldShape> f;
   if (with_id) f.push_back({"id", I, req});
-  std::vector<FieldSpec> rest = {
+  std::vector<FieldShape> rest = {
       {"name", T, req},           {"color", T, opt},          {"query", T, opt},
       {"volumeUuid", T, opt},     {"tagIds", IL, opt},        {"extensions", TL, opt},
       {"minSizeBytes", I, opt},   {"maxSizeBytes", I, opt},   {"modifiedAfter", T, opt},
@@ -37,28 +37,28 @@ std::vector<FieldSpec> smart_folder_fields(bool with_id) {
 
 }  // namespace
 
-const RecordSpec kNoteRequest{"NoteRequest", {{"entityType", T, req}, {"entityId", I, req}}};
-const RecordSpec kEntityTagsRequest{"EntityTagsRequest",
+const RecordShape kNoteRequest{"NoteRequest", {{"entityType", T, req}, {"entityId", I, req}}};
+const RecordShape kEntityTagsRequest{"EntityTagsRequest",
                                     {{"entityType", T, req}, {"entityId", I, req}}};
-const RecordSpec kUpsertNoteRequest{
+const RecordShape kUpsertNoteRequest{
     "UpsertNoteRequest", {{"entityType", T, req}, {"entityId", I, req}, {"body", T, req}}};
-const RecordSpec kAssignTagRequest{
+const RecordShape kAssignTagRequest{
     "AssignTagRequest", {{"tagId", I, req}, {"entityType", T, req}, {"entityId", I, req}}};
-const RecordSpec kCreateTagRequest{"CreateTagRequest", {{"name", T, req}, {"color", T, opt}}};
-const RecordSpec kUpdateTagRequest{"UpdateTagRequest",
+const RecordShape kCreateTagRequest{"CreateTagRequest", {{"name", T, req}, {"color", T, opt}}};
+const RecordShape kUpdateTagRequest{"UpdateTagRequest",
                                    {{"id", I, req}, {"name", T, req}, {"color", T, opt}}};
-const RecordSpec kTagItemsRequest{
+const RecordShape kTagItemsRequest{
     "TagItemsRequest",
     {{"tagId", I, req}, {"limit", U32, opt}, {"offset", U32, opt}, {"includeMissing", B, opt}}};
-const RecordSpec kQuickLookRequest{"QuickLookRequest", {{"path", T, req}}};
-const RecordSpec kReadPreviewRequest{"ReadPreviewRequest", {{"path", T, req}, {"maxBytes", U64, opt}}};
-const RecordSpec kAddVolumeRequest{"AddVolumeRequest", volume_fields("rootPath")};
-const RecordSpec kUpdateVolumeMetadataRequest{"UpdateVolumeMetadataRequest",
+const RecordShape kQuickLookRequest{"QuickLookRequest", {{"path", T, req}}};
+const RecordShape kReadPreviewRequest{"ReadPreviewRequest", {{"path", T, req}, {"maxBytes", U64, opt}}};
+const RecordShape kAddVolumeRequest{"AddVolumeRequest", volume_fields("rootPath")};
+const RecordShape kUpdateVolumeMetadataRequest{"UpdateVolumeMetadataRequest",
                                               volume_fields("volumeUuid")};
-const RecordSpec kScanVolumeRequest{
+const RecordShape kScanVolumeRequest{
     "ScanVolumeRequest",
     {{"volumeUuid", T, req}, {"extraExcludedPaths", TL, opt}, {"markMissing", B, opt}}};
-const RecordSpec kSearchFilesRequest{"SearchFilesRequest",
+const RecordShape kSearchFilesRequest{"SearchFilesRequest",
                                      {{"query", T, req},
                                       {"volumeUuid", T, opt},
                                       {"limit", U32, opt},
@@ -77,23 +77,23 @@ const RecordSpec kSearchFilesRequest{"SearchFilesRequest",
                                       {"folderPaths", TL, opt},
                                       {"includeTaggedFolderDescendants", B, opt},
                                       {"includeSystemFiles", B, opt}}};
-const RecordSpec kTimelineStatsRequest{"TimelineStatsRequest",
+const RecordShape kTimelineStatsRequest{"TimelineStatsRequest",
                                        {{"volumeUuid", T, opt},
                                         {"mode", T, opt},
                                         {"granularity", T, opt},
                                         {"includeMissing", B, opt}}};
-const RecordSpec kDiskMapRequest{"DiskMapRequest",
+const RecordShape kDiskMapRequest{"DiskMapRequest",
                                  {{"volumeUuid", T, opt},
                                   {"scopePath", T, opt},
                                   {"includeMissing", B, opt},
                                   {"foldersLimit", U32, opt},
                                   {"extensionsLimit", U32, opt},
                                   {"filesLimit", U32, opt}}};
-const RecordSpec kCreateSmartFolderRequest{"CreateSmartFolderRequest", smart_folder_fields(false)};
-const RecordSpec kUpdateSmartFolderRequest{"UpdateSmartFolderRequest", smart_folder_fields(true)};
-const RecordSpec kImportIndexesRequest{"ImportIndexesRequest", {{"filePaths", TL, req}}};
-const RecordSpec kExportAllIndexesRequest{"ExportAllIndexesRequest", {{"filePath", T, req}}};
-const RecordSpec kExportVolumeIndexRequest{"ExportVolumeIndexRequest",
+const RecordShape kCreateSmartFolderRequest{"CreateSmartFolderRequest", smart_folder_fields(false)};
+const RecordShape kUpdateSmartFolderRequest{"UpdateSmartFolderRequest", smart_folder_fields(true)};
+const RecordShape kImportIndexesRequest{"ImportIndexesRequest", {{"filePaths", TL, req}}};
+const RecordShape kExportAllIndexesRequest{"ExportAllIndexesRequest", {{"filePath", T, req}}};
+const RecordShape kExportVolumeIndexRequest{"ExportVolumeIndexRequest",
                                            {{"volumeUuid", T, req}, {"filePath", T, req}}};
 
-}  // namespace velmor::commands::specs
+}  // namespace velmor::commands::records
