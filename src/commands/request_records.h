@@ -1,7 +1,7 @@
 // The field tables of the twenty request records that commands take under the
 // key `request`: keys, kinds, required flags, in position order. read_record
-// reads any of them; the decoders in request_records.h build the structs.
-// Constant data; any thread.
+// reads any of them; each command builds its subsystem's request struct from
+// the values. Constant data; any thread.
 #pragma once
 
 #include "commands/args.h"
