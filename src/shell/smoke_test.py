@@ -21,6 +21,7 @@ no status-notifier host a close request minimises; a start whose app-data folder
 cannot be created fails setup with a non-zero status.
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -151,7 +152,7 @@ class Smoke:
 
     def window_named(self, name):
         # The search matches loosely (GDK's hidden leader window is "velmor"); keep exact titles.
-        for wid in self.xdotool("search", "--name", f"^{name}$").split():
+        for wid in self.xdotool("search", "--name", f"^{re.escape(name)}$").split():
             if self.xdotool("getwindowname", wid) == name and self.mapped(wid):
                 return wid
         return None
@@ -210,10 +211,12 @@ class Smoke:
             self.xdotool("key", "--clearmodifiers", keys)
             got = None
             try:
-                got = wait_for(f"{action} in the page", lambda: self.window_named(f"Velmor menu:{action}"), 15)
+                # An empty catalog lists no volume: the page's command went through the core.
+                got = wait_for(f"{action} in the page",
+                               lambda: self.window_named(f"Velmor menu:{action} core:[]"), 15)
             except AssertionError:
                 pass
-            self.check(f"{keys} reaches the page as {action}", got is not None)
+            self.check(f"{keys} reaches the page as {action}, list_volumes reaches the core", got is not None)
         self.close_hides_then_tray_quits(velmor, wid)
 
     def close_hides_then_tray_quits(self, velmor, wid):

@@ -1,6 +1,6 @@
 // Stands in for the interface until ui/dist exists: proves the bridge answers
-// and shows the last menu action, also in the page title, which the shell
-// puts on the window.
+// and shows the last menu action, also in the page title (with the core's
+// answer to list_volumes), which the shell puts on the window.
 const bridge = window.__VELMOR__;
 const bridgeLine = document.getElementById("bridge");
 const menuLine = document.getElementById("menu");
@@ -8,12 +8,13 @@ const menuLine = document.getElementById("menu");
 if (!bridge) {
   bridgeLine.textContent = "Shell bridge: absent";
 } else {
+  let core = "waiting";
   bridge.invoke("list_volumes", {}).then(
-    (value) => { bridgeLine.textContent = "Shell bridge: " + JSON.stringify(value); },
-    (error) => { bridgeLine.textContent = "Shell bridge: " + error; },
+    (value) => { core = JSON.stringify(value); bridgeLine.textContent = "Shell bridge: " + core; },
+    (error) => { core = "error " + error; bridgeLine.textContent = "Shell bridge: " + error; },
   );
   bridge.listen("velmor://menu-action", (event) => {
     menuLine.textContent = "Last menu action: " + event.payload;
-    document.title = "Velmor menu:" + event.payload;
+    document.title = "Velmor menu:" + event.payload + " core:" + core;
   });
 }
