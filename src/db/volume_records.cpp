@@ -2,47 +2,14 @@
 
 #include <fmt/format.h>
 
+#include "util/sqlite_row.h"
+
 namespace velmor::db {
 namespace {
 
-const char* type_name(int type) {
-  switch (type) {
-    case SQLITE_INTEGER:
-      return "Integer";
-    case SQLITE_FLOAT:
-      return "Real";
-    case SQLITE_TEXT:
-      return "Text";
-    case SQLITE_BLOB:
-      return "Blob";
-    default:
-      return "Null";
-  }
-}
-
-[[noreturn]] void wrong_type(const sqlite::Statement& row, int col) {
-  const char* name = sqlite3_column_name(row.raw(), col);
-  throw sqlite::SqliteError(fmt::format("Invalid column type {} at index: {}, name: {}",
-                                        type_name(sqlite3_column_type(row.raw(), col)), col,
-                                        name ? name : ""),
-                            SQLITE_MISMATCH);
-}
-
-// Strict reads: a value of another storage class is an error, not a coercion.
-std::int64_t read_int(const sqlite::Statement& row, int col) {
-  if (sqlite3_column_type(row.raw(), col) != SQLITE_INTEGER) wrong_type(row, col);
-  return row.get_int64(col);
-}
-
-std::string read_text(const sqlite::Statement& row, int col) {
-  if (sqlite3_column_type(row.raw(), col) != SQLITE_TEXT) wrong_type(row, col);
-  return row.get_text(col);
-}
-
-std::optional<std::string> read_opt_text(const sqlite::Statement& row, int col) {
-  if (row.is_null(col)) return std::nullopt;
-  return read_text(row, col);
-}
+using sqlite::int_column;
+using sqlite::opt_text_column;
+using sqlite::text_column;
 
 const std::string kVolumeQuery =
     fmt::format("SELECT {} FROM volumes v LEFT JOIN notes n ON n.entity_type = 'volume' AND "
@@ -58,27 +25,27 @@ nlohmann::ordered_json opt(const std::optional<std::string>& value) {
 
 Volume volume_from_row(const sqlite::Statement& row) {
   Volume v;
-  v.id = read_int(row, 0);
-  v.uuid = read_text(row, 1);
-  v.name = read_text(row, 2);
-  v.label = read_opt_text(row, 3);
-  v.filesystem = read_text(row, 4);
-  v.mount_point = read_text(row, 5);
-  v.root_path = read_text(row, 6);
-  v.status = read_text(row, 7);
-  v.color = read_opt_text(row, 8);
-  v.storage_type = read_opt_text(row, 9);
-  v.note = read_opt_text(row, 13);
-  v.device_total_space = read_int(row, 14);
-  v.file_count = read_int(row, 15);
-  v.folder_count = read_int(row, 16);
-  v.total_size = read_int(row, 17);
-  v.last_scanned_at = read_opt_text(row, 18);
-  v.created_at = read_text(row, 19);
-  v.updated_at = read_text(row, 20);
-  v.index_store_size = read_int(row, 10) != 0;
-  v.index_store_modified = read_int(row, 11) != 0;
-  v.index_store_created = read_int(row, 12) != 0;
+  v.id = int_column(row, 0);
+  v.uuid = text_column(row, 1);
+  v.name = text_column(row, 2);
+  v.label = opt_text_column(row, 3);
+  v.filesystem = text_column(row, 4);
+  v.mount_point = text_column(row, 5);
+  v.root_path = text_column(row, 6);
+  v.status = text_column(row, 7);
+  v.color = opt_text_column(row, 8);
+  v.storage_type = opt_text_column(row, 9);
+  v.note = opt_text_column(row, 13);
+  v.device_total_space = int_column(row, 14);
+  v.file_count = int_column(row, 15);
+  v.folder_count = int_column(row, 16);
+  v.total_size = int_column(row, 17);
+  v.last_scanned_at = opt_text_column(row, 18);
+  v.created_at = text_column(row, 19);
+  v.updated_at = text_column(row, 20);
+  v.index_store_size = int_column(row, 10) != 0;
+  v.index_store_modified = int_column(row, 11) != 0;
+  v.index_store_created = int_column(row, 12) != 0;
   return v;
 }
 
@@ -106,11 +73,11 @@ VolumeScanTarget get_volume_scan_target(const Catalog& catalog, const std::strin
   stmt->bind(1, uuid);
   if (!stmt->step()) throw sqlite::SqliteError(kNoRowsMessage, SQLITE_DONE);
   VolumeScanTarget t;
-  t.id = read_int(*stmt, 0);
-  t.uuid = read_text(*stmt, 1);
-  t.root_path = read_text(*stmt, 2);
-  t.signature = read_text(*stmt, 3);
-  t.device_total_space = read_int(*stmt, 4);
+  t.id = int_column(*stmt, 0);
+  t.uuid = text_column(*stmt, 1);
+  t.root_path = text_column(*stmt, 2);
+  t.signature = text_column(*stmt, 3);
+  t.device_total_space = int_column(*stmt, 4);
   // A flag that is not an integer counts as set.
   auto flag = [&](int col) {
     return sqlite3_column_type(stmt->raw(), col) != SQLITE_INTEGER || stmt->get_int64(col) != 0;

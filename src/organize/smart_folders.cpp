@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "organize/row_values.h"
 #include "organize/smart_folder_criteria.h"
+#include "util/sqlite_row.h"
 #include "util/time.h"
 
 namespace velmor::organize {
@@ -101,10 +101,10 @@ nlohmann::ordered_json to_json(const SmartFolder& f) {
 
 SmartFolder map_smart_folder_row(const sqlite::Statement& row) {
   SmartFolder f;
-  f.id = detail::required_int64(row, 0);
-  f.name = detail::required_text(row, 1);
+  f.id = sqlite::non_null_int64(row, 0);
+  f.name = sqlite::non_null_text(row, 1);
   f.color = row.get_opt_text(2);
-  f.query = detail::required_text(row, 3);
+  f.query = sqlite::non_null_text(row, 3);
   f.volume_uuid = row.get_opt_text(4);
   f.tag_ids =
       parse_json_list<std::int64_t>(row.get_opt_text(5)).value_or(std::vector<std::int64_t>{});
@@ -116,16 +116,16 @@ SmartFolder map_smart_folder_row(const sqlite::Statement& row) {
   f.modified_before = row.get_opt_text(10);
   f.modified_within_amount = row.get_opt_int64(11);
   f.modified_within_unit = row.get_opt_text(12);
-  f.include_missing = detail::required_int64(row, 13) == 1;
+  f.include_missing = sqlite::non_null_int64(row, 13) == 1;
   f.item_types = parse_json_list<std::string>(row.get_opt_text(14))
                      .value_or(std::vector<std::string>{"file", "folder"});
-  f.sort_by = detail::required_text(row, 15);
-  f.sort_direction = detail::required_text(row, 16);
+  f.sort_by = sqlite::non_null_text(row, 15);
+  f.sort_direction = sqlite::non_null_text(row, 16);
   f.folder_paths =
       parse_json_list<std::string>(row.get_opt_text(17)).value_or(std::vector<std::string>{});
-  f.include_tagged_folder_descendants = detail::required_int64(row, 18) == 1;
-  f.created_at = detail::required_text(row, 19);
-  f.updated_at = detail::required_text(row, 20);
+  f.include_tagged_folder_descendants = sqlite::non_null_int64(row, 18) == 1;
+  f.created_at = sqlite::non_null_text(row, 19);
+  f.updated_at = sqlite::non_null_text(row, 20);
   return f;
 }
 

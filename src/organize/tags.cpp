@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "organize/row_values.h"
+#include "util/sqlite_row.h"
 #include "util/text.h"
 #include "util/time.h"
 
@@ -47,12 +47,12 @@ nlohmann::ordered_json to_json(const Tag& tag) {
 
 Tag map_tag_row(const sqlite::Statement& row) {
   Tag tag;
-  tag.id = detail::required_int64(row, 0);
-  tag.name = detail::required_text(row, 1);
+  tag.id = sqlite::non_null_int64(row, 0);
+  tag.name = sqlite::non_null_text(row, 1);
   tag.color = row.get_opt_text(2);
-  tag.created_at = detail::required_text(row, 3);
-  tag.updated_at = detail::required_text(row, 4);
-  tag.item_count = detail::required_int64(row, 5);
+  tag.created_at = sqlite::non_null_text(row, 3);
+  tag.updated_at = sqlite::non_null_text(row, 4);
+  tag.item_count = sqlite::non_null_int64(row, 5);
   return tag;
 }
 

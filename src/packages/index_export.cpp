@@ -4,18 +4,18 @@
 #include <set>
 
 #include "packages/package_file.h"
-#include "packages/row_columns.h"
 #include "packages/volume_bundle.h"
+#include "util/sqlite_row.h"
 #include "util/text.h"
 #include "util/time.h"
 
 namespace velmor::packages {
 namespace {
 
-using detail::int_column;
-using detail::opt_int_column;
-using detail::opt_text_column;
-using detail::text_column;
+using sqlite::int_column;
+using sqlite::opt_int_column;
+using sqlite::opt_text_column;
+using sqlite::text_column;
 
 IndexPackage package_header(std::string scope) {
   IndexPackage package;

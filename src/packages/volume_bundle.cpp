@@ -4,17 +4,17 @@
 
 #include <fmt/format.h>
 
-#include "packages/row_columns.h"
 #include "util/error.h"
+#include "util/sqlite_row.h"
 #include "util/time.h"
 
 namespace velmor::packages {
 namespace {
 
-using detail::int_column;
-using detail::opt_int_column;
-using detail::opt_text_column;
-using detail::text_column;
+using sqlite::int_column;
+using sqlite::opt_int_column;
+using sqlite::opt_text_column;
+using sqlite::text_column;
 
 using ScanPositions = std::unordered_map<std::int64_t, std::uint64_t>;
 
