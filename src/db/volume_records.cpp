@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "util/json.h"
 #include "util/sqlite_row.h"
 
 namespace velmor::db {
@@ -15,11 +16,6 @@ const std::string kVolumeQuery =
     fmt::format("SELECT {} FROM volumes v LEFT JOIN notes n ON n.entity_type = 'volume' AND "
                 "n.entity_id = v.id",
                 kVolumeColumns);
-
-nlohmann::ordered_json opt(const std::optional<std::string>& value) {
-  if (value) return *value;
-  return nullptr;
-}
 
 }  // namespace
 
@@ -93,19 +89,19 @@ nlohmann::ordered_json to_json(const Volume& v) {
   j["id"] = v.id;
   j["uuid"] = v.uuid;
   j["name"] = v.name;
-  j["label"] = opt(v.label);
+  j["label"] = util::json_or_null(v.label);
   j["filesystem"] = v.filesystem;
   j["mountPoint"] = v.mount_point;
   j["rootPath"] = v.root_path;
   j["status"] = v.status;
-  j["color"] = opt(v.color);
-  j["storageType"] = opt(v.storage_type);
-  j["note"] = opt(v.note);
+  j["color"] = util::json_or_null(v.color);
+  j["storageType"] = util::json_or_null(v.storage_type);
+  j["note"] = util::json_or_null(v.note);
   j["deviceTotalSpace"] = v.device_total_space;
   j["fileCount"] = v.file_count;
   j["folderCount"] = v.folder_count;
   j["totalSize"] = v.total_size;
-  j["lastScannedAt"] = opt(v.last_scanned_at);
+  j["lastScannedAt"] = util::json_or_null(v.last_scanned_at);
   j["createdAt"] = v.created_at;
   j["updatedAt"] = v.updated_at;
   j["indexStoreSize"] = v.index_store_size;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "organize/smart_folder_criteria.h"
+#include "util/json.h"
 #include "util/sqlite_row.h"
 #include "util/time.h"
 
@@ -45,11 +46,6 @@ std::optional<std::vector<T>> parse_json_list(const std::optional<std::string>& 
   return out;
 }
 
-template <typename T>
-nlohmann::ordered_json or_null(const std::optional<T>& value) {
-  return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
-}
-
 SmartFolderDefinition normalize(const CreateSmartFolderRequest& r) {
   return normalize_smart_folder_input(
       r.name, r.color, r.query, r.volume_uuid, r.tag_ids, r.extensions, r.min_size_bytes,
@@ -77,17 +73,17 @@ nlohmann::ordered_json to_json(const SmartFolder& f) {
   nlohmann::ordered_json j;
   j["id"] = f.id;
   j["name"] = f.name;
-  j["color"] = or_null(f.color);
+  j["color"] = util::json_or_null(f.color);
   j["query"] = f.query;
-  j["volumeUuid"] = or_null(f.volume_uuid);
+  j["volumeUuid"] = util::json_or_null(f.volume_uuid);
   j["tagIds"] = f.tag_ids;
   j["extensions"] = f.extensions;
-  j["minSizeBytes"] = or_null(f.min_size_bytes);
-  j["maxSizeBytes"] = or_null(f.max_size_bytes);
-  j["modifiedAfter"] = or_null(f.modified_after);
-  j["modifiedBefore"] = or_null(f.modified_before);
-  j["modifiedWithinAmount"] = or_null(f.modified_within_amount);
-  j["modifiedWithinUnit"] = or_null(f.modified_within_unit);
+  j["minSizeBytes"] = util::json_or_null(f.min_size_bytes);
+  j["maxSizeBytes"] = util::json_or_null(f.max_size_bytes);
+  j["modifiedAfter"] = util::json_or_null(f.modified_after);
+  j["modifiedBefore"] = util::json_or_null(f.modified_before);
+  j["modifiedWithinAmount"] = util::json_or_null(f.modified_within_amount);
+  j["modifiedWithinUnit"] = util::json_or_null(f.modified_within_unit);
   j["includeMissing"] = f.include_missing;
   j["itemTypes"] = f.item_types;
   j["sortBy"] = f.sort_by;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "search/criteria.h"
-#include "search/json_util.h"
 #include "search/search_query.h"
+#include "util/json.h"
 #include "util/time.h"
 
 namespace velmor::search {
@@ -239,7 +239,7 @@ nlohmann::ordered_json to_json(const DiskMapVolume& v) {
   nlohmann::ordered_json j;
   j["volumeUuid"] = v.volume_uuid;
   j["volumeName"] = v.volume_name;
-  j["volumeLabel"] = json_or_null(v.volume_label);
+  j["volumeLabel"] = util::json_or_null(v.volume_label);
   j["sizeBytes"] = v.size_bytes;
   j["fileCount"] = v.file_count;
   return j;
@@ -267,18 +267,18 @@ nlohmann::ordered_json to_json(const LargestFile& f) {
   j["id"] = f.id;
   j["volumeUuid"] = f.volume_uuid;
   j["volumeName"] = f.volume_name;
-  j["volumeLabel"] = json_or_null(f.volume_label);
+  j["volumeLabel"] = util::json_or_null(f.volume_label);
   j["relativePath"] = f.relative_path;
   j["name"] = f.name;
   j["extension"] = f.extension;
   j["sizeBytes"] = f.size_bytes;
-  j["modifiedAt"] = json_or_null(f.modified_at);
+  j["modifiedAt"] = util::json_or_null(f.modified_at);
   return j;
 }
 
 nlohmann::ordered_json to_json(const DiskMapSummary& s) {
   nlohmann::ordered_json j;
-  j["volumeUuid"] = json_or_null(s.volume_uuid);
+  j["volumeUuid"] = util::json_or_null(s.volume_uuid);
   j["scopePath"] = s.scope_path;
   j["totalSize"] = s.total_size;
   j["totalFiles"] = s.total_files;

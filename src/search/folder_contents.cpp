@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "search/json_util.h"
 #include "search/read_connection.h"
 #include "search/search_query.h"
+#include "util/json.h"
 #include "util/text.h"
 
 namespace velmor::search {
@@ -167,7 +167,7 @@ nlohmann::ordered_json to_json(const FileEntry& e) {
   j["name"] = e.name;
   j["extension"] = e.extension;
   j["sizeBytes"] = e.size_bytes;
-  j["modifiedAt"] = json_or_null(e.modified_at);
+  j["modifiedAt"] = util::json_or_null(e.modified_at);
   j["isPresent"] = e.is_present;
   return j;
 }

@@ -1,6 +1,6 @@
 #include "search/search_item.h"
 
-#include "search/json_util.h"
+#include "util/json.h"
 
 namespace velmor::search {
 
@@ -10,7 +10,7 @@ nlohmann::ordered_json to_json(const SearchItem& item) {
   j["itemType"] = item.item_type;
   j["volumeUuid"] = item.volume_uuid;
   j["volumeName"] = item.volume_name;
-  j["volumeLabel"] = json_or_null(item.volume_label);
+  j["volumeLabel"] = util::json_or_null(item.volume_label);
   j["volumeStatus"] = item.volume_status;
   j["volumeRootPath"] = item.volume_root_path;
   j["relativePath"] = item.relative_path;
@@ -18,8 +18,8 @@ nlohmann::ordered_json to_json(const SearchItem& item) {
   j["name"] = item.name;
   j["extension"] = item.extension;
   j["sizeBytes"] = item.size_bytes;
-  j["createdAt"] = json_or_null(item.created_at);
-  j["modifiedAt"] = json_or_null(item.modified_at);
+  j["createdAt"] = util::json_or_null(item.created_at);
+  j["modifiedAt"] = util::json_or_null(item.modified_at);
   j["isPresent"] = item.is_present;
   return j;
 }

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "search/criteria.h"
-#include "search/json_util.h"
+#include "util/json.h"
 
 namespace velmor::search {
 
@@ -94,10 +94,10 @@ nlohmann::ordered_json to_json(const TimelineStats& stats) {
   j["granularity"] = stats.granularity;
   j["totalFiles"] = stats.total_files;
   j["totalSize"] = stats.total_size;
-  j["peakPeriod"] = json_or_null(stats.peak_period);
+  j["peakPeriod"] = util::json_or_null(stats.peak_period);
   j["peakFileCount"] = stats.peak_file_count;
-  j["oldestDate"] = json_or_null(stats.oldest_date);
-  j["newestDate"] = json_or_null(stats.newest_date);
+  j["oldestDate"] = util::json_or_null(stats.oldest_date);
+  j["newestDate"] = util::json_or_null(stats.newest_date);
   j["buckets"] = nlohmann::ordered_json::array();
   for (const auto& bucket : stats.buckets) j["buckets"].push_back(to_json(bucket));
   return j;

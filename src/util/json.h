@@ -1,12 +1,12 @@
-// Small helpers for the JSON encoders of the search records: optional values
-// become null. Any thread.
+// Small helpers for the JSON encoders of the interface records: an absent
+// optional value becomes null. Any thread.
 #pragma once
 
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
-namespace velmor::search {
+namespace velmor::util {
 
 template <typename T>
 nlohmann::ordered_json json_or_null(const std::optional<T>& value) {
@@ -14,4 +14,4 @@ nlohmann::ordered_json json_or_null(const std::optional<T>& value) {
   return *value;
 }
 
-}  // namespace velmor::search
+}  // namespace velmor::util
