@@ -59,23 +59,7 @@ std::vector<search::SearchItem> db_list_tag_items(const db::Catalog& catalog,
   stmt.bind_all(request.tag_id, limit, offset);
   std::vector<search::SearchItem> items;
   while (stmt.step()) {
-    search::SearchItem item;
-    item.id = stmt.get_int64(0);
-    item.item_type = stmt.get_text(1);
-    item.volume_uuid = stmt.get_text(2);
-    item.volume_name = stmt.get_text(3);
-    item.volume_label = stmt.get_opt_text(4);
-    item.volume_status = stmt.get_text(5);
-    item.volume_root_path = stmt.get_text(6);
-    item.relative_path = stmt.get_text(7);
-    item.folder_relative_path = stmt.get_text(8);
-    item.name = stmt.get_text(9);
-    item.extension = stmt.get_text(10);
-    item.size_bytes = stmt.get_int64(11);
-    item.created_at = stmt.get_opt_int64(12);
-    item.modified_at = stmt.get_opt_int64(13);
-    item.is_present = stmt.get_int64(14) == 1;
-    items.push_back(std::move(item));
+    items.push_back(search::search_item_from_row(stmt));
   }
   return items;
 }

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "util/sqlite.h"
+
 namespace velmor::search {
 
 struct SearchItem {
@@ -29,6 +31,10 @@ struct SearchItem {
 
   bool operator==(const SearchItem&) const = default;
 };
+
+// Maps one row whose 15 columns follow the record's field order (is_present
+// as 0/1). On the thread that owns the statement.
+SearchItem search_item_from_row(const sqlite::Statement& row);
 
 nlohmann::ordered_json to_json(const SearchItem& item);
 
