@@ -10,11 +10,13 @@
 #include <thread>
 
 #include "db/schema.h"
+#include "testing/message_of.h"
 #include "testing/temp_dir.h"
 
 namespace velmor::db {
 namespace {
 
+using testing::message_of;
 using testing::TempDir;
 
 std::int64_t count(sqlite::Connection& conn, const std::string& sql) {
@@ -35,15 +37,6 @@ bool has_index(sqlite::Connection& conn, const std::string& name) {
 bool has_column(sqlite::Connection& conn, const char* table, const char* column) {
   return conn.query_one<std::int64_t>(
              "SELECT COUNT(*) FROM pragma_table_info(?1) WHERE name = ?2", table, column) == 1;
-}
-
-std::string message_of(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
 }
 
 TEST(CatalogTest, NewCatalogHasTheWholeSchemaInPrivateFiles) {

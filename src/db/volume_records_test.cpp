@@ -2,21 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/message_of.h"
 #include "testing/temp_dir.h"
 
 namespace velmor::db {
 namespace {
 
+using testing::message_of;
 using testing::TempDir;
-
-std::string message_of(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 class VolumeRecordsTest : public ::testing::Test {
  protected:

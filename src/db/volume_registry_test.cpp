@@ -2,19 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/message_of.h"
 #include "testing/temp_dir.h"
 
 namespace velmor::db {
 namespace {
 
-std::string message_of(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using testing::message_of;
 
 volumes::IdentifiedVolume identified(const std::string& mount, const std::string& root) {
   volumes::IdentifiedVolume v;

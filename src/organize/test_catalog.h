@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "db/catalog.h"
+#include "testing/message_of.h"
 #include "testing/temp_dir.h"
 #include "util/sqlite.h"
 
@@ -94,14 +94,6 @@ class TestCatalog {
   int volumes_ = 0;
 };
 
-// The message of what fn throws, or "(no error)".
-inline std::string message_of(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using velmor::testing::message_of;
 
 }  // namespace velmor::organize::testing

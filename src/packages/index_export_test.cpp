@@ -3,33 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
-#include <sstream>
 
 #include "packages/package_reader.h"
 #include "packages/sample_catalog.h"
 #include "testing/catalog_fixture.h"
+#include "testing/message_of.h"
 #include "util/error.h"
 #include "util/time.h"
 
 namespace velmor::packages {
 namespace {
 
-std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string error_of(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using testing::message_of;
+using testing::read_file;
 
 TEST(IndexExportTest, EmptyCatalogIsTheSevenKeyDocument) {
   testing::CatalogFixture fx;
@@ -41,7 +27,7 @@ TEST(IndexExportTest, EmptyCatalogIsTheSevenKeyDocument) {
             R"({"filePath":)" + nlohmann::json(arg).dump() +
                 R"(,"volumes":0,"files":0,"folders":0,"tags":0,"smartFolders":0})");
 
-  const std::string text = read_text(path);
+  const std::string text = read_file(path);
   const IndexPackage package = deserialize_index_package(text);
   EXPECT_EQ(text,
             "{\n"
@@ -69,7 +55,7 @@ TEST(IndexExportTest, OneVolumeWithPositionsTimesPathsAndUsedTags) {
       db_export_volume_index(fx.catalog(), ExportVolumeIndexRequest{samples::kDataUuid, arg});
   EXPECT_EQ(result, (ExportIndexesResult{arg, 1, 5, 4, 3, 0}));
 
-  const IndexPackage p = deserialize_index_package(read_text(path));
+  const IndexPackage p = deserialize_index_package(read_file(path));
   EXPECT_EQ(p.scope, "volume");
   EXPECT_GE(util::parse_date_text(p.exported_at), util::parse_date_text(before));
   EXPECT_TRUE(p.smart_folders.empty());
@@ -137,14 +123,14 @@ TEST(IndexExportTest, TagsOfAVolumeMatchInAsciiCaseOnly) {
   const auto path = fx.dir() / "data.velmor";
   EXPECT_EQ(db_export_volume_index(fx.catalog(), samples::kDataUuid, path.string()).tags, 5);
   std::vector<std::string> names;
-  for (const auto& tag : deserialize_index_package(read_text(path)).tags) names.push_back(tag.name);
+  for (const auto& tag : deserialize_index_package(read_file(path)).tags) names.push_back(tag.name);
   EXPECT_EQ(names, (std::vector<std::string>{"alpha", "Work", "work", "WORK", "Zeta"}));
 
   // A volume without tag links exports no tags at all.
   const ExportIndexesResult music =
       db_export_volume_index(fx.catalog(), samples::kMusicUuid, path.string());
   EXPECT_EQ(music, (ExportIndexesResult{path.string(), 1, 1, 1, 0, 0}));
-  const IndexPackage p = deserialize_index_package(read_text(path));
+  const IndexPackage p = deserialize_index_package(read_file(path));
   EXPECT_TRUE(p.tags.empty());
   EXPECT_FALSE(p.volumes[0].volume_note.has_value());
   EXPECT_FALSE(p.volumes[0].volume.label.has_value());
@@ -162,7 +148,7 @@ TEST(IndexExportTest, AllVolumesWithEveryTagAndSmartFolder) {
   EXPECT_EQ(db_export_all_indexes(fx.catalog(), ExportAllIndexesRequest{path.string()}),
             (ExportIndexesResult{path.string(), 2, 6, 5, 4, 2}));
 
-  const IndexPackage p = deserialize_index_package(read_text(path));
+  const IndexPackage p = deserialize_index_package(read_file(path));
   EXPECT_EQ(p.scope, "all");
   ASSERT_EQ(p.volumes.size(), 2u);
   EXPECT_EQ(p.volumes[0].volume.name, "Data");
@@ -208,24 +194,24 @@ TEST(IndexExportTest, FailedExportLeavesTheTargetAsItWas) {
   const auto target = fx.dir().write_file("keep.velmor", "old package");
   const std::string arg = target.string();
 
-  EXPECT_EQ(error_of([&] { db_export_volume_index(fx.catalog(), "no-such-volume", arg); }),
+  EXPECT_EQ(message_of([&] { db_export_volume_index(fx.catalog(), "no-such-volume", arg); }),
             "Volume no-such-volume not found");
   const std::string upper = "0A1B2C3D-0000-5000-8000-00000000000A";
-  EXPECT_EQ(error_of([&] { db_export_volume_index(fx.catalog(), upper, arg); }),
+  EXPECT_EQ(message_of([&] { db_export_volume_index(fx.catalog(), upper, arg); }),
             "Volume " + upper + " not found");
-  EXPECT_EQ(read_text(target), "old package");
+  EXPECT_EQ(read_file(target), "old package");
 
   // A damaged row ends the collection half-way.
   fx.connect().execute("UPDATE files SET size_bytes = 'big' WHERE name = 'b.jpg'");
-  EXPECT_EQ(error_of([&] { db_export_volume_index(fx.catalog(), samples::kDataUuid, arg); }),
+  EXPECT_EQ(message_of([&] { db_export_volume_index(fx.catalog(), samples::kDataUuid, arg); }),
             "Invalid column type Text at index: 5, name: size_bytes");
-  EXPECT_EQ(error_of([&] { db_export_all_indexes(fx.catalog(), arg); }),
+  EXPECT_EQ(message_of([&] { db_export_all_indexes(fx.catalog(), arg); }),
             "Invalid column type Text at index: 5, name: size_bytes");
-  EXPECT_EQ(read_text(target), "old package");
+  EXPECT_EQ(read_file(target), "old package");
 
   // A write that fails: the target's folder is a file.
   const auto blocked = fx.dir().write_file("blocker", "x") / "out.velmor";
-  EXPECT_EQ(error_of([&] {
+  EXPECT_EQ(message_of([&] {
               db_export_volume_index(fx.catalog(), samples::kMusicUuid, blocked.string());
             }),
             "Cannot create export directory " + (fx.dir() / "blocker").string());
@@ -237,7 +223,7 @@ TEST(IndexExportTest, FileNamesThatAreNotUtf8AreExportedWithReplacements) {
   fx.add_file(volume, "caf\xe9.txt", 3);
   const auto path = fx.dir() / "odd.velmor";
   EXPECT_EQ(db_export_volume_index(fx.catalog(), "odd", path.string()).files, 1);
-  const IndexPackage p = deserialize_index_package(read_text(path));
+  const IndexPackage p = deserialize_index_package(read_file(path));
   EXPECT_EQ(p.volumes[0].files[0].relative_path, "caf\xef\xbf\xbd.txt");
   EXPECT_EQ(p.volumes[0].files[0].name, "caf\xef\xbf\xbd.txt");
 }

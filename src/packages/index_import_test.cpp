@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "packages/index_export.h"
 #include "packages/package_file.h"
@@ -14,28 +13,16 @@
 #include "packages/sample_catalog.h"
 #include "packages/sample_packages.h"
 #include "testing/catalog_fixture.h"
+#include "testing/message_of.h"
 #include "util/error.h"
 
 namespace velmor::packages {
 namespace {
 
+using testing::message_of;
+using testing::read_file;
+
 using organize::ImportIndexesResult;
-
-std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string error_of(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "no error";
-}
 
 std::vector<std::int64_t> counters(const ImportIndexesResult& r) {
   return {r.files_processed,  r.imported_volumes, r.updated_volumes,       r.imported_files,
@@ -121,7 +108,7 @@ TEST(IndexImportTest, RoundTripGivesTheSameTextAndExactCounters) {
 
   const auto again = b.dir() / "again.velmor";
   db_export_all_indexes(b.catalog(), again.string());
-  const std::string original = read_text(a.all), copy = read_text(again);
+  const std::string original = read_file(a.all), copy = read_file(again);
   EXPECT_NE(original, copy);  // the stamps differ
   EXPECT_EQ(without_stamps(original), without_stamps(copy));
   EXPECT_EQ(b.count("SELECT COUNT(*) FROM volumes WHERE status = 'unmounted'"), 2);
@@ -138,13 +125,13 @@ TEST(IndexImportTest, RoundTripGivesTheSameTextAndExactCounters) {
   }
   EXPECT_NE(dump_catalog(b.catalog()), rows_after_first);  // new row ids
   db_export_all_indexes(b.catalog(), again.string());
-  EXPECT_EQ(without_stamps(original), without_stamps(read_text(again)));
+  EXPECT_EQ(without_stamps(original), without_stamps(read_file(again)));
 }
 
 TEST(IndexImportTest, TotalsOfImportedVolumesAreRecomputed) {
   Exported a;
   // A package whose volume totals disagree with its rows.
-  IndexPackage p = deserialize_index_package(read_text(a.all));
+  IndexPackage p = deserialize_index_package(read_file(a.all));
   p.volumes[0].volume.file_count = 99;
   p.volumes[0].volume.total_size = 12345;
   const auto edited = a.fx.dir().write_file("edited.velmor", serialize_index_package(p));
@@ -204,7 +191,7 @@ TEST(IndexImportTest, BadPackagesChangeNothing) {
   Exported a;
   const auto good = a.fx.dir() / "data.velmor";
   db_export_volume_index(a.fx.catalog(), samples::kDataUuid, good.string());
-  const std::string text = read_text(good);
+  const std::string text = read_file(good);
   const std::string parse = "Cannot parse .velmor file {path}";
   const std::vector<BadCase> cases = {
       {"format", swap("\"velmor-export\"", "\"Velmor-export\""),
@@ -253,7 +240,7 @@ TEST(IndexImportTest, BadPackagesChangeNothing) {
     if (auto at = expected.find("{path}"); at != std::string::npos)
       expected.replace(at, 6, bad.string());
     // The good file comes first: its changes are rolled back too.
-    EXPECT_EQ(error_of([&] {
+    EXPECT_EQ(message_of([&] {
                 db_import_indexes(a.fx.catalog(), {good.string(), url});
               }),
               expected)
@@ -261,10 +248,10 @@ TEST(IndexImportTest, BadPackagesChangeNothing) {
     EXPECT_EQ(dump_catalog(a.fx.catalog()), before) << c.name;
   }
 
-  EXPECT_EQ(error_of([&] { db_import_indexes(a.fx.catalog(), std::vector<std::string>{}); }),
+  EXPECT_EQ(message_of([&] { db_import_indexes(a.fx.catalog(), std::vector<std::string>{}); }),
             "At least one file must be selected");
   const auto missing = a.fx.dir() / "missing.velmor";
-  EXPECT_EQ(error_of([&] {
+  EXPECT_EQ(message_of([&] {
               db_import_indexes(a.fx.catalog(), {good.string(), missing.string()});
             }),
             "Cannot read import file " + missing.string());
@@ -388,7 +375,7 @@ TEST(IndexImportTest, LaterBundleOfTheSameVolumeWins) {
   p.smart_folders.push_back(folder);
   const auto blank = fx.dir().write_file("blank.velmor", serialize_index_package(p));
   const std::string before = dump_catalog(fx.catalog());
-  EXPECT_EQ(error_of([&] { db_import_indexes(fx.catalog(), {blank.string()}); }),
+  EXPECT_EQ(message_of([&] { db_import_indexes(fx.catalog(), {blank.string()}); }),
             "Smart Folder name is required");
   EXPECT_EQ(dump_catalog(fx.catalog()), before);
 }

@@ -2,19 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/message_of.h"
 #include "testing/search_catalog.h"
 
 namespace velmor::search {
 namespace {
 
-std::string message_of(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using testing::message_of;
 
 TEST(CatalogTotals, SumsTheVolumeRows) {
   testing::SearchCatalog db;

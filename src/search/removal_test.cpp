@@ -2,21 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/message_of.h"
 #include "testing/search_catalog.h"
 
 namespace velmor::search {
 namespace {
 
+using testing::message_of;
 using Strings = std::vector<std::string>;
-
-std::string message_of(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
 
 class RemovalTest : public ::testing::Test {
  protected:
@@ -112,7 +105,8 @@ TEST_F(RemovalTest, FailureLeavesEveryRowInPlace) {
                     ids_["a/keep.txt"]);
   const auto before = paths(v_);
   const auto links = db.count("SELECT COUNT(*) FROM item_tags");
-  EXPECT_NE(message_of([&] { db_delete_folder_entries(db.catalog(), "vol", "a/b"); }), "no error");
+  EXPECT_NE(message_of([&] { db_delete_folder_entries(db.catalog(), "vol", "a/b"); }),
+            "(no error)");
   EXPECT_EQ(paths(v_), before);
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM item_tags"), links);
 }

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -40,6 +41,13 @@ std::filesystem::path TempDir::make_dir(const std::string& rel) const {
   auto full = path_ / rel;
   std::filesystem::create_directories(full);
   return full;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 }  // namespace velmor::testing

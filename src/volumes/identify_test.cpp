@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/message_of.h"
 #include "testing/temp_dir.h"
 #include "util/error.h"
 #include "volumes/fake_volume_services.h"
@@ -12,16 +13,8 @@
 namespace velmor::volumes {
 namespace {
 
+using testing::message_of;
 using testing::TempDir;
-
-std::string message_of(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 MountedDisk disk(std::string mount, std::string label = "USB", std::uint32_t serial = 7,
                  std::uint64_t total = 1000) {
