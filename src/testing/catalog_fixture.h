@@ -1,22 +1,19 @@
-// Test helper: a fresh catalog in a temporary folder, plus terse inserts of
-// volumes, folders and files with plain SQL. For tests only.
+// Test helper: the shared test catalog plus terse inserts of volumes, folders
+// and files whose stored times are the placeholder 't'. For tests only.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "db/catalog.h"
-#include "testing/temp_dir.h"
+#include "testing/catalog_file.h"
 
 namespace velmor::testing {
 
-class CatalogFixture {
+class CatalogFixture : public CatalogFile {
  public:
-  CatalogFixture();
-
-  const db::Catalog& catalog() const { return catalog_; }
-  sqlite::Connection connect() const { return db::open_catalog_connection(catalog_); }
-  const TempDir& dir() const { return dir_; }
+  // A second connection of its own to the same catalog.
+  sqlite::Connection connect() const { return db::open_catalog_connection(catalog()); }
 
   // Inserts a mounted volume and its root folder "."; returns the volume id.
   std::int64_t add_volume(const std::string& uuid, const std::string& name = "Disk");
@@ -26,12 +23,6 @@ class CatalogFixture {
   // Inserts a file below the folder that its path names; returns its id.
   std::int64_t add_file(std::int64_t volume_id, const std::string& relative_path,
                         std::int64_t size = 0, std::int64_t modified_at = 0, bool present = true);
-  std::int64_t count(const std::string& sql) const;
-
- private:
-  TempDir dir_;
-  db::Catalog catalog_;
-  mutable sqlite::Connection conn_;
 };
 
 }  // namespace velmor::testing

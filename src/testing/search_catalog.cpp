@@ -1,55 +1,18 @@
 #include "testing/search_catalog.h"
 
-#include <algorithm>
-
 #include "util/text.h"
 
 namespace velmor::testing {
 
-namespace {
-
-std::string parent_of(const std::string& path) {
-  auto slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-  auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace
-
-SearchCatalog::SearchCatalog()
-    : catalog_(db::open_catalog(dir_ / "velmor.sqlite3")),
-      conn_(db::open_catalog_connection(catalog_)) {}
-
 std::int64_t SearchCatalog::add_volume(const std::string& uuid, const std::string& name,
                                        std::optional<std::string> label) {
-  conn_.execute(
-      "INSERT INTO volumes (uuid, signature, name, label, filesystem, mount_point, root_path, "
-      "created_at, updated_at) VALUES (?1, 'sig-' || ?1, ?2, ?3, 'ext4', '/mnt/' || ?1, "
-      "'/mnt/' || ?1, '2024-01-01T00:00:00+00:00', '2024-01-01T00:00:00+00:00')",
-      uuid, name, label);
-  const auto id = conn_.last_insert_rowid();
-  conn_.execute(
-      "INSERT INTO folders (volume_id, relative_path, parent_relative_path, name, depth, "
-      "created_at, updated_at) VALUES (?1, '.', NULL, ?2, 0, '2024-01-01T00:00:00+00:00', "
-      "'2024-01-02T00:00:00+00:00')",
-      id, name);
-  return id;
+  return insert_volume(uuid, name, label, "2024-01-01T00:00:00+00:00", "2024-01-02T00:00:00+00:00");
 }
 
 std::int64_t SearchCatalog::add_folder(std::int64_t volume_id, const std::string& relative_path,
                                        bool present, const std::string& created_at,
                                        const std::string& updated_at) {
-  const auto depth = std::count(relative_path.begin(), relative_path.end(), '/') + 1;
-  conn_.execute(
-      "INSERT INTO folders (volume_id, relative_path, parent_relative_path, name, depth, "
-      "created_at, updated_at, is_present) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
-      volume_id, relative_path, parent_of(relative_path), name_of(relative_path),
-      static_cast<std::int64_t>(depth), created_at, updated_at, present);
-  return conn_.last_insert_rowid();
+  return insert_folder(volume_id, relative_path, present, created_at, updated_at);
 }
 
 std::int64_t SearchCatalog::add_file(std::int64_t volume_id, const std::string& relative_path,
@@ -60,45 +23,41 @@ std::int64_t SearchCatalog::add_file(std::int64_t volume_id, const std::string& 
       dot == std::string::npos || dot == 0 ? "" : util::unicode_lower(name.substr(dot + 1));
   std::optional<std::int64_t> folder_id;
   if (!row.without_folder) {
-    folder_id = conn_.query_optional<std::int64_t>(
+    folder_id = conn().query_optional<std::int64_t>(
         "SELECT id FROM folders WHERE volume_id = ?1 AND relative_path = ?2", volume_id,
         parent_of(relative_path));
   }
-  conn_.execute(
+  conn().execute(
       "INSERT INTO files (volume_id, relative_path, folder_id, name, extension, normalized_name, "
       "size_bytes, modified_at, created_at_fs, created_at, updated_at, is_present) VALUES "
       "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 't', 't', ?10)",
       volume_id, relative_path, folder_id, name, ext, util::normalize_name(name), row.size,
       row.modified_at, row.created_at_fs, row.present);
-  return conn_.last_insert_rowid();
+  return conn().last_insert_rowid();
 }
 
 std::int64_t SearchCatalog::add_tag(const std::string& name) {
-  conn_.execute("INSERT INTO tags (name, created_at, updated_at) VALUES (?1, 't', 't')", name);
-  return conn_.last_insert_rowid();
+  conn().execute("INSERT INTO tags (name, created_at, updated_at) VALUES (?1, 't', 't')", name);
+  return conn().last_insert_rowid();
 }
 
 void SearchCatalog::tag(std::int64_t tag_id, const std::string& entity_type,
                         std::int64_t entity_id) {
-  conn_.execute(
+  conn().execute(
       "INSERT INTO item_tags (tag_id, entity_type, entity_id, created_at) VALUES (?1, ?2, ?3, 't')",
       tag_id, entity_type, entity_id);
 }
 
 void SearchCatalog::add_note(const std::string& entity_type, std::int64_t entity_id,
                              const std::string& body) {
-  conn_.execute(
+  conn().execute(
       "INSERT INTO notes (entity_type, entity_id, body, created_at, updated_at) VALUES "
       "(?1, ?2, ?3, 't', 't')",
       entity_type, entity_id, body);
 }
 
 void SearchCatalog::set_flag(const std::string& key, const std::string& value) {
-  conn_.execute("INSERT OR REPLACE INTO app_meta (key, value) VALUES (?1, ?2)", key, value);
-}
-
-std::int64_t SearchCatalog::count(const std::string& sql) {
-  return conn_.query_one<std::int64_t>(sql);
+  conn().execute("INSERT OR REPLACE INTO app_meta (key, value) VALUES (?1, ?2)", key, value);
 }
 
 }  // namespace velmor::testing

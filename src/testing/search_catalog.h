@@ -1,5 +1,5 @@
-// Test helper for the search folder: a real catalog in a temporary folder and
-// terse plain-SQL inserts of volumes, folders, files, tags, tag links and
+// Test helper for the search folder: the shared test catalog and terse
+// plain-SQL inserts of volumes, folders, files, tags, tag links and
 // notes. For tests only; one thread.
 #pragma once
 
@@ -7,8 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "db/catalog.h"
-#include "testing/temp_dir.h"
+#include "testing/catalog_file.h"
 
 namespace velmor::testing {
 
@@ -28,13 +27,8 @@ struct FileRow {
   bool without_folder = false;  // folder_id NULL
 };
 
-class SearchCatalog {
+class SearchCatalog : public CatalogFile {
  public:
-  SearchCatalog();
-
-  const db::Catalog& catalog() const { return catalog_; }
-  sqlite::Connection& conn() { return conn_; }
-
   // A volume with its root folder "."; returns the volume id.
   std::int64_t add_volume(const std::string& uuid, const std::string& name,
                           std::optional<std::string> label = std::nullopt);
@@ -50,12 +44,6 @@ class SearchCatalog {
   void tag(std::int64_t tag_id, const std::string& entity_type, std::int64_t entity_id);
   void add_note(const std::string& entity_type, std::int64_t entity_id, const std::string& body);
   void set_flag(const std::string& key, const std::string& value);
-  std::int64_t count(const std::string& sql);
-
- private:
-  TempDir dir_;
-  db::Catalog catalog_;
-  sqlite::Connection conn_;
 };
 
 }  // namespace velmor::testing
