@@ -1,5 +1,7 @@
 #include "search/search.h"
 
+#include <algorithm>
+
 #include "search/criteria.h"
 #include "search/read_connection.h"
 #include "search/search_query.h"
@@ -35,41 +37,109 @@ std::int64_t count_part(sqlite::Connection& conn, const SqlPart& body) {
   return stmt->get_int64(0);
 }
 
-// With no filter but presence, the index alone counts the matches: every
-// index entry is a file row (the triggers keep it so while the index is
-// flagged ready) and only the few missing rows are taken away.
+// No filter but presence: every full-text id is a file row (the triggers
+// keep it so while the index is flagged ready).
 bool counts_from_index_alone(const SearchCriteria& c) {
-  return c.file_mode == NameMode::kFullText && !c.volume_uuid && !c.exclude_system && !c.min_size &&
-         !c.max_size && c.extensions.empty() && c.tag_ids.empty() && c.folder_paths.empty() &&
-         !c.after && !c.before;
+  return !c.volume_uuid && !c.exclude_system && !c.min_size && !c.max_size &&
+         c.extensions.empty() && c.tag_ids.empty() && c.folder_paths.empty() && !c.after &&
+         !c.before;
 }
 
-// Nullopt when reading the matching rows is the cheaper way: a large match
-// set against few missing files is counted from the index.
-std::optional<std::int64_t> count_files_from_index(sqlite::Connection& conn,
-                                                   const SearchCriteria& c) {
-  const std::string match = build_fts_match_expression(c.normalized_query);
-  std::int64_t matches = 0;
-  {
-    auto stmt = conn.cached("SELECT COUNT(*) FROM files_name_fts WHERE normalized_name MATCH ?");
-    stmt->bind(1, match);
-    stmt->step();
-    matches = stmt->get_int64(0);
+// A set of row ids as one bit per id up to the table's largest id.
+class IdSet {
+ public:
+  explicit IdSet(std::int64_t max_id)
+      : bits_(static_cast<std::size_t>(std::max<std::int64_t>(max_id, 0) / 64 + 1)) {}
+  void add(std::int64_t id) {
+    if (in_range(id)) bits_[index(id)] |= mask(id);
   }
-  if (c.include_missing) return matches;
-  // Up to one missing file per 8 matches is worth taking away; past that,
-  // the rows are read.
-  const std::int64_t bound = matches / 8;
-  const auto missing = conn.query_one<std::int64_t>(
-      "SELECT COUNT(*) FROM (SELECT 1 FROM files WHERE is_present = 0 LIMIT ?1)", bound + 1);
-  if (missing == 0) return matches;
-  if (missing > bound) return std::nullopt;
+  bool contains(std::int64_t id) const { return in_range(id) && (bits_[index(id)] & mask(id)); }
+  // Removes id; true when it was there.
+  bool take(std::int64_t id) {
+    if (!contains(id)) return false;
+    bits_[index(id)] &= ~mask(id);
+    return true;
+  }
+
+ private:
+  bool in_range(std::int64_t id) const {
+    return id >= 0 && static_cast<std::size_t>(id / 64) < bits_.size();
+  }
+  static std::size_t index(std::int64_t id) { return static_cast<std::size_t>(id / 64); }
+  static std::uint64_t mask(std::int64_t id) { return std::uint64_t{1} << (id % 64); }
+  std::vector<std::uint64_t> bits_;
+};
+
+std::int64_t count_fts_matches(sqlite::Connection& conn, const std::string& match,
+                               std::int64_t cap) {
   auto stmt = conn.cached(
-      "SELECT COUNT(*) FROM files_name_fts WHERE normalized_name MATCH ? AND rowid NOT IN "
-      "(SELECT id FROM files WHERE is_present = 0)");
+      "SELECT COUNT(*) FROM (SELECT 1 FROM files_name_fts WHERE normalized_name MATCH ?1 "
+      "LIMIT ?2)");
   stmt->bind(1, match);
+  stmt->bind(2, cap);
   stmt->step();
   return stmt->get_int64(0);
+}
+
+// The full-text matches whose id is not in ids.
+std::int64_t count_fts_matches_outside(sqlite::Connection& conn, const std::string& match,
+                                       const IdSet& ids) {
+  auto stmt = conn.cached("SELECT rowid FROM files_name_fts WHERE normalized_name MATCH ?");
+  stmt->bind(1, match);
+  std::int64_t n = 0;
+  while (stmt->step()) {
+    if (!ids.contains(stmt->get_int64(0))) ++n;
+  }
+  return n;
+}
+
+// Nullopt when the ids run too high for a bit set.
+std::optional<std::int64_t> max_file_id(sqlite::Connection& conn) {
+  const auto id = conn.query_one<std::int64_t>("SELECT COALESCE(MAX(id), 0) FROM files");
+  if (id > plan_thresholds().max_set_id) return std::nullopt;
+  return id;
+}
+
+// Counts full-text file matches without reading their rows: the ids that
+// pass the filters come from the narrow indexes and the full-text ids are
+// tested against them. Nullopt when reading the matching rows is cheaper.
+std::optional<std::int64_t> count_files_by_ids(sqlite::Connection& conn,
+                                               const SearchCriteria& c) {
+  const std::string match = build_fts_match_expression(c.normalized_query);
+  if (counts_from_index_alone(c) && c.include_missing) return count_fts_matches(conn, match, -1);
+  const auto max_id = max_file_id(conn);
+  if (!max_id) return std::nullopt;
+  if (counts_from_index_alone(c)) {
+    IdSet missing(*max_id);
+    auto stmt = conn.cached("SELECT id FROM files WHERE is_present = 0");
+    while (stmt->step()) missing.add(stmt->get_int64(0));
+    return count_fts_matches_outside(conn, match, missing);
+  }
+  const auto& limits = plan_thresholds();
+  if (count_fts_matches(conn, match, limits.few_matches) < limits.few_matches) return std::nullopt;
+  IdSet matching(*max_id);
+  std::int64_t matches = 0;
+  {
+    auto stmt = conn.cached("SELECT rowid FROM files_name_fts WHERE normalized_name MATCH ?");
+    stmt->bind(1, match);
+    while (stmt->step()) {
+      matching.add(stmt->get_int64(0));
+      ++matches;
+    }
+  }
+  const std::int64_t cap = limits.filter_side_factor * matches;
+  std::int64_t read = 0;
+  std::int64_t total = 0;
+  for (const auto& part : file_filter_id_statements(c)) {
+    auto stmt = conn.cached(part.sql);
+    bind_params(*stmt, part.params);
+    while (stmt->step()) {
+      if (++read > cap) return std::nullopt;
+      // Taken out once counted: the statements may yield a file twice.
+      if (matching.take(stmt->get_int64(0))) ++total;
+    }
+  }
+  return total;
 }
 
 }  // namespace
@@ -95,7 +165,7 @@ std::int64_t db_count_search_files(const db::Catalog& catalog, const SearchFiles
   std::int64_t total = 0;
   if (criteria.include_files) {
     std::optional<std::int64_t> files;
-    if (counts_from_index_alone(criteria)) files = count_files_from_index(conn, criteria);
+    if (criteria.file_mode == NameMode::kFullText) files = count_files_by_ids(conn, criteria);
     total += files ? *files : count_part(conn, file_part_body(criteria, true));
   }
   if (criteria.folder_part_allowed) total += count_part(conn, folder_part_body(criteria));

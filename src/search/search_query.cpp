@@ -201,6 +201,11 @@ std::string escape_like(std::string_view text) {
   return out;
 }
 
+PlanThresholds& plan_thresholds() {
+  static PlanThresholds thresholds;
+  return thresholds;
+}
+
 bool has_no_criteria(const SearchFilesRequest& r) {
   if (!trim_unicode(r.query).empty()) return false;
   if (r.min_size_bytes || r.max_size_bytes) return false;
@@ -404,6 +409,38 @@ SqlPart folder_part_body(const SearchCriteria& c) {
     p.params.emplace_back(*c.before);
   }
   return p;
+}
+
+std::vector<SqlPart> file_filter_id_statements(const SearchCriteria& c) {
+  SearchCriteria filters = c;
+  filters.file_mode = NameMode::kNone;
+  filters.folder_paths.clear();
+  SqlPart body = file_part_body(filters, true);
+  std::vector<SqlPart> out;
+  if (c.folder_paths.empty()) {
+    out.push_back({"SELECT f.id " + body.sql, body.params});
+    return out;
+  }
+  constexpr std::string_view kSource = "FROM files f";
+  const std::string rest = body.sql.substr(kSource.size());
+  SqlPart in_folders;
+  in_folders.sql = std::string("SELECT f.id FROM (") +
+                   "SELECT sf.volume_id AS vid, sf.id AS fid FROM json_each(?) fp CROSS JOIN "
+                   "volumes sv CROSS JOIN folders sf ON sf.volume_id = sv.id AND "
+                   "sf.relative_path = fp.value UNION ALL SELECT sf.volume_id, sf.id FROM "
+                   "json_each(?) fp CROSS JOIN volumes sv CROSS JOIN folders sf ON sf.volume_id = "
+                   "sv.id AND fp.value <> '.' AND sf.relative_path >= fp.value || '/' AND "
+                   "sf.relative_path < fp.value || '0') sub CROSS JOIN files f ON f.volume_id = "
+                   "sub.vid AND f.folder_id = sub.fid" +
+                   rest;
+  in_folders.params = {json_array(c.folder_paths), json_array(c.folder_paths)};
+  in_folders.params.insert(in_folders.params.end(), body.params.begin(), body.params.end());
+  out.push_back(std::move(in_folders));
+  // A file without a folder row lies in ".".
+  if (std::binary_search(c.folder_paths.begin(), c.folder_paths.end(), std::string("."))) {
+    out.push_back({"SELECT f.id " + body.sql + " AND f.folder_id IS NULL", body.params});
+  }
+  return out;
 }
 
 std::optional<SqlPart> build_search_statement(const SearchCriteria& c) {

@@ -52,6 +52,19 @@ struct SqlPart {
   std::vector<SqlParam> params;
 };
 
+// Sizes at which one plan gives way to another. Read by every search; only
+// tests change them (before any search runs) so small catalogs take each plan.
+struct PlanThresholds {
+  // Below this many full-text matches reading the matching rows is cheap.
+  std::int64_t few_matches = 20000;
+  // Filters alone may select up to this many times the matches before
+  // reading the matching rows is the cheaper way to count.
+  std::int64_t filter_side_factor = 4;
+  // Largest row id kept in an id bit set (32 MiB).
+  std::int64_t max_set_id = std::int64_t{1} << 28;
+};
+PlanThresholds& plan_thresholds();
+
 // True when the request holds no criterion at all (the search is empty).
 bool has_no_criteria(const SearchFilesRequest& request);
 
@@ -63,6 +76,11 @@ SearchCriteria derive_criteria(sqlite::Connection& conn, const SearchFilesReques
 // (for counts and sort keys, which never read folder columns).
 SqlPart file_part_body(const SearchCriteria& criteria, bool keys_only = false);
 SqlPart folder_part_body(const SearchCriteria& criteria);
+
+// Statements selecting `f.id` of every file that passes the filters, the
+// name left out; together they yield each such file at least once. Folder
+// paths are read through the folder ids so the folder index drives them.
+std::vector<SqlPart> file_filter_id_statements(const SearchCriteria& criteria);
 
 // The whole page statement; nullopt when no part is built.
 std::optional<SqlPart> build_search_statement(const SearchCriteria& criteria);

@@ -384,6 +384,82 @@ TEST_F(SearchTest, IndexOnlyCountAgreesWithTheRows) {
   }
 }
 
+// Lowers the plan thresholds for one scope so a small catalog takes the
+// plans meant for large ones.
+class ScopedThresholds {
+ public:
+  explicit ScopedThresholds(PlanThresholds limits) { plan_thresholds() = limits; }
+  ~ScopedThresholds() { plan_thresholds() = PlanThresholds{}; }
+};
+
+PlanThresholds thresholds(std::int64_t few, std::int64_t factor, std::int64_t max_id) {
+  PlanThresholds t;
+  t.few_matches = few;
+  t.filter_side_factor = factor;
+  t.max_set_id = max_id;
+  return t;
+}
+
+// Counting through id sets, with its fallbacks, gives what the rows give.
+TEST_F(SearchTest, CountPlansAgreeWithTheRows) {
+  {
+    sqlite::Transaction tx(db.conn());
+    for (int i = 0; i < 60; ++i) {
+      const char* dir = i % 3 == 0 ? "docs" : i % 3 == 1 ? "docs/cv" : "photos";
+      const char* ext = i % 2 ? "pdf" : "txt";
+      db.add_file(i % 4 ? a_ : b_, fmt::format("{}/bulk{:02}.{}", dir, i, ext),
+                  {i, k2018 + i * 86400, std::nullopt, i % 5 != 0});
+    }
+    db.add_file(a_, "bulk-root.pdf", {1, 1, std::nullopt, true, true});
+    tx.commit();
+  }
+  const auto t = db.add_tag("T");
+  db.tag(t, "folder", folder_ids_["docs"]);
+  std::vector<std::pair<std::string, SearchFilesRequest>> requests;
+  for (const char* text : {"bulk", "txt", "pdf bulk", "zzz", "Élan"}) {
+    auto r = q(text);
+    requests.push_back({"bare", r});
+    r.include_missing = true;
+    requests.push_back({"missing too", r});
+    r.include_missing.reset();
+    r.extensions = Strings{"pdf", " .TXT "};
+    requests.push_back({"extensions", r});
+    r.extensions = Strings{"pdf"};
+    r.folder_paths = Strings{"docs", "docs/cv"};
+    requests.push_back({"extension and nested folders", r});
+    r.extensions.reset();
+    r.folder_paths = Strings{".", "photos"};
+    requests.push_back({"root and a folder", r});
+    r.folder_paths.reset();
+    r.volume_uuid = "vol-b";
+    r.max_size_bytes = 30;
+    requests.push_back({"volume and size", r});
+    r.volume_uuid.reset();
+    r.max_size_bytes.reset();
+    r.tag_ids = std::vector<std::int64_t>{t};
+    r.include_tagged_folder_descendants = true;
+    requests.push_back({"inherited tag", r});
+    r.include_tagged_folder_descendants.reset();
+    r.modified_after = "2018-06-20T00:00:00Z";
+    r.include_system_files = false;
+    requests.push_back({"tag, date, no system", r});
+  }
+  std::vector<std::int64_t> expected;
+  for (const auto& [what, r] : requests) {
+    expected.push_back(static_cast<std::int64_t>(run_sorted(r).size()));
+    EXPECT_EQ(count(r), expected.back()) << r.query << ": " << what;
+  }
+  for (const auto& limits :
+       {thresholds(1, 4, 1 << 28), thresholds(1, 0, 1 << 28), thresholds(1, 1000, 0)}) {
+    ScopedThresholds scope(limits);
+    for (std::size_t k = 0; k < requests.size(); ++k) {
+      EXPECT_EQ(count(requests[k].second), expected[k])
+          << requests[k].second.query << ": " << requests[k].first
+          << " factor=" << limits.filter_side_factor << " max id=" << limits.max_set_id;
+    }
+  }
+}
+
 TEST_F(SearchTest, NoCriteriaIsAnEmptyResult) {
   SearchFilesRequest r;
   r.volume_uuid = "vol-a";
