@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "search/criteria.h"
 #include "search/read_connection.h"
 #include "search/search_query.h"
@@ -70,27 +72,11 @@ class IdSet {
   std::vector<std::uint64_t> bits_;
 };
 
-std::int64_t count_fts_matches(sqlite::Connection& conn, const std::string& match,
-                               std::int64_t cap) {
-  auto stmt = conn.cached(
-      "SELECT COUNT(*) FROM (SELECT 1 FROM files_name_fts WHERE normalized_name MATCH ?1 "
-      "LIMIT ?2)");
-  stmt->bind(1, match);
-  stmt->bind(2, cap);
+std::int64_t count_rows(sqlite::Connection& conn, const SqlPart& select) {
+  auto stmt = conn.cached("SELECT COUNT(*) FROM (" + select.sql + ")");
+  bind_params(*stmt, select.params);
   stmt->step();
   return stmt->get_int64(0);
-}
-
-// The full-text matches whose id is not in ids.
-std::int64_t count_fts_matches_outside(sqlite::Connection& conn, const std::string& match,
-                                       const IdSet& ids) {
-  auto stmt = conn.cached("SELECT rowid FROM files_name_fts WHERE normalized_name MATCH ?");
-  stmt->bind(1, match);
-  std::int64_t n = 0;
-  while (stmt->step()) {
-    if (!ids.contains(stmt->get_int64(0))) ++n;
-  }
-  return n;
 }
 
 // Nullopt when the ids run too high for a bit set.
@@ -100,46 +86,65 @@ std::optional<std::int64_t> max_file_id(sqlite::Connection& conn) {
   return id;
 }
 
-// Counts full-text file matches without reading their rows: the ids that
-// pass the filters come from the narrow indexes and the full-text ids are
-// tested against them. Nullopt when reading the matching rows is cheaper.
+// Counts the file matches from the ids of the name indexes. Many matches are
+// tested against the ids that pass the filters, read from the narrow
+// covering indexes, so no file row is read; otherwise only the rows of the
+// matches are. Nullopt when the name indexes cannot list the matches.
 std::optional<std::int64_t> count_files_by_ids(sqlite::Connection& conn,
                                                const SearchCriteria& c) {
-  const std::string match = build_fts_match_expression(c.normalized_query);
-  if (counts_from_index_alone(c) && c.include_missing) return count_fts_matches(conn, match, -1);
+  const auto names = file_name_id_statement(c);
+  if (!names) return std::nullopt;
+  if (counts_from_index_alone(c) && c.include_missing) return count_rows(conn, *names);
   const auto max_id = max_file_id(conn);
   if (!max_id) return std::nullopt;
   if (counts_from_index_alone(c)) {
     IdSet missing(*max_id);
-    auto stmt = conn.cached("SELECT id FROM files WHERE is_present = 0");
-    while (stmt->step()) missing.add(stmt->get_int64(0));
-    return count_fts_matches_outside(conn, match, missing);
+    {
+      auto stmt = conn.cached("SELECT id FROM files WHERE is_present = 0");
+      while (stmt->step()) missing.add(stmt->get_int64(0));
+    }
+    auto stmt = conn.cached(names->sql);
+    bind_params(*stmt, names->params);
+    std::int64_t n = 0;
+    while (stmt->step()) n += missing.contains(stmt->get_int64(0)) ? 0 : 1;
+    return n;
+  }
+  std::vector<std::int64_t> ids;
+  {
+    auto stmt = conn.cached(names->sql);
+    bind_params(*stmt, names->params);
+    while (stmt->step()) ids.push_back(stmt->get_int64(0));
   }
   const auto& limits = plan_thresholds();
-  if (count_fts_matches(conn, match, limits.few_matches) < limits.few_matches) return std::nullopt;
-  IdSet matching(*max_id);
-  std::int64_t matches = 0;
-  {
-    auto stmt = conn.cached("SELECT rowid FROM files_name_fts WHERE normalized_name MATCH ?");
-    stmt->bind(1, match);
-    while (stmt->step()) {
-      matching.add(stmt->get_int64(0));
-      ++matches;
+  const auto matches = static_cast<std::int64_t>(ids.size());
+  if (matches >= limits.few_matches) {
+    IdSet matching(*max_id);
+    for (auto id : ids) matching.add(id);
+    const std::int64_t cap = limits.filter_side_factor * matches;
+    std::int64_t read = 0;
+    std::int64_t total = 0;
+    bool capped = false;
+    for (const auto& part : file_filter_id_statements(c)) {
+      auto stmt = conn.cached(part.sql);
+      bind_params(*stmt, part.params);
+      while (!capped && stmt->step()) {
+        capped = ++read > cap;
+        // Taken out once counted: the statements may yield a file twice.
+        if (matching.take(stmt->get_int64(0))) ++total;
+      }
     }
+    if (!capped) return total;
   }
-  const std::int64_t cap = limits.filter_side_factor * matches;
-  std::int64_t read = 0;
-  std::int64_t total = 0;
-  for (const auto& part : file_filter_id_statements(c)) {
-    auto stmt = conn.cached(part.sql);
-    bind_params(*stmt, part.params);
-    while (stmt->step()) {
-      if (++read > cap) return std::nullopt;
-      // Taken out once counted: the statements may yield a file twice.
-      if (matching.take(stmt->get_int64(0))) ++total;
-    }
-  }
-  return total;
+  // The rows of the matches are read, found by the ids already in hand.
+  SearchCriteria filters = c;
+  filters.file_mode = NameMode::kNone;
+  SqlPart body = file_part_body(filters, true);
+  auto stmt = conn.cached("SELECT COUNT(*) " + body.sql +
+                          " AND f.id IN (SELECT value FROM json_each(?))");
+  body.params.emplace_back(nlohmann::json(ids).dump());
+  bind_params(*stmt, body.params);
+  stmt->step();
+  return stmt->get_int64(0);
 }
 
 }  // namespace
@@ -165,7 +170,7 @@ std::int64_t db_count_search_files(const db::Catalog& catalog, const SearchFiles
   std::int64_t total = 0;
   if (criteria.include_files) {
     std::optional<std::int64_t> files;
-    if (criteria.file_mode == NameMode::kFullText) files = count_files_by_ids(conn, criteria);
+    files = count_files_by_ids(conn, criteria);
     total += files ? *files : count_part(conn, file_part_body(criteria, true));
   }
   if (criteria.folder_part_allowed) total += count_part(conn, folder_part_body(criteria));

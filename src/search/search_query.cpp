@@ -411,6 +411,19 @@ SqlPart folder_part_body(const SearchCriteria& c) {
   return p;
 }
 
+std::optional<SqlPart> file_name_id_statement(const SearchCriteria& c) {
+  SqlPart p;
+  if (c.file_mode == NameMode::kFullText) {
+    p.sql = "SELECT rowid FROM files_name_fts WHERE normalized_name MATCH ?";
+    p.params.emplace_back(name_pattern(c.file_mode, c.normalized_query));
+    return p;
+  }
+  if (c.file_mode != NameMode::kPrefix) return std::nullopt;
+  p.sql = "SELECT id FROM files INDEXED BY idx_files_normalized_name WHERE ";
+  append_prefix_ranges(p, c.normalized_query);
+  return p;
+}
+
 std::vector<SqlPart> file_filter_id_statements(const SearchCriteria& c) {
   SearchCriteria filters = c;
   filters.file_mode = NameMode::kNone;

@@ -77,6 +77,11 @@ SearchCriteria derive_criteria(sqlite::Connection& conn, const SearchFilesReques
 SqlPart file_part_body(const SearchCriteria& criteria, bool keys_only = false);
 SqlPart folder_part_body(const SearchCriteria& criteria);
 
+// A statement selecting the id of each file whose name matches, read from
+// the name indexes alone (each id once); nullopt for the contains mode,
+// which would read the whole name index, and when there is no name.
+std::optional<SqlPart> file_name_id_statement(const SearchCriteria& criteria);
+
 // Statements selecting `f.id` of every file that passes the filters, the
 // name left out; together they yield each such file at least once. Folder
 // paths are read through the folder ids so the folder index drives them.

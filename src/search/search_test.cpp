@@ -416,7 +416,7 @@ TEST_F(SearchTest, CountPlansAgreeWithTheRows) {
   const auto t = db.add_tag("T");
   db.tag(t, "folder", folder_ids_["docs"]);
   std::vector<std::pair<std::string, SearchFilesRequest>> requests;
-  for (const char* text : {"bulk", "txt", "pdf bulk", "zzz", "Élan"}) {
+  for (const char* text : {"bulk", "txt", "pdf bulk", "zzz", "Élan", "bu", "Ph", "z"}) {
     auto r = q(text);
     requests.push_back({"bare", r});
     r.include_missing = true;
