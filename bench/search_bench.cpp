@@ -348,6 +348,12 @@ void run(const std::string& db_path, const std::string& plocate_db) {
     sorted.sort_by = "name";
     sorted.sort_direction = "asc";
     timed(name + ": page sorted by name", (page(sorted)));
+    sorted.sort_by = "modified";
+    sorted.sort_direction.reset();
+    timed(name + ": page sorted by modified, newest first", (page(sorted)));
+    sorted.sort_by = "size";
+    sorted.sort_direction = "asc";
+    timed(name + ": page sorted by size, smallest first", (page(sorted)));
     timed(name + ": count", (count(base())));
     auto ext = base();
     ext.extensions = std::vector<std::string>{"pdf"};

@@ -147,6 +147,62 @@ std::optional<std::int64_t> count_files_by_ids(sqlite::Connection& conn,
   return stmt->get_int64(0);
 }
 
+// The ids of the first offset + limit matching files in sort order, found by
+// walking an index in that order and testing each file against the name ids.
+// Nullopt when the matches are few or sparse enough that reading and sorting
+// them is cheaper.
+std::optional<std::vector<std::int64_t>> walk_sorted_files(sqlite::Connection& conn,
+                                                           const SearchCriteria& c) {
+  if (!c.has_sort || !c.include_files) return std::nullopt;
+  const auto walk = file_sort_walk_statement(c);
+  const auto names = file_name_id_statement(c);
+  if (!walk || !names) return std::nullopt;
+  const auto max_id = max_file_id(conn);
+  if (!max_id) return std::nullopt;
+  const auto& limits = plan_thresholds();
+  IdSet matching(*max_id);
+  std::int64_t matches = 0;
+  {
+    auto stmt = conn.cached(names->sql);
+    bind_params(*stmt, names->params);
+    while (stmt->step()) {
+      matching.add(stmt->get_int64(0));
+      ++matches;
+    }
+  }
+  if (matches < limits.few_matches) return std::nullopt;
+  const std::int64_t window = c.limit + c.offset;
+  // Rows walked per match found, as the share of matches in the catalog says.
+  if (window * (*max_id / matches + 1) > limits.max_walk_rows) return std::nullopt;
+  struct Hit {
+    std::int64_t id;
+    std::optional<std::int64_t> value;
+  };
+  std::vector<Hit> hits;
+  std::int64_t walked = 0;
+  auto stmt = conn.cached(walk->sql);
+  bind_params(*stmt, walk->params);
+  while (stmt->step()) {
+    if (++walked > limits.max_walk_rows) return std::nullopt;
+    const std::int64_t id = stmt->get_int64(0);
+    const auto value = stmt->get_opt_int64(1);
+    // Past the window only the rest of the last value's run can still enter.
+    if (static_cast<std::int64_t>(hits.size()) >= window && value != hits.back().value) break;
+    if (matching.contains(id)) hits.push_back({id, value});
+  }
+  // Equal values are ordered by id.
+  for (auto run = hits.begin(); run != hits.end();) {
+    auto end = std::find_if(run, hits.end(), [&](const Hit& h) { return h.value != run->value; });
+    std::sort(run, end, [](const Hit& a, const Hit& b) { return a.id < b.id; });
+    run = end;
+  }
+  std::vector<std::int64_t> ids;
+  for (std::size_t k = 0; k < hits.size() && static_cast<std::int64_t>(k) < window; ++k) {
+    ids.push_back(hits[k].id);
+  }
+  return ids;
+}
+
 }  // namespace
 
 std::vector<SearchItem> db_search_files(const db::Catalog& catalog,
@@ -154,7 +210,8 @@ std::vector<SearchItem> db_search_files(const db::Catalog& catalog,
   auto& conn = thread_read_connection(catalog);
   if (has_no_criteria(request)) return {};
   const auto criteria = derive_criteria(conn, request);
-  const auto statement = build_search_statement(criteria);
+  const auto walked = walk_sorted_files(conn, criteria);
+  const auto statement = build_search_statement(criteria, walked ? &*walked : nullptr);
   if (!statement) return {};
   auto stmt = conn.cached(statement->sql);
   bind_params(*stmt, statement->params);

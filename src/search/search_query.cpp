@@ -456,7 +456,35 @@ std::vector<SqlPart> file_filter_id_statements(const SearchCriteria& c) {
   return out;
 }
 
-std::optional<SqlPart> build_search_statement(const SearchCriteria& c) {
+std::optional<SqlPart> file_sort_walk_statement(const SearchCriteria& c) {
+  const char* index = nullptr;
+  const char* column = nullptr;
+  if (c.sort_key == "modified") {
+    column = "f.modified_at";
+    index = c.include_missing ? "idx_files_modified_at" : "idx_files_present_modified_at";
+  } else if (c.sort_key == "created") {
+    column = "f.created_at_fs";
+    index = c.include_missing ? "idx_files_created_at_fs" : "idx_files_present_created_at_fs";
+  } else if (c.sort_key == "size") {
+    column = "f.size_bytes";
+    index = c.include_missing ? "idx_files_size_bytes" : "idx_files_present_size";
+  } else {
+    return std::nullopt;
+  }
+  SearchCriteria filters = c;
+  filters.file_mode = NameMode::kNone;
+  SqlPart body = file_part_body(filters, true);
+  constexpr std::string_view kSource = "FROM files f";
+  SqlPart out;
+  out.sql = fmt::format("SELECT f.id, {} FROM files f INDEXED BY {}{} ORDER BY {} {}", column,
+                        index, body.sql.substr(kSource.size()), column,
+                        c.ascending ? "ASC" : "DESC");
+  out.params = std::move(body.params);
+  return out;
+}
+
+std::optional<SqlPart> build_search_statement(const SearchCriteria& c,
+                                              const std::vector<std::int64_t>* file_ids) {
   const bool files = c.include_files;
   const bool folders = c.folder_part_allowed;
   if (!files && !folders) return std::nullopt;
@@ -472,9 +500,18 @@ std::optional<SqlPart> build_search_statement(const SearchCriteria& c) {
     // then read in full and put back in the same order.
     out.sql = "WITH page AS MATERIALIZED (SELECT item_type, id FROM (\n";
     if (files) {
+      SqlPart body;
+      if (file_ids) {
+        body.sql =
+            "FROM files f JOIN volumes v ON v.id = f.volume_id WHERE f.id IN (SELECT value FROM "
+            "json_each(?))";
+        body.params.emplace_back(nlohmann::json(*file_ids).dump());
+      } else {
+        body = file_part_body(c, true);
+      }
       append("SELECT 'file' AS item_type, f.id AS id, " + file_sort_expression(c.sort_key) +
                  " AS sort_value ",
-             file_part_body(c, true));
+             std::move(body));
     }
     if (files && folders) out.sql += "\nUNION ALL\n";
     if (folders) {

@@ -62,6 +62,9 @@ struct PlanThresholds {
   std::int64_t filter_side_factor = 4;
   // Largest row id kept in an id bit set (32 MiB).
   std::int64_t max_set_id = std::int64_t{1} << 28;
+  // Most rows a sorted page may walk in sort order before the matches are
+  // read and sorted instead.
+  std::int64_t max_walk_rows = 300000;
 };
 PlanThresholds& plan_thresholds();
 
@@ -87,8 +90,16 @@ std::optional<SqlPart> file_name_id_statement(const SearchCriteria& criteria);
 // paths are read through the folder ids so the folder index drives them.
 std::vector<SqlPart> file_filter_id_statements(const SearchCriteria& criteria);
 
-// The whole page statement; nullopt when no part is built.
-std::optional<SqlPart> build_search_statement(const SearchCriteria& criteria);
+// For a sort on a file column with an index in that order: the statement
+// listing `f.id` and the sort value of every file passing the filters, the
+// name left out, in index order (the sort order, ids of equal values in
+// either direction). Nullopt for other sorts.
+std::optional<SqlPart> file_sort_walk_statement(const SearchCriteria& criteria);
+
+// The whole page statement; nullopt when no part is built. With file_ids
+// the file part is exactly those files, already known to match.
+std::optional<SqlPart> build_search_statement(
+    const SearchCriteria& criteria, const std::vector<std::int64_t>* file_ids = nullptr);
 
 // Binds params to ?1, ?2, ...
 void bind_params(sqlite::Statement& stmt, const std::vector<SqlParam>& params);

@@ -627,6 +627,73 @@ TEST_F(SearchTest, PagesCoverEveryMatchOnce) {
   }
 }
 
+// Pages walked in index order equal the pages of the read-and-sort plan, for
+// every indexed key and direction, with ties, missing files and filters.
+TEST_F(SearchTest, WalkedSortedPagesAgreeWithSortedReads) {
+  {
+    sqlite::Transaction tx(db.conn());
+    for (int i = 0; i < 48; ++i) {
+      const std::optional<std::int64_t> time =
+          i % 6 == 0 ? std::nullopt : std::optional<std::int64_t>(i % 5);
+      db.add_file(i % 2 ? a_ : b_,
+                  fmt::format("{}/walk{:02}{}", i % 3 ? "docs" : "photos", i,
+                              i % 4 ? ".txt" : ".pdf"),
+                  {i % 4, time, i % 7 ? time : std::optional<std::int64_t>(9), i % 9 != 0});
+    }
+    tx.commit();
+  }
+  db.add_folder(a_, "walkers");
+  std::vector<SearchFilesRequest> requests;
+  for (const char* text : {"walk", "wa", "txt walk", "zzz"}) {
+    auto r = q(text);
+    requests.push_back(r);
+    r.item_types = Strings{"file"};
+    requests.push_back(r);
+    r.include_missing = true;
+    requests.push_back(r);
+    r.item_types.reset();
+    r.volume_uuid = "vol-a";
+    r.extensions = Strings{"txt"};
+    requests.push_back(r);
+    r.volume_uuid.reset();
+    r.extensions.reset();
+    r.folder_paths = Strings{"docs"};
+    requests.push_back(r);
+  }
+  auto pages = [&](SearchFilesRequest r) {
+    Strings out;
+    for (std::uint32_t offset = 0; offset < 60; offset += 7) {
+      r.limit = 7;
+      r.offset = offset;
+      const auto page = run(r);
+      out.insert(out.end(), page.begin(), page.end());
+      out.push_back("|");
+    }
+    r.limit = 1000;
+    r.offset.reset();
+    const auto all = run(r);
+    out.insert(out.end(), all.begin(), all.end());
+    return out;
+  };
+  for (auto r : requests) {
+    for (const char* sort : {"modified", "created", "size", "name"}) {
+      for (const char* dir : {"asc", "desc"}) {
+        r.sort_by = sort;
+        r.sort_direction = dir;
+        const auto expected = pages(r);
+        for (std::int64_t walk_rows : {1000000, 20}) {
+          PlanThresholds limits;
+          limits.few_matches = 1;
+          limits.max_walk_rows = walk_rows;
+          ScopedThresholds scope(limits);
+          EXPECT_EQ(pages(r), expected)
+              << r.query << " " << sort << " " << dir << " walk rows " << walk_rows;
+        }
+      }
+    }
+  }
+}
+
 // The index-driven shapes give what plain table scans give.
 TEST_F(SearchTest, MatchesAgreeWithPlainScans) {
   const char* names[] = {"Summer Holiday.JPG",
