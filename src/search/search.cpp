@@ -136,44 +136,54 @@ std::optional<std::int64_t> count_files_by_ids(sqlite::Connection& conn,
     if (!capped) return total;
   }
   // The rows of the matches are read, found by the ids already in hand.
-  SearchCriteria filters = c;
-  filters.file_mode = NameMode::kNone;
-  SqlPart body = file_part_body(filters, true);
-  auto stmt = conn.cached("SELECT COUNT(*) " + body.sql +
-                          " AND f.id IN (SELECT value FROM json_each(?))");
-  body.params.emplace_back(nlohmann::json(ids).dump());
+  const SqlPart body = file_part_body_for_ids(c, ids);
+  auto stmt = conn.cached("SELECT COUNT(*) " + body.sql);
   bind_params(*stmt, body.params);
   stmt->step();
   return stmt->get_int64(0);
 }
 
-// The ids of the first offset + limit matching files in sort order, found by
-// walking an index in that order and testing each file against the name ids.
-// Nullopt when the matches are few or sparse enough that reading and sorting
-// them is cheaper.
-std::optional<std::vector<std::int64_t>> walk_sorted_files(sqlite::Connection& conn,
-                                                           const SearchCriteria& c) {
+// The files a sorted page is chosen from, as ids from the name indexes: with
+// many matches, the first offset + limit in sort order, found by walking the
+// sort column's index and testing each file against the name ids; otherwise
+// every match, when they are few enough to list. Nullopt leaves the page
+// statement to match the names itself.
+std::optional<std::vector<std::int64_t>> sorted_page_file_ids(sqlite::Connection& conn,
+                                                              const SearchCriteria& c) {
   if (!c.has_sort || !c.include_files) return std::nullopt;
-  const auto walk = file_sort_walk_statement(c);
   const auto names = file_name_id_statement(c);
-  if (!walk || !names) return std::nullopt;
-  const auto max_id = max_file_id(conn);
-  if (!max_id) return std::nullopt;
+  if (!names) return std::nullopt;
+  const auto walk = file_sort_walk_statement(c);
   const auto& limits = plan_thresholds();
-  IdSet matching(*max_id);
+  const auto max_id = walk ? max_file_id(conn) : std::nullopt;
+  std::optional<IdSet> matching;
+  if (max_id) matching.emplace(*max_id);
+  std::vector<std::int64_t> ids;
   std::int64_t matches = 0;
   {
     auto stmt = conn.cached(names->sql);
     bind_params(*stmt, names->params);
     while (stmt->step()) {
-      matching.add(stmt->get_int64(0));
-      ++matches;
+      const std::int64_t id = stmt->get_int64(0);
+      if (matching) matching->add(id);
+      if (++matches <= limits.max_id_list) {
+        ids.push_back(id);
+      } else if (!matching) {
+        break;  // too many to list, and no walk to take
+      }
     }
   }
-  if (matches < limits.few_matches) return std::nullopt;
+  const auto listed = [&]() -> std::optional<std::vector<std::int64_t>> {
+    if (matches > limits.max_id_list) return std::nullopt;
+    return std::move(ids);
+  };
+  if (!matching || matches == 0) return listed();
   const std::int64_t window = c.limit + c.offset;
   // Rows walked per match found, as the share of matches in the catalog says.
-  if (window * (*max_id / matches + 1) > limits.max_walk_rows) return std::nullopt;
+  const std::int64_t expected = window * (*max_id / matches + 1);
+  if (expected > limits.max_walk_rows || limits.walk_cost_factor * expected > matches) {
+    return listed();
+  }
   struct Hit {
     std::int64_t id;
     std::optional<std::int64_t> value;
@@ -183,12 +193,12 @@ std::optional<std::vector<std::int64_t>> walk_sorted_files(sqlite::Connection& c
   auto stmt = conn.cached(walk->sql);
   bind_params(*stmt, walk->params);
   while (stmt->step()) {
-    if (++walked > limits.max_walk_rows) return std::nullopt;
+    if (++walked > limits.max_walk_rows) return listed();
     const std::int64_t id = stmt->get_int64(0);
     const auto value = stmt->get_opt_int64(1);
     // Past the window only the rest of the last value's run can still enter.
     if (static_cast<std::int64_t>(hits.size()) >= window && value != hits.back().value) break;
-    if (matching.contains(id)) hits.push_back({id, value});
+    if (matching->contains(id)) hits.push_back({id, value});
   }
   // Equal values are ordered by id.
   for (auto run = hits.begin(); run != hits.end();) {
@@ -196,11 +206,11 @@ std::optional<std::vector<std::int64_t>> walk_sorted_files(sqlite::Connection& c
     std::sort(run, end, [](const Hit& a, const Hit& b) { return a.id < b.id; });
     run = end;
   }
-  std::vector<std::int64_t> ids;
+  std::vector<std::int64_t> page;
   for (std::size_t k = 0; k < hits.size() && static_cast<std::int64_t>(k) < window; ++k) {
-    ids.push_back(hits[k].id);
+    page.push_back(hits[k].id);
   }
-  return ids;
+  return page;
 }
 
 }  // namespace
@@ -210,8 +220,8 @@ std::vector<SearchItem> db_search_files(const db::Catalog& catalog,
   auto& conn = thread_read_connection(catalog);
   if (has_no_criteria(request)) return {};
   const auto criteria = derive_criteria(conn, request);
-  const auto walked = walk_sorted_files(conn, criteria);
-  const auto statement = build_search_statement(criteria, walked ? &*walked : nullptr);
+  const auto file_ids = sorted_page_file_ids(conn, criteria);
+  const auto statement = build_search_statement(criteria, file_ids ? &*file_ids : nullptr);
   if (!statement) return {};
   auto stmt = conn.cached(statement->sql);
   bind_params(*stmt, statement->params);

@@ -456,6 +456,19 @@ std::vector<SqlPart> file_filter_id_statements(const SearchCriteria& c) {
   return out;
 }
 
+SqlPart file_part_body_for_ids(const SearchCriteria& c, const std::vector<std::int64_t>& ids) {
+  SearchCriteria filters = c;
+  filters.file_mode = NameMode::kNone;
+  SqlPart body = file_part_body(filters, true);
+  constexpr std::string_view kSource = "FROM files f";
+  SqlPart out;
+  out.sql = "FROM json_each(?) ids CROSS JOIN files f ON f.id = ids.value" +
+            body.sql.substr(kSource.size());
+  out.params.emplace_back(nlohmann::json(ids).dump());
+  out.params.insert(out.params.end(), body.params.begin(), body.params.end());
+  return out;
+}
+
 std::optional<SqlPart> file_sort_walk_statement(const SearchCriteria& c) {
   const char* index = nullptr;
   const char* column = nullptr;
@@ -502,10 +515,7 @@ std::optional<SqlPart> build_search_statement(const SearchCriteria& c,
     if (files) {
       SqlPart body;
       if (file_ids) {
-        body.sql =
-            "FROM files f JOIN volumes v ON v.id = f.volume_id WHERE f.id IN (SELECT value FROM "
-            "json_each(?))";
-        body.params.emplace_back(nlohmann::json(*file_ids).dump());
+        body = file_part_body_for_ids(c, *file_ids);
       } else {
         body = file_part_body(c, true);
       }

@@ -65,6 +65,11 @@ struct PlanThresholds {
   // Most rows a sorted page may walk in sort order before the matches are
   // read and sorted instead.
   std::int64_t max_walk_rows = 300000;
+  // A walk is taken when this many times the rows it should read stay
+  // below the number of matches (walked rows cost about twice a match).
+  std::int64_t walk_cost_factor = 2;
+  // Most name ids handed to a statement as a list rather than matched again.
+  std::int64_t max_id_list = 200000;
 };
 PlanThresholds& plan_thresholds();
 
@@ -96,8 +101,13 @@ std::vector<SqlPart> file_filter_id_statements(const SearchCriteria& criteria);
 // either direction). Nullopt for other sorts.
 std::optional<SqlPart> file_sort_walk_statement(const SearchCriteria& criteria);
 
+// The file part over the listed files instead of the name condition (the
+// ids come from the name indexes, so their names match); keys only.
+SqlPart file_part_body_for_ids(const SearchCriteria& criteria,
+                               const std::vector<std::int64_t>& ids);
+
 // The whole page statement; nullopt when no part is built. With file_ids
-// the file part is exactly those files, already known to match.
+// the file part is over those files (see file_part_body_for_ids).
 std::optional<SqlPart> build_search_statement(
     const SearchCriteria& criteria, const std::vector<std::int64_t>* file_ids = nullptr);
 

@@ -681,13 +681,16 @@ TEST_F(SearchTest, WalkedSortedPagesAgreeWithSortedReads) {
         r.sort_by = sort;
         r.sort_direction = dir;
         const auto expected = pages(r);
-        for (std::int64_t walk_rows : {1000000, 20}) {
+        // Walks taken, walks given up for the listed ids, and for matching again.
+        for (const auto& [walk_rows, id_list] :
+             {std::pair{1000000, 200000}, std::pair{20, 200000}, std::pair{20, 0}}) {
           PlanThresholds limits;
-          limits.few_matches = 1;
+          limits.walk_cost_factor = 0;
           limits.max_walk_rows = walk_rows;
+          limits.max_id_list = id_list;
           ScopedThresholds scope(limits);
-          EXPECT_EQ(pages(r), expected)
-              << r.query << " " << sort << " " << dir << " walk rows " << walk_rows;
+          EXPECT_EQ(pages(r), expected) << r.query << " " << sort << " " << dir << " walk rows "
+                                        << walk_rows << " id list " << id_list;
         }
       }
     }
