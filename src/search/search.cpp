@@ -39,8 +39,8 @@ std::int64_t count_part(sqlite::Connection& conn, const SqlPart& body) {
   return stmt->get_int64(0);
 }
 
-// No filter but presence: every full-text id is a file row (the triggers
-// keep it so while the index is flagged ready).
+// No filter but presence: every id of the name indexes is a file row (the
+// full-text triggers keep it so while the index is flagged ready).
 bool counts_from_index_alone(const SearchCriteria& c) {
   return !c.volume_uuid && !c.exclude_system && !c.min_size && !c.max_size &&
          c.extensions.empty() && c.tag_ids.empty() && c.folder_paths.empty() && !c.after &&
