@@ -12,26 +12,6 @@ namespace velmor::search {
 
 namespace {
 
-SearchItem read_item(const sqlite::Statement& s) {
-  SearchItem item;
-  item.id = s.get_int64(0);
-  item.item_type = s.get_text(1);
-  item.volume_uuid = s.get_text(2);
-  item.volume_name = s.get_text(3);
-  item.volume_label = s.get_opt_text(4);
-  item.volume_status = s.get_text(5);
-  item.volume_root_path = s.get_text(6);
-  item.relative_path = s.get_text(7);
-  item.folder_relative_path = s.get_text(8);
-  item.name = s.get_text(9);
-  item.extension = s.get_text(10);
-  item.size_bytes = s.get_int64(11);
-  item.created_at = s.get_opt_int64(12);
-  item.modified_at = s.get_opt_int64(13);
-  item.is_present = s.get_int64(14) == 1;
-  return item;
-}
-
 std::int64_t count_part(sqlite::Connection& conn, const SqlPart& body) {
   auto stmt = conn.cached("SELECT COUNT(*) " + body.sql);
   bind_params(*stmt, body.params);
@@ -219,6 +199,8 @@ std::vector<SearchItem> db_search_files(const db::Catalog& catalog,
                                         const SearchFilesRequest& request) {
   auto& conn = thread_read_connection(catalog);
   if (has_no_criteria(request)) return {};
+  // The plan may take several statements; one read transaction gives them one snapshot.
+  sqlite::Transaction snapshot(conn);
   const auto criteria = derive_criteria(conn, request);
   const auto file_ids = sorted_page_file_ids(conn, criteria);
   const auto statement = build_search_statement(criteria, file_ids ? &*file_ids : nullptr);
@@ -226,13 +208,14 @@ std::vector<SearchItem> db_search_files(const db::Catalog& catalog,
   auto stmt = conn.cached(statement->sql);
   bind_params(*stmt, statement->params);
   std::vector<SearchItem> items;
-  while (stmt->step()) items.push_back(read_item(*stmt));
+  while (stmt->step()) items.push_back(search_item_from_row(*stmt));
   return items;
 }
 
 std::int64_t db_count_search_files(const db::Catalog& catalog, const SearchFilesRequest& request) {
   auto& conn = thread_read_connection(catalog);
   if (has_no_criteria(request)) return 0;
+  sqlite::Transaction snapshot(conn);
   const auto criteria = derive_criteria(conn, request);
   std::int64_t total = 0;
   if (criteria.include_files) {
