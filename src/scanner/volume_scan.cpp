@@ -14,6 +14,7 @@
 #include "scanner/scan_progress.h"
 #include "scanner/scan_writer.h"
 #include "scanner/tree_walk.h"
+#include "scanner/walk_ahead.h"
 #include "util/error.h"
 #include "util/text.h"
 #include "util/time.h"
@@ -132,7 +133,7 @@ WalkOutcome walk_and_index_volume(sqlite::Connection& conn, const std::string& r
     std::string root_name = root_folder_name(root_path).value_or(volume.uuid);
     ticker.start();
     auto walk_start = Clock::now();
-    walk_tree(root_path, root_name, rules, visitor);
+    walk_tree_ahead(root_path, root_name, rules, visitor);
     auto completion_start = Clock::now();
     writer.flush();
     std::string finished_at =
