@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "db/volume_records.h"
+#include "scanner/log_checkpointer.h"
 #include "scanner/path_rules.h"
 #include "scanner/scan_control.h"
 #include "scanner/scan_completion.h"
@@ -196,6 +197,7 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
                       target.index_store_created};
   std::optional<WalkOutcome> outcome;
   try {
+    LogCheckpointer checkpointer(env.catalog);
     outcome = walk_and_index_volume(conn, root_path, extra_excluded, volume, scan_id, mark_missing, ticker,
                                     env.skip_unchanged, env.timings);
   } catch (const std::exception&) {
