@@ -75,13 +75,17 @@ bool same_text(const sqlite::Statement& s, int col, const std::string& v) {
   return sqlite3_column_type(s.raw(), col) == SQLITE_TEXT && s.get_text(col) == v;
 }
 
-std::string batch_sql(std::size_t rows, bool skip_unchanged) {
+std::string values_sql(std::size_t rows) {
   std::string sql = kFileInsertHead;
   for (std::size_t i = 0; i < rows; ++i) {
     if (i > 0) sql += ", ";
     sql += "(?,?,?,?,?,?,?,?,?,?,?,?,?)";
   }
-  sql += kFileConflict;
+  return sql;
+}
+
+std::string batch_sql(std::size_t rows, bool skip_unchanged) {
+  std::string sql = values_sql(rows) + kFileConflict;
   if (skip_unchanged) sql += kFileChanged;
   return sql;
 }
@@ -130,6 +134,9 @@ void ScanWriter::begin() {
     folder_upsert_ = conn_.prepare(std::string(kFolderUpsert) + kFolderChanged);
     folder_touch_ = conn_.prepare(kFolderTouch);
     skip_batch_ = conn_.prepare(kFileSequenceSkip);
+    auto any = conn_.prepare("SELECT EXISTS (SELECT 1 FROM files WHERE volume_id = ?1)");
+    any.bind(1, volume_id_);
+    files_new_ = any.step() && any.get_int64(0) == 0;
   } else {
     folder_upsert_ = conn_.prepare(kFolderUpsert);
     folder_id_ = conn_.prepare(kFolderIdAfterWrite);
@@ -343,6 +350,8 @@ void ScanWriter::write_batch_direct() {
     return;
   }
 
+  if (files_new_ && insert_new_batch()) return;
+
   // The touch comes first: it takes the write lock, so the rows it returns
   // stay as they are until the upsert.
   std::unordered_map<std::string, Old> old;
@@ -405,6 +414,41 @@ void ScanWriter::write_batch_direct() {
     }
   }
   pending_.clear();
+}
+
+// With no row of the volume an upsert inserts every row and takes one id for
+// each, as a plain insert does. A row that exists after all (written by
+// someone else meanwhile) fails the insert as a whole; that batch and the
+// rest go the upsert's way.
+bool ScanWriter::insert_new_batch() {
+  const std::size_t rows = pending_.size();
+  sqlite::Statement odd;
+  sqlite::Statement* stmt = &odd;
+  if (rows == kFileBatchRows) {
+    if (!full_insert_.raw()) full_insert_ = conn_.prepare(values_sql(rows) + " RETURNING id, relative_path");
+    stmt = &full_insert_;
+  } else {
+    odd = conn_.prepare(values_sql(rows) + " RETURNING id, relative_path");
+  }
+  std::unordered_map<std::string, std::int64_t> written;
+  try {
+    bind_batch(*stmt);
+    while (stmt->step()) written.emplace(stmt->get_text(1), stmt->get_int64(0));
+    stmt->reset();
+  } catch (const sqlite::SqliteError& e) {
+    stmt->reset();
+    if (e.code() != SQLITE_CONSTRAINT_UNIQUE) throw;
+    files_new_ = false;
+    return false;
+  }
+  for (const auto& r : pending_) {
+    auto w = written.find(r.relative_path);
+    if (w == written.end()) throw sqlite::SqliteError(kNoRowsMessage, SQLITE_DONE);
+    seen_file_ids_.push_back(w->second);
+    file_fts_.push_back({false, false, w->second, r.normalized_name, int_text(r.modified_at)});
+  }
+  pending_.clear();
+  return true;
 }
 
 void ScanWriter::write_fts() {

@@ -79,6 +79,7 @@ class ScanWriter {
   void bind_batch(sqlite::Statement& stmt);
   void write_batch();
   void write_batch_direct();
+  bool insert_new_batch();
   void write_folder_direct(const std::string& relative_path, const std::optional<std::string>& parent_path,
                            const std::string& name, int depth);
   void write_fts();
@@ -95,7 +96,10 @@ class ScanWriter {
   int batches_since_commit_ = 0;
   std::unordered_map<std::string, std::int64_t> folder_ids_;
   // Statements for full batches are kept; others are prepared per use.
-  sqlite::Statement full_batch_, full_touch_, odd_batch_, odd_touch_, skip_batch_;
+  sqlite::Statement full_batch_, full_touch_, odd_batch_, odd_touch_, skip_batch_, full_insert_;
+  // The volume had no file row when the scan began: batches are plain
+  // inserts, with no touch before them, until one meets an existing row.
+  bool files_new_ = false;
   sqlite::Statement folder_upsert_, folder_touch_, folder_id_;
   std::vector<FtsOp> file_fts_, folder_fts_;
   // Unchanged folders whose upsert was left out: each would have taken one

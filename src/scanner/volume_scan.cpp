@@ -8,12 +8,14 @@
 #include <fmt/format.h>
 
 #include "db/volume_records.h"
+#include "scanner/log_checkpointer.h"
 #include "scanner/path_rules.h"
 #include "scanner/scan_control.h"
 #include "scanner/scan_completion.h"
 #include "scanner/scan_progress.h"
 #include "scanner/scan_writer.h"
 #include "scanner/tree_walk.h"
+#include "scanner/walk_ahead.h"
 #include "util/error.h"
 #include "util/text.h"
 #include "util/time.h"
@@ -132,7 +134,7 @@ WalkOutcome walk_and_index_volume(sqlite::Connection& conn, const std::string& r
     std::string root_name = root_folder_name(root_path).value_or(volume.uuid);
     ticker.start();
     auto walk_start = Clock::now();
-    walk_tree(root_path, root_name, rules, visitor);
+    walk_tree_ahead(root_path, root_name, rules, visitor);
     auto completion_start = Clock::now();
     writer.flush();
     std::string finished_at =
@@ -195,6 +197,7 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
                       target.index_store_created};
   std::optional<WalkOutcome> outcome;
   try {
+    LogCheckpointer checkpointer(env.catalog);
     outcome = walk_and_index_volume(conn, root_path, extra_excluded, volume, scan_id, mark_missing, ticker,
                                     env.skip_unchanged, env.timings);
   } catch (const std::exception&) {
