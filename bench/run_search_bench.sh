@@ -6,7 +6,7 @@
 set -eu
 BUILD=${1:-build}
 FILES=${2:-10000000}
-DATA=${BENCH_DATA:-/work/bench-data}
+DATA=${VELMOR_BENCH_DATA:-/work/bench-data}
 NAME="search-${FILES}"
 mkdir -p "$DATA"
 if [ ! -f "$DATA/$NAME.sqlite3" ] || [ ! -f "$DATA/$NAME.done" ]; then
