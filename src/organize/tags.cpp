@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "util/json.h"
 #include "util/sqlite_row.h"
 #include "util/text.h"
 #include "util/time.h"
@@ -38,7 +39,7 @@ nlohmann::ordered_json to_json(const Tag& tag) {
   nlohmann::ordered_json j;
   j["id"] = tag.id;
   j["name"] = tag.name;
-  j["color"] = tag.color ? nlohmann::ordered_json(*tag.color) : nlohmann::ordered_json(nullptr);
+  j["color"] = util::json_or_null(tag.color);
   j["itemCount"] = tag.item_count;
   j["createdAt"] = tag.created_at;
   j["updatedAt"] = tag.updated_at;

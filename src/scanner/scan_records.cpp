@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "util/json.h"
+
 namespace velmor::scanner {
 
 namespace {
@@ -40,7 +42,7 @@ nlohmann::ordered_json to_json(const ScanProgressPayload& p) {
   j["scannedFolders"] = p.scanned_folders;
   j["scannedBytes"] = p.scanned_bytes;
   j["estimatedProgress"] = p.estimated_progress ? float_json(*p.estimated_progress) : nullptr;
-  j["currentPath"] = p.current_path ? nlohmann::ordered_json(*p.current_path) : nullptr;
+  j["currentPath"] = util::json_or_null(p.current_path);
   return j;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "util/json.h"
+
 #include <fmt/format.h>
 
 namespace velmor::tasks {
@@ -26,11 +28,11 @@ nlohmann::ordered_json to_json(const TaskStatus& t) {
   j["taskType"] = t.task_type;
   j["status"] = t.status;
   j["progress"] = progress_json(t.progress);
-  j["message"] = t.message ? nlohmann::ordered_json(*t.message) : nullptr;
-  j["error"] = t.error ? nlohmann::ordered_json(*t.error) : nullptr;
+  j["message"] = util::json_or_null(t.message);
+  j["error"] = util::json_or_null(t.error);
   j["startedAt"] = t.started_at;
-  j["finishedAt"] = t.finished_at ? nlohmann::ordered_json(*t.finished_at) : nullptr;
-  j["result"] = t.result ? nlohmann::ordered_json(*t.result) : nullptr;
+  j["finishedAt"] = util::json_or_null(t.finished_at);
+  j["result"] = util::json_or_null(t.result);
   return j;
 }
 
