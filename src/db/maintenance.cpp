@@ -129,11 +129,10 @@ std::optional<std::int64_t> find_folder_id(const Catalog& catalog, const std::st
   auto conn = open_catalog_connection(catalog);
   auto volume_id =
       conn.query_one<std::int64_t>("SELECT id FROM volumes WHERE uuid = ?1", volume_uuid);
-  std::string path = util::trim_unicode(relative_path);
-  while (!path.empty() && path.back() == '/') path.pop_back();
-  if (path.empty() || path == ".") return std::nullopt;
+  const auto path = util::folder_path_below_root(relative_path);
+  if (!path) return std::nullopt;
   return conn.query_optional<std::int64_t>(
-      "SELECT id FROM folders WHERE volume_id = ?1 AND relative_path = ?2", volume_id, path);
+      "SELECT id FROM folders WHERE volume_id = ?1 AND relative_path = ?2", volume_id, *path);
 }
 
 }  // namespace velmor::db

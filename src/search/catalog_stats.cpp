@@ -17,9 +17,9 @@ FolderStats db_get_folder_stats(const db::Catalog& catalog, const std::string& v
   auto conn = db::open_catalog_connection(catalog);
   const auto volume_id =
       conn.query_one<std::int64_t>("SELECT id FROM volumes WHERE uuid = ?1", volume_uuid);
-  std::string path = util::trim_unicode(folder_relative_path);
-  while (!path.empty() && path.back() == '/') path.pop_back();
-  if (path.empty() || path == ".") throw Error("Root folder has no stats");
+  const auto below_root = util::folder_path_below_root(folder_relative_path);
+  if (!below_root) throw Error("Root folder has no stats");
+  const std::string& path = *below_root;
   // Exact byte prefix: the folder itself, or "path/" followed by anything.
   constexpr const char* kSubtree =
       "volume_id = ?1 AND (relative_path = ?2 OR (relative_path >= ?2 || '/' AND "

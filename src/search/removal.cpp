@@ -32,9 +32,9 @@ bool db_delete_file_entries(const db::Catalog& catalog, std::int64_t file_id) {
 
 bool db_delete_folder_entries(const db::Catalog& catalog, const std::string& volume_uuid,
                               const std::string& folder_path) {
-  std::string path = util::trim_unicode(folder_path);
-  while (!path.empty() && path.back() == '/') path.pop_back();
-  if (path.empty() || path == ".") throw Error("Cannot delete root folder");
+  const auto below_root = util::folder_path_below_root(folder_path);
+  if (!below_root) throw Error("Cannot delete root folder");
+  const std::string& path = *below_root;
 
   auto conn = db::open_catalog_connection(catalog);
   const auto volume_id =

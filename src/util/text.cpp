@@ -153,6 +153,13 @@ std::optional<std::string> trim_to_optional(const std::optional<std::string>& te
   return trimmed;
 }
 
+std::optional<std::string> folder_path_below_root(std::string_view path) {
+  std::string out = trim_unicode(path);
+  while (!out.empty() && out.back() == '/') out.pop_back();
+  if (out.empty() || out == ".") return std::nullopt;
+  return out;
+}
+
 std::string ascii_lower(std::string_view text) {
   std::string out;
   out.reserve(text.size());

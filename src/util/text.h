@@ -29,4 +29,8 @@ std::string unicode_lower(std::string_view text);
 // lower-cased. Changing the table means recomputing every stored normalised name.
 std::string normalize_name(std::string_view name);
 
+// A folder path argument as the catalog stores it: trimmed, every trailing "/"
+// removed; absent when that leaves the root folder ("" or ".").
+std::optional<std::string> folder_path_below_root(std::string_view path);
+
 }  // namespace velmor::util
