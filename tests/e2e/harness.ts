@@ -160,21 +160,37 @@ export interface App {
   close(): Promise<void>;
 }
 
-/** Starts a driver on a fresh catalog and a fresh Chromium profile bridged to it. */
-export async function startApp(options: { locale?: string; volumesFile?: string } = {}): Promise<App> {
+/** A fresh Chromium profile serving ui/dist, with the bridge script installed over a transport. */
+export interface BrowserSession {
+  context: BrowserContext;
+  page: Page;
+  /** Requests for anything outside the app's own origin (each one was refused). */
+  foreignRequests: string[];
+  consoleErrors: string[];
+  close(): Promise<void>;
+}
+
+/**
+ * Opens Chromium on the app's origin. `transport` is the name of a Node function exposed to the
+ * page; the bridge script posts every request {cmd, args} to it and awaits the reply.
+ */
+export async function openBrowser(options: {
+  locale?: string;
+  transport: { name: string; handle: (message: { cmd: string; args?: Record<string, unknown> }) => Promise<DriverReply> };
+  viewport?: { width: number; height: number };
+}): Promise<BrowserSession> {
   if (!existsSync(path.join(DIST_DIR, 'index.html'))) {
     throw new Error(`${DIST_DIR} has no build: run "npm run build" in ui/ first`);
   }
   const require = createRequire(path.join(UI_DIR, 'package.json'));
   const { chromium } = require('playwright-core') as typeof import('playwright-core');
-  const driver = new Driver({ volumesFile: options.volumesFile });
   const profile = mkdtempSync(path.join(tmpdir(), 'velmor-e2e-profile-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath(),
     headless: true,
     args: CHROMIUM_FLAGS,
     locale: options.locale ?? 'it-IT',
-    viewport: { width: 1400, height: 860 },
+    viewport: options.viewport ?? { width: 1400, height: 860 },
   });
   const foreignRequests: string[] = [];
   const consoleErrors: string[] = [];
@@ -197,13 +213,13 @@ export async function startApp(options: { locale?: string; volumesFile?: string 
     });
   });
 
-  await context.exposeBinding('__velmorDriverPost', async (_source, message: { cmd: string; args?: Record<string, unknown> }) =>
-    driver.request(message.cmd, message.args ?? {}),
+  await context.exposeBinding(options.transport.name, async (_source, message: { cmd: string; args?: Record<string, unknown> }) =>
+    options.transport.handle(message),
   );
   const bridgeScript = readFileSync(path.join(UI_DIR, 'bridge/velmor-bridge.js'), 'utf8');
   await context.addInitScript({
     content: [
-      'window.__velmorTransport = (message) => window.__velmorDriverPost(message);',
+      `window.__velmorTransport = (message) => window.${options.transport.name}(message);`,
       'window.__cspViolations = [];',
       "document.addEventListener('securitypolicyviolation', (e) => window.__cspViolations.push(e.violatedDirective + ' ' + e.blockedURI));",
       bridgeScript,
@@ -216,19 +232,58 @@ export async function startApp(options: { locale?: string; volumesFile?: string 
   });
   page.on('pageerror', (error) => consoleErrors.push(String(error)));
 
-  const stopEvents = driver.onEvent((event) => {
-    for (const open of context.pages()) {
-      void open.evaluate((m) => (window as any).__VELMOR__?.__emit(m), event).catch(() => {});
-    }
-  });
-
   return {
-    context, page, driver, foreignRequests, consoleErrors,
+    context, page, foreignRequests, consoleErrors,
+    async close() {
+      await context.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+/** Hands one bridge event to every open page, as the shell does. */
+export async function emitToPages(context: BrowserContext, event: DriverEvent): Promise<void> {
+  await Promise.all(
+    context.pages().map((open) => open.evaluate((m) => (window as any).__VELMOR__?.__emit(m), event).catch(() => {})),
+  );
+}
+
+export interface StartAppOptions {
+  locale?: string;
+  volumesFile?: string;
+  viewport?: { width: number; height: number };
+  /** Host services the test answers itself (e.g. 'plugin:dialog|open'); every other command goes to the core. */
+  host?: Record<string, (args: Record<string, unknown>) => unknown>;
+}
+
+/** Starts a driver on a fresh catalog and a fresh Chromium profile bridged to it. */
+export async function startApp(options: StartAppOptions = {}): Promise<App> {
+  const driver = new Driver({ volumesFile: options.volumesFile });
+  const host = options.host ?? {};
+  const session = await openBrowser({
+    locale: options.locale,
+    viewport: options.viewport,
+    transport: {
+      name: '__velmorDriverPost',
+      handle: async (message) => {
+        const service = host[message.cmd];
+        if (!service) return driver.request(message.cmd, message.args ?? {});
+        try {
+          return { ok: true, value: (await service(message.args ?? {})) ?? null };
+        } catch (failure) {
+          return { ok: false, error: failure instanceof Error ? failure.message : String(failure) };
+        }
+      },
+    },
+  });
+  const stopEvents = driver.onEvent((event) => void emitToPages(session.context, event));
+  return {
+    context: session.context, page: session.page, driver,
+    foreignRequests: session.foreignRequests, consoleErrors: session.consoleErrors,
     async close() {
       stopEvents();
-      await context.close();
+      await session.close();
       await driver.close();
-      rmSync(profile, { recursive: true, force: true });
     },
   };
 }
