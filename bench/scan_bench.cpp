@@ -46,7 +46,7 @@ class CountingVisitor final : public scanner::WalkVisitor {
   std::uint64_t files = 0, folders = 0, bytes = 0;
 };
 
-class NullSink final : public state::EventSink {
+class NullSink final : public ports::EventSink {
  public:
   void emit(const std::string&, const nlohmann::ordered_json&) override { ++events; }
   int events = 0;

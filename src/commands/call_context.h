@@ -11,7 +11,7 @@
 #include "commands/args.h"
 #include "commands/invocation.h"
 #include "state/app_state.h"
-#include "state/ports.h"
+#include "ports/app_handle.h"
 
 namespace velmor::commands {
 
@@ -24,7 +24,7 @@ class ArgumentError : public Error {
 
 class CallContext {
  public:
-  CallContext(const Invocation& invocation, state::AppHandle& app,
+  CallContext(const Invocation& invocation, ports::AppHandle& app,
               std::shared_ptr<state::AppState> state)
       : invocation_(invocation), app_(app), state_(std::move(state)) {}
 
@@ -33,7 +33,7 @@ class CallContext {
   // The registered AppState; throws the missing-state error when there is none.
   state::AppState& state();
   std::shared_ptr<state::AppState> shared_state();
-  state::AppHandle& app() { return app_; }
+  ports::AppHandle& app() { return app_; }
 
   std::string text(const char* key);
   std::int64_t integer(const char* key);
@@ -52,7 +52,7 @@ class CallContext {
   auto framed(const char* key, Fn&& fn) -> decltype(fn());
 
   const Invocation& invocation_;
-  state::AppHandle& app_;
+  ports::AppHandle& app_;
   std::shared_ptr<state::AppState> state_;
 };
 

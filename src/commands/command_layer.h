@@ -14,7 +14,7 @@ namespace velmor::commands {
 class CommandLayer {
  public:
   // `app` and `volumes` (and the cache and clock when given) outlive the layer.
-  CommandLayer(state::AppHandle& app, std::shared_ptr<state::AppState> state,
+  CommandLayer(ports::AppHandle& app, std::shared_ptr<state::AppState> state,
                const volumes::VolumeServices& volumes,
                volumes::ConnectedVolumeCache* volume_cache = nullptr,
                const MonotonicClock* clock = nullptr)

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "commands/test_dispatch.h"
+#include "testing/test_dispatch.h"
 
 namespace fs = std::filesystem;
 

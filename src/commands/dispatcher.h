@@ -17,7 +17,7 @@
 #include "commands/invocation.h"
 #include "commands/json_out.h"
 #include "state/app_state.h"
-#include "state/ports.h"
+#include "ports/app_handle.h"
 #include "util/clock.h"
 
 namespace velmor::volumes {
@@ -35,7 +35,7 @@ using Handler = std::function<OutJson(CallContext&)>;
 
 // What command bodies reach besides AppState. Outlives the dispatcher.
 struct CommandEnv {
-  state::AppHandle& app;
+  ports::AppHandle& app;
   BlockingPool& pool;
   // The mount list and path resolution (the fake one in tests and the driver).
   const volumes::VolumeServices& volumes;

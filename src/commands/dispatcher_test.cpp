@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "commands/test_dispatch.h"
+#include "testing/test_dispatch.h"
 
 namespace velmor::commands {
 namespace {

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "commands/preview.h"
-#include "commands/test_dispatch.h"
+#include "testing/test_dispatch.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@ namespace velmor::commands {
 void register_scan_commands(CommandRegistrar& r) {
   const volumes::VolumeServices& services = r.env().volumes;
   r.add("scan_volume", [&services](CallContext& ctx) -> OutJson {
-    state::AppHandle& app = ctx.app();
+    ports::AppHandle& app = ctx.app();
     auto st = ctx.shared_state();
     auto v = ctx.request(records::kScanVolumeRequest);
     scanner::ScanVolumeRequest request{text_at(v, 0), opt_texts_at(v, 1), opt_bool_at(v, 2)};

@@ -12,7 +12,7 @@ namespace velmor::commands {
 void register_task_commands(CommandRegistrar& r) {
   BlockingPool& pool = r.env().pool;
   r.add("delete_volume_async", [&pool](CallContext& ctx) -> OutJson {
-    state::AppHandle& app = ctx.app();
+    ports::AppHandle& app = ctx.app();
     auto st = ctx.shared_state();
     const std::string volume_uuid = ctx.text("volumeUuid");
     const tasks::TaskStatus task =

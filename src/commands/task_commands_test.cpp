@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "commands/test_dispatch.h"
+#include "testing/test_dispatch.h"
 
 namespace velmor::commands {
 namespace {

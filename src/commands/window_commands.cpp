@@ -8,8 +8,8 @@ namespace velmor::commands {
 
 namespace {
 
-state::MainWindow& main_window(CallContext& ctx) {
-  state::MainWindow* window = ctx.app().main_window();
+ports::MainWindow& main_window(CallContext& ctx) {
+  ports::MainWindow* window = ctx.app().main_window();
   if (window == nullptr) throw Error("Main window not found");
   return *window;
 }
@@ -73,7 +73,7 @@ void register_window_commands(CommandRegistrar& r) {
   r.add("toggle_main_window_fullscreen", toggle_maximize);
   r.add("set_tray_icon_visible", [](CallContext& ctx) -> OutJson {
     const bool visible = ctx.boolean("visible");
-    state::Tray* tray = ctx.app().tray();
+    ports::Tray* tray = ctx.app().tray();
     if (tray == nullptr) throw Error("Tray icon not found");
     tray->set_visible(visible);
     return nullptr;

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "organize/note_writer.h"
+#include "db/note_writer.h"
 #include "util/error.h"
 #include "util/text.h"
 #include "util/time.h"
@@ -41,7 +41,7 @@ AddVolumeResult register_volume(const Catalog& catalog, const AddVolumeRequest& 
         identified.total_space, size, modified, created, now);
     id = conn.last_insert_rowid();
   }
-  if (request.note) organize::write_note(conn, "volume", id, *request.note);
+  if (request.note) write_note(conn, "volume", id, *request.note);
   return AddVolumeResult{get_volume_record(conn, id), known.has_value()};
 }
 
@@ -69,7 +69,7 @@ Volume update_volume_settings(const Catalog& catalog, const UpdateVolumeMetadata
       "UPDATE volumes SET label = ?1, color = ?2, storage_type = ?3, index_store_size = ?4, "
       "index_store_modified = ?5, index_store_created = ?6, updated_at = ?7 WHERE id = ?8",
       label, color, storage_type, size, modified, created, now, *id);
-  organize::write_note(conn, "volume", *id, request.note.value_or(""));
+  write_note(conn, "volume", *id, request.note.value_or(""));
   return get_volume_record(conn, *id);
 }
 

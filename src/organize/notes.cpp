@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "organize/note_writer.h"
+#include "db/note_writer.h"
 #include "organize/tag_assignment.h"
 #include "util/text.h"
 
@@ -59,7 +59,7 @@ std::optional<Note> db_upsert_note(const db::Catalog& catalog, const UpsertNoteR
   auto conn = db::open_catalog_connection(catalog);
   std::string type = parse_note_entity_type(request.entity_type);
   ensure_note_entity_exists(conn, type, request.entity_id);
-  write_note(conn, type, request.entity_id, request.body);
+  db::write_note(conn, type, request.entity_id, request.body);
   return read_note(conn, type, request.entity_id);
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "organize/test_catalog.h"
+#include "testing/organize_catalog.h"
 
 namespace velmor::organize {
 namespace {

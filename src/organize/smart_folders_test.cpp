@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "organize/tags.h"
-#include "organize/test_catalog.h"
+#include "testing/organize_catalog.h"
 
 namespace velmor::organize {
 namespace {

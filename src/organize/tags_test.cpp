@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "organize/tag_assignment.h"
-#include "organize/test_catalog.h"
+#include "testing/organize_catalog.h"
 
 namespace velmor::organize {
 namespace {

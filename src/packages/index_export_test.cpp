@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "packages/package_reader.h"
-#include "packages/sample_catalog.h"
+#include "testing/sample_catalog.h"
 #include "testing/catalog_fixture.h"
 #include "testing/message_of.h"
 #include "util/error.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "packages/package_writer.h"
-#include "packages/sample_packages.h"
+#include "testing/sample_packages.h"
 #include "testing/temp_dir.h"
 #include "util/error.h"
 

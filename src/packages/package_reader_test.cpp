@@ -6,7 +6,7 @@
 #include <string>
 
 #include "packages/package_writer.h"
-#include "packages/sample_packages.h"
+#include "testing/sample_packages.h"
 #include "util/error.h"
 
 namespace velmor::packages {

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "packages/package_reader.h"
-#include "packages/sample_packages.h"
+#include "testing/sample_packages.h"
 #include "util/error.h"
 
 namespace velmor::packages {

@@ -16,7 +16,7 @@ std::optional<float> estimate_progress(std::uint64_t scanned_bytes, std::int64_t
   return static_cast<float>(p);
 }
 
-void emit_scan_progress(state::EventSink& events, const ScanProgressPayload& payload) {
+void emit_scan_progress(ports::EventSink& events, const ScanProgressPayload& payload) {
   try {
     events.emit(kScanProgressEvent, to_json(payload));
   } catch (const std::exception& e) {
@@ -24,7 +24,7 @@ void emit_scan_progress(state::EventSink& events, const ScanProgressPayload& pay
   }
 }
 
-ProgressTicker::ProgressTicker(const MonotonicClock& clock, state::EventSink& events,
+ProgressTicker::ProgressTicker(const MonotonicClock& clock, ports::EventSink& events,
                                const std::atomic<std::uint64_t>& scan_epoch, std::uint64_t started_epoch, const std::string& volume_uuid,
                                std::int64_t scan_id, std::int64_t device_total_space)
     : clock_(clock),

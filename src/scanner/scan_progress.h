@@ -11,7 +11,7 @@
 
 #include "scanner/scan_control.h"
 #include "scanner/scan_records.h"
-#include "state/event_sink.h"
+#include "ports/event_sink.h"
 #include "util/clock.h"
 
 namespace velmor::scanner {
@@ -22,13 +22,13 @@ std::optional<float> estimate_progress(std::uint64_t scanned_bytes, std::int64_t
 
 // Sends the event; a failure of the sink becomes the line
 // "Cannot emit scan progress event: {}" on standard error.
-void emit_scan_progress(state::EventSink& events, const ScanProgressPayload& payload);
+void emit_scan_progress(ports::EventSink& events, const ScanProgressPayload& payload);
 
 inline constexpr const char* kScanCancelledMessage = "Scan cancelled";
 
 class ProgressTicker {
  public:
-  ProgressTicker(const MonotonicClock& clock, state::EventSink& events,
+  ProgressTicker(const MonotonicClock& clock, ports::EventSink& events,
                  const std::atomic<std::uint64_t>& scan_epoch, std::uint64_t started_epoch, const std::string& volume_uuid, std::int64_t scan_id,
                  std::int64_t device_total_space);
 
@@ -46,7 +46,7 @@ class ProgressTicker {
   void due(const ScanCounters& counters, std::string_view current_path);
 
   const MonotonicClock& clock_;
-  state::EventSink& events_;
+  ports::EventSink& events_;
   const std::atomic<std::uint64_t>& scan_epoch_;
   std::uint64_t started_epoch_;
   const std::string& volume_uuid_;

@@ -12,7 +12,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class RecordingSink : public state::EventSink {
+class RecordingSink : public ports::EventSink {
  public:
   void emit(const std::string& event, const nlohmann::ordered_json& payload) override {
     events.emplace_back(event, payload);
@@ -20,7 +20,7 @@ class RecordingSink : public state::EventSink {
   std::vector<std::pair<std::string, nlohmann::ordered_json>> events;
 };
 
-class FailingSink : public state::EventSink {
+class FailingSink : public ports::EventSink {
  public:
   void emit(const std::string&, const nlohmann::ordered_json&) override { throw Error("window gone"); }
 };

@@ -13,7 +13,7 @@
 
 #include "db/catalog.h"
 #include "scanner/scan_records.h"
-#include "state/event_sink.h"
+#include "ports/event_sink.h"
 #include "util/clock.h"
 #include "volumes/volume_services.h"
 
@@ -30,7 +30,7 @@ struct ScanTimings {
 // shared cancel epoch (AppState::scan_epoch) and the mounted disks.
 struct ScanEnvironment {
   db::Catalog catalog;
-  state::EventSink& events;
+  ports::EventSink& events;
   std::atomic<std::uint64_t>& scan_epoch;
   const volumes::VolumeServices& volumes;
   const MonotonicClock& clock = SteadyClock::instance();

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using velmor::testing::TempDir;
 
 
-class RecordingSink : public state::EventSink {
+class RecordingSink : public ports::EventSink {
  public:
   void emit(const std::string& event, const nlohmann::ordered_json& payload) override {
     events.emplace_back(event, payload);

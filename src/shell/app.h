@@ -10,13 +10,13 @@
 
 namespace velmor::shell {
 
-class MainWindow;
-class Tray;
-class Notifier;
+class ShellWindow;
+class TrayIndicator;
+class NotificationService;
 
 }  // namespace velmor::shell
 
-namespace velmor::state {
+namespace velmor::ports {
 class EventSink;
 }
 
@@ -30,10 +30,10 @@ struct ShellFlags {
 };
 
 struct App {
-  MainWindow* window = nullptr;  // null until created, and in tests
-  Tray* tray = nullptr;
-  state::EventSink* events = nullptr;
-  Notifier* notifier = nullptr;
+  ShellWindow* window = nullptr;  // null until created, and in tests
+  TrayIndicator* tray = nullptr;
+  ports::EventSink* events = nullptr;
+  NotificationService* notifier = nullptr;
   ShellFlags flags;
   std::function<void(int code)> exit;  // ends the event loop and the process with `code`
 };

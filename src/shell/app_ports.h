@@ -1,4 +1,4 @@
-// The desktop side as the command layer reaches it (state::AppHandle): the
+// The desktop side as the command layer reaches it (ports::AppHandle): the
 // main window, the tray item, notifications, the opener and events, over GTK.
 // Callable from any thread: window and tray work is carried out on the main
 // thread and waited for.
@@ -7,20 +7,20 @@
 #include <memory>
 
 #include "shell/app.h"
-#include "state/ports.h"
+#include "ports/app_handle.h"
 
 namespace velmor::shell {
 
-class ShellAppHandle : public state::AppHandle {
+class ShellAppHandle : public ports::AppHandle {
  public:
   explicit ShellAppHandle(App& app);
   ~ShellAppHandle() override;
 
-  state::EventSink& events() override;
-  state::MainWindow* main_window() override;
-  state::Tray* tray() override;
-  state::Notifier& notifier() override;
-  state::Opener& opener() override;
+  ports::EventSink& events() override;
+  ports::MainWindow* main_window() override;
+  ports::Tray* tray() override;
+  ports::Notifier& notifier() override;
+  ports::Opener& opener() override;
 
  private:
   struct Parts;

@@ -13,7 +13,7 @@
 #include "shell/asset_table.h"
 #include "shell/bridge.h"
 #include "shell/main_thread.h"
-#include "shell/main_window.h"
+#include "shell/shell_window.h"
 #include "shell/notifier.h"
 #include "shell/opener.h"
 #include "shell/permissions.h"
@@ -67,7 +67,7 @@ struct Running {
   std::unique_ptr<DesktopNotifier> notifier;
   std::unique_ptr<ShellServices> services;
   std::unique_ptr<Bridge> bridge;
-  std::unique_ptr<MainWindow> window;
+  std::unique_ptr<ShellWindow> window;
   std::unique_ptr<ShellAppHandle> handle;
   std::unique_ptr<CommandHandler> commands;
   SetupParts parts;
@@ -80,7 +80,7 @@ struct Running {
 // The loop's first ready event: the window of the configuration, then setup.
 gboolean on_ready(gpointer data) {
   auto* r = static_cast<Running*>(data);
-  r->window = std::make_unique<MainWindow>(r->bridge->context(), r->bridge->content_manager());
+  r->window = std::make_unique<ShellWindow>(r->bridge->context(), r->bridge->content_manager());
   r->app.window = r->window.get();
   r->bridge->attach(r->window->webview());
   r->window->load(std::string(kStartUrl).c_str());

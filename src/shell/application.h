@@ -10,13 +10,13 @@
 #include "shell/command_handler.h"
 #include "shell/setup.h"
 #include "state/app_state.h"
-#include "state/ports.h"
+#include "ports/app_handle.h"
 
 namespace velmor::shell {
 
 // Builds the program's command handler once setup has registered the state;
 // the handle reaches the window, tray, notifications, opener and events.
-using CommandFactory = std::function<std::unique_ptr<CommandHandler>(state::AppHandle& app,
+using CommandFactory = std::function<std::unique_ptr<CommandHandler>(ports::AppHandle& app,
                                                                      std::shared_ptr<state::AppState> state)>;
 
 // Without a factory every program command is answered "Command {} not found".

@@ -15,7 +15,7 @@
 
 #include "shell/command_handler.h"
 #include "shell/permissions.h"
-#include "state/event_sink.h"
+#include "ports/event_sink.h"
 
 namespace velmor::shell {
 
@@ -42,7 +42,7 @@ void route_invocation(const PermissionList& permissions, CommandHandler& service
                       const std::string& cmd, const nlohmann::json& args, std::string_view window_label, bool local,
                       Reply reply);
 
-class Bridge : public state::EventSink {
+class Bridge : public ports::EventSink {
  public:
   // `services` answers "plugin:" commands that passed the permission list;
   // the handler given to set_commands() answers every other name.

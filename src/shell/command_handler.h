@@ -1,7 +1,7 @@
 // The seam between the shell and the command layer. The bridge hands every
 // program command (a name without the "plugin:" prefix) to a CommandHandler on
 // the GTK main thread; the handler answers through the Reply, at once or later
-// from any thread. Events go the other way through state::EventSink, which the
+// from any thread. Events go the other way through ports::EventSink, which the
 // bridge implements.
 #pragma once
 

@@ -9,7 +9,7 @@ namespace {
 
 class DispatcherCommands final : public CommandHandler {
  public:
-  DispatcherCommands(state::AppHandle& app, std::shared_ptr<state::AppState> state)
+  DispatcherCommands(ports::AppHandle& app, std::shared_ptr<state::AppState> state)
       : layer_(app, std::move(state), volumes_) {}
 
   bool invoke(const std::string& cmd, const nlohmann::json& args, Reply reply) override {
@@ -35,7 +35,7 @@ class DispatcherCommands final : public CommandHandler {
 }  // namespace
 
 CommandFactory dispatcher_command_factory() {
-  return [](state::AppHandle& app, std::shared_ptr<state::AppState> state) {
+  return [](ports::AppHandle& app, std::shared_ptr<state::AppState> state) {
     return std::unique_ptr<CommandHandler>(new DispatcherCommands(app, std::move(state)));
   };
 }

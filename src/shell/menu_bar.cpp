@@ -6,9 +6,9 @@
 
 #include "shell/accelerator.h"
 #include "shell/command_handler.h"
-#include "shell/main_window.h"
+#include "shell/shell_window.h"
 #include "shell/window_control.h"
-#include "state/event_sink.h"
+#include "ports/event_sink.h"
 
 namespace velmor::shell {
 
@@ -67,7 +67,7 @@ MenuBar build_menu_bar(App& app) {
     std::string key = id;
     return item(g, label, accelerator, [a, key] { handle_menu_event(*a, key); });
   };
-  auto on_window = [a](void (*fn)(MainWindow&)) {
+  auto on_window = [a](void (*fn)(ShellWindow&)) {
     return [a, fn] {
       if (a->window) fn(*a->window);
     };
@@ -88,7 +88,7 @@ MenuBar build_menu_bar(App& app) {
         custom("open_search", "Search", "CmdOrCtrl+F"),
         custom("open_settings", "Settings", "CmdOrCtrl+,"),
         separator(),
-        item(g, "_Close", "CmdOrCtrl+W", on_window([](MainWindow& w) { w.close(); })),
+        item(g, "_Close", "CmdOrCtrl+W", on_window([](ShellWindow& w) { w.close(); })),
     });
     GtkWidget* edit = submenu("_Edit", {
         item(g, "_Undo", "CmdOrCtrl+Z", editing(WEBKIT_EDITING_COMMAND_UNDO)),
@@ -118,11 +118,11 @@ MenuBar build_menu_bar(App& app) {
         custom("nav_forward", "Forward", "Alt+Right"),
     });
     GtkWidget* window = submenu("_Window", {
-        item(g, "_Minimize", "CmdOrCtrl+M", on_window([](MainWindow& w) { w.minimize(); })),
-        item(g, "Ma_ximize", nullptr, on_window([](MainWindow& w) { w.maximize(); })),
-        item(g, "Toggle Full Screen", nullptr, on_window([](MainWindow& w) { w.toggle_fullscreen(); })),
+        item(g, "_Minimize", "CmdOrCtrl+M", on_window([](ShellWindow& w) { w.minimize(); })),
+        item(g, "Ma_ximize", nullptr, on_window([](ShellWindow& w) { w.maximize(); })),
+        item(g, "Toggle Full Screen", nullptr, on_window([](ShellWindow& w) { w.toggle_fullscreen(); })),
         separator(),
-        item(g, "_Close", "CmdOrCtrl+W", on_window([](MainWindow& w) { w.close(); })),
+        item(g, "_Close", "CmdOrCtrl+W", on_window([](ShellWindow& w) { w.close(); })),
     });
     out.bar = gtk_menu_bar_new();
     for (GtkWidget* top : {file, edit, view, navigate, window}) gtk_menu_shell_append(GTK_MENU_SHELL(out.bar), top);

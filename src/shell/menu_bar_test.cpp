@@ -6,12 +6,12 @@
 
 #include "shell/command_handler.h"
 #include "shell/notifier.h"
-#include "state/event_sink.h"
+#include "ports/event_sink.h"
 
 namespace velmor::shell {
 namespace {
 
-struct Events : state::EventSink {
+struct Events : ports::EventSink {
   std::vector<std::pair<std::string, nlohmann::ordered_json>> sent;
   void emit(const std::string& event, const nlohmann::ordered_json& payload) override {
     sent.emplace_back(event, payload);

@@ -6,14 +6,14 @@
 
 namespace velmor::shell {
 
-class Notifier {
+class NotificationService {
  public:
-  virtual ~Notifier() = default;
+  virtual ~NotificationService() = default;
   // Throws velmor::Error with the service's message when it cannot be shown.
   virtual void show(const std::string& title, const std::string& body) = 0;
 };
 
-class DesktopNotifier : public Notifier {
+class DesktopNotifier : public NotificationService {
  public:
   DesktopNotifier();
   void show(const std::string& title, const std::string& body) override;

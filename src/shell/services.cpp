@@ -7,11 +7,11 @@
 #include "shell/app_config.h"
 #include "shell/dialogs.h"
 #include "shell/main_thread.h"
-#include "shell/main_window.h"
+#include "shell/shell_window.h"
 #include "shell/notifier.h"
 #include "shell/opener.h"
 #include "shell/permissions.h"
-#include "state/event_sink.h"
+#include "ports/event_sink.h"
 #include "util/error.h"
 
 namespace velmor::shell {
@@ -158,7 +158,7 @@ bool ShellServices::updater(const std::string& name, const nlohmann::json& args,
       reply.error("No update to install; check for updates first");
       return true;
     }
-    state::EventSink* events = app_.events;
+    ports::EventSink* events = app_.events;
     std::thread([this, reply, events, update = *update] {
       try {
         updater_.download_and_install(update, [events](const nlohmann::json& e) {
@@ -177,7 +177,7 @@ bool ShellServices::updater(const std::string& name, const nlohmann::json& args,
 }
 
 bool ShellServices::window(const std::string& name, const nlohmann::json&, Reply& reply) {
-  MainWindow* w = app_.window;
+  ShellWindow* w = app_.window;
   if (!w) throw Error("Main window not found");
   GtkWindow* gw = w->window();
   if (name == "start_dragging") {

@@ -7,11 +7,11 @@
 #include "db/app_data.h"
 #include "db/search_index.h"
 #include "shell/main_thread.h"
-#include "shell/main_window.h"
+#include "shell/shell_window.h"
 #include "shell/menu_bar.h"
 #include "shell/notifier.h"
 #include "shell/window_control.h"
-#include "state/event_sink.h"
+#include "ports/event_sink.h"
 #include "util/error.h"
 #include "volumes/connected_volumes.h"
 #include "volumes/linux_volume_services.h"
@@ -76,7 +76,7 @@ void setup_app(App& app, const SetupHooks& hooks, SetupParts& parts) {
   g_object_unref(menu.accel);
 
   // 7: the tray item.
-  parts.tray = std::make_unique<Tray>(app);
+  parts.tray = std::make_unique<TrayIndicator>(app);
   app.tray = parts.tray.get();
 
   // 8: the connected-volume watcher.

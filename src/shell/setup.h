@@ -11,7 +11,7 @@
 
 #include "db/catalog.h"
 #include "shell/app.h"
-#include "shell/tray.h"
+#include "shell/tray_indicator.h"
 #include "shell/watcher.h"
 #include "state/app_state.h"
 
@@ -38,7 +38,7 @@ SetupHooks default_setup_hooks();
 // What setup builds and the process keeps until it ends.
 struct SetupParts {
   std::shared_ptr<state::AppState> state;
-  std::unique_ptr<Tray> tray;
+  std::unique_ptr<TrayIndicator> tray;
 };
 
 void setup_app(App& app, const SetupHooks& hooks, SetupParts& parts);

@@ -1,8 +1,8 @@
 #include "shell/window_control.h"
 
 #include "shell/asset_table.h"
-#include "shell/main_window.h"
-#include "shell/tray.h"
+#include "shell/shell_window.h"
+#include "shell/tray_indicator.h"
 #include "util/error.h"
 
 namespace velmor::shell {

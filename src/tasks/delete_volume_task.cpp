@@ -10,7 +10,7 @@ namespace velmor::tasks {
 
 namespace {
 
-void send(state::EventSink& events, const TaskStatus& task) {
+void send(ports::EventSink& events, const TaskStatus& task) {
   try {
     events.emit(kTaskProgressEvent, to_json(task));
   } catch (...) {
@@ -25,7 +25,7 @@ std::string fault_text(const char* what) {
 
 }  // namespace
 
-TaskStatus register_delete_volume_task(AsyncTaskRegistry& registry, state::EventSink& events,
+TaskStatus register_delete_volume_task(AsyncTaskRegistry& registry, ports::EventSink& events,
                                        const std::string& volume_uuid) {
   const std::string name_time = util::now_rfc3339();
   TaskStatus task;
@@ -40,7 +40,7 @@ TaskStatus register_delete_volume_task(AsyncTaskRegistry& registry, state::Event
 }
 
 void run_delete_volume_task(
-    std::shared_ptr<AsyncTaskRegistry> registry, state::EventSink& events,
+    std::shared_ptr<AsyncTaskRegistry> registry, ports::EventSink& events,
     const std::string& task_id, const std::string& volume_uuid, const db::Catalog& catalog,
     const std::function<bool(const db::Catalog&, const std::string&)>& delete_data) {
   try {

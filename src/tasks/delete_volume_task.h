@@ -9,7 +9,7 @@
 #include <string>
 
 #include "db/catalog.h"
-#include "state/event_sink.h"
+#include "ports/event_sink.h"
 #include "tasks/task_registry.h"
 
 namespace velmor::tasks {
@@ -19,7 +19,7 @@ inline constexpr const char* kTaskProgressEvent = "velmor://task-progress";
 // Builds the queued record, prunes and inserts it, and sends its event.
 // Throws kRegistryLockMessage when the registry is unusable (nothing
 // registered, nothing sent). Returns the record.
-TaskStatus register_delete_volume_task(AsyncTaskRegistry& registry, state::EventSink& events,
+TaskStatus register_delete_volume_task(AsyncTaskRegistry& registry, ports::EventSink& events,
                                        const std::string& volume_uuid);
 
 // Marks the task running, deletes the volume's data, records the outcome.
@@ -27,7 +27,7 @@ TaskStatus register_delete_volume_task(AsyncTaskRegistry& registry, state::Event
 // exception that is not a velmor::Error counts as a job that did not complete.
 // Never throws.
 void run_delete_volume_task(
-    std::shared_ptr<AsyncTaskRegistry> registry, state::EventSink& events,
+    std::shared_ptr<AsyncTaskRegistry> registry, ports::EventSink& events,
     const std::string& task_id, const std::string& volume_uuid, const db::Catalog& catalog,
     const std::function<bool(const db::Catalog&, const std::string&)>& delete_data);
 

@@ -9,24 +9,24 @@
 
 #include <nlohmann/json.hpp>
 
-#include "state/ports.h"
+#include "ports/app_handle.h"
 #include "util/error.h"
 
 namespace velmor::testing {
 
-class FakeApp final : public state::AppHandle, state::EventSink, state::MainWindow, state::Tray,
-                      state::Notifier, state::Opener {
+class FakeApp final : public ports::AppHandle, ports::EventSink, ports::MainWindow, ports::Tray,
+                      ports::Notifier, ports::Opener {
  public:
   struct Event {
     std::string name;
     nlohmann::ordered_json payload;
   };
 
-  state::EventSink& events() override { return *this; }
-  state::MainWindow* main_window() override { return has_window ? this : nullptr; }
-  state::Tray* tray() override { return has_tray ? this : nullptr; }
-  state::Notifier& notifier() override { return *this; }
-  state::Opener& opener() override { return *this; }
+  ports::EventSink& events() override { return *this; }
+  ports::MainWindow* main_window() override { return has_window ? this : nullptr; }
+  ports::Tray* tray() override { return has_tray ? this : nullptr; }
+  ports::Notifier& notifier() override { return *this; }
+  ports::Opener& opener() override { return *this; }
 
   void emit(const std::string& name, const nlohmann::ordered_json& payload) override {
     std::lock_guard lock(mu);

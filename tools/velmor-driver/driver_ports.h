@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "state/ports.h"
+#include "ports/app_handle.h"
 
 namespace velmor::driver {
 
@@ -24,16 +24,16 @@ class LineWriter {
   std::FILE* stream_;
 };
 
-class DriverApp final : public state::AppHandle, state::EventSink, state::MainWindow,
-                        state::Tray, state::Notifier, state::Opener {
+class DriverApp final : public ports::AppHandle, ports::EventSink, ports::MainWindow,
+                        ports::Tray, ports::Notifier, ports::Opener {
  public:
   DriverApp(LineWriter& out, LineWriter& log) : out_(out), log_(log) {}
 
-  state::EventSink& events() override { return *this; }
-  state::MainWindow* main_window() override { return this; }
-  state::Tray* tray() override { return this; }
-  state::Notifier& notifier() override { return *this; }
-  state::Opener& opener() override { return *this; }
+  ports::EventSink& events() override { return *this; }
+  ports::MainWindow* main_window() override { return this; }
+  ports::Tray* tray() override { return this; }
+  ports::Notifier& notifier() override { return *this; }
+  ports::Opener& opener() override { return *this; }
 
   void emit(const std::string& event, const nlohmann::ordered_json& payload) override;
 

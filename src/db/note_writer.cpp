@@ -1,9 +1,9 @@
-#include "organize/note_writer.h"
+#include "db/note_writer.h"
 
 #include "util/text.h"
 #include "util/time.h"
 
-namespace velmor::organize {
+namespace velmor::db {
 
 void write_note(sqlite::Connection& conn, const std::string& entity_type, std::int64_t entity_id,
                 const std::string& body) {
@@ -21,4 +21,4 @@ void write_note(sqlite::Connection& conn, const std::string& entity_type, std::i
       entity_type, entity_id, trimmed, now);
 }
 
-}  // namespace velmor::organize
+}  // namespace velmor::db

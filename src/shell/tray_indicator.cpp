@@ -1,4 +1,4 @@
-#include "shell/tray.h"
+#include "shell/tray_indicator.h"
 
 #include <libayatana-appindicator/app-indicator.h>
 
@@ -37,7 +37,7 @@ GtkWidget* tray_item(App& app, GtkAccelGroup* accel, const char* label, std::str
 
 }  // namespace
 
-Tray::Tray(App& app) : app_(app) {
+TrayIndicator::TrayIndicator(App& app) : app_(app) {
   // The tray's accelerator is shown in its menu only; it is not bound to the window.
   accel_ = gtk_accel_group_new();
   menu_ = gtk_menu_new();
@@ -65,7 +65,7 @@ Tray::Tray(App& app) : app_(app) {
   app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
 }
 
-Tray::~Tray() {
+TrayIndicator::~TrayIndicator() {
   if (indicator_) {
     g_signal_handlers_disconnect_by_data(indicator_, this);
     g_object_unref(indicator_);
@@ -74,13 +74,13 @@ Tray::~Tray() {
   if (accel_) g_object_unref(accel_);
 }
 
-void Tray::set_visible(bool visible) {
+void TrayIndicator::set_visible(bool visible) {
   visible_ = visible;
   app_indicator_set_status(indicator_, visible ? APP_INDICATOR_STATUS_ACTIVE : APP_INDICATOR_STATUS_PASSIVE);
 }
 
-void Tray::on_connection(AppIndicator*, gboolean connected, gpointer self) {
-  static_cast<Tray*>(self)->connected_ = connected;
+void TrayIndicator::on_connection(AppIndicator*, gboolean connected, gpointer self) {
+  static_cast<TrayIndicator*>(self)->connected_ = connected;
 }
 
 }  // namespace velmor::shell

@@ -1,4 +1,4 @@
-#include "shell/main_window.h"
+#include "shell/shell_window.h"
 
 #include <string>
 
@@ -6,7 +6,7 @@
 
 namespace velmor::shell {
 
-MainWindow::MainWindow(WebKitWebContext* context, WebKitUserContentManager* content) {
+ShellWindow::ShellWindow(WebKitWebContext* context, WebKitUserContentManager* content) {
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   g_object_ref_sink(window_);
   gtk_window_set_title(window_, std::string(kProductName).c_str());
@@ -49,7 +49,7 @@ MainWindow::MainWindow(WebKitWebContext* context, WebKitUserContentManager* cont
   gtk_widget_show_all(box_);
 }
 
-MainWindow::~MainWindow() {
+ShellWindow::~ShellWindow() {
   if (window_) {
     g_signal_handlers_disconnect_by_data(window_, this);
     g_signal_handlers_disconnect_by_data(webview_, this);
@@ -58,7 +58,7 @@ MainWindow::~MainWindow() {
   }
 }
 
-void MainWindow::set_menu_bar(GtkWidget* menu_bar, GtkAccelGroup* accel) {
+void ShellWindow::set_menu_bar(GtkWidget* menu_bar, GtkAccelGroup* accel) {
   // The window itself is transparent; the menu bar paints the theme's background.
   GtkCssProvider* css = gtk_css_provider_new();
   gtk_css_provider_load_from_data(css, "menubar { background-color: @theme_bg_color; }", -1, nullptr);
@@ -70,25 +70,25 @@ void MainWindow::set_menu_bar(GtkWidget* menu_bar, GtkAccelGroup* accel) {
   gtk_window_add_accel_group(window_, accel);
 }
 
-void MainWindow::set_close_handler(std::function<void()> on_close) { on_close_ = std::move(on_close); }
+void ShellWindow::set_close_handler(std::function<void()> on_close) { on_close_ = std::move(on_close); }
 
-void MainWindow::load(const char* uri) { webkit_web_view_load_uri(webview_, uri); }
-void MainWindow::show() { gtk_widget_show(GTK_WIDGET(window_)); }
-void MainWindow::hide() { gtk_widget_hide(GTK_WIDGET(window_)); }
-void MainWindow::minimize() { gtk_window_iconify(window_); }
-void MainWindow::unminimize() { gtk_window_deiconify(window_); }
-void MainWindow::maximize() { gtk_window_maximize(window_); }
-void MainWindow::unmaximize() { gtk_window_unmaximize(window_); }
-void MainWindow::toggle_maximize() { is_maximized() ? unmaximize() : maximize(); }
-void MainWindow::toggle_fullscreen() { is_fullscreen() ? gtk_window_unfullscreen(window_) : gtk_window_fullscreen(window_); }
-void MainWindow::focus() { gtk_window_present(window_); }
-void MainWindow::close() { gtk_window_close(window_); }
-void MainWindow::set_icon(GdkPixbuf* icon) { gtk_window_set_icon(window_, icon); }
+void ShellWindow::load(const char* uri) { webkit_web_view_load_uri(webview_, uri); }
+void ShellWindow::show() { gtk_widget_show(GTK_WIDGET(window_)); }
+void ShellWindow::hide() { gtk_widget_hide(GTK_WIDGET(window_)); }
+void ShellWindow::minimize() { gtk_window_iconify(window_); }
+void ShellWindow::unminimize() { gtk_window_deiconify(window_); }
+void ShellWindow::maximize() { gtk_window_maximize(window_); }
+void ShellWindow::unmaximize() { gtk_window_unmaximize(window_); }
+void ShellWindow::toggle_maximize() { is_maximized() ? unmaximize() : maximize(); }
+void ShellWindow::toggle_fullscreen() { is_fullscreen() ? gtk_window_unfullscreen(window_) : gtk_window_fullscreen(window_); }
+void ShellWindow::focus() { gtk_window_present(window_); }
+void ShellWindow::close() { gtk_window_close(window_); }
+void ShellWindow::set_icon(GdkPixbuf* icon) { gtk_window_set_icon(window_, icon); }
 
-bool MainWindow::is_visible() const { return gtk_widget_get_visible(GTK_WIDGET(window_)); }
-bool MainWindow::is_focused() const { return gtk_window_is_active(window_); }
+bool ShellWindow::is_visible() const { return gtk_widget_get_visible(GTK_WIDGET(window_)); }
+bool ShellWindow::is_focused() const { return gtk_window_is_active(window_); }
 
-void MainWindow::start_dragging() {
+void ShellWindow::start_dragging() {
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
   GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
   int x = 0, y = 0;
@@ -96,19 +96,19 @@ void MainWindow::start_dragging() {
   gtk_window_begin_move_drag(window_, 1, x, y, GDK_CURRENT_TIME);
 }
 
-gboolean MainWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
-  auto* w = static_cast<MainWindow*>(self);
+gboolean ShellWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* w = static_cast<ShellWindow*>(self);
   if (!w->on_close_) return FALSE;
   w->on_close_();
   return TRUE;
 }
 
-gboolean MainWindow::on_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
-  static_cast<MainWindow*>(self)->state_ = event->new_window_state;
+gboolean ShellWindow::on_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+  static_cast<ShellWindow*>(self)->state_ = event->new_window_state;
   return FALSE;
 }
 
-bool MainWindow::edge_at(double x, double y, GdkWindowEdge& edge) const {
+bool ShellWindow::edge_at(double x, double y, GdkWindowEdge& edge) const {
   if (is_maximized() || is_fullscreen()) return false;
   const int w = gtk_widget_get_allocated_width(GTK_WIDGET(window_));
   const int h = gtk_widget_get_allocated_height(GTK_WIDGET(window_));
@@ -129,8 +129,8 @@ bool MainWindow::edge_at(double x, double y, GdkWindowEdge& edge) const {
   return true;
 }
 
-gboolean MainWindow::on_button(GtkWidget*, GdkEventButton* event, gpointer self) {
-  auto* w = static_cast<MainWindow*>(self);
+gboolean ShellWindow::on_button(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto* w = static_cast<ShellWindow*>(self);
   if (event->type != GDK_BUTTON_PRESS || event->button != 1) return FALSE;
   if (event->window != gtk_widget_get_window(GTK_WIDGET(w->window_))) return FALSE;
   GdkWindowEdge edge;
@@ -140,8 +140,8 @@ gboolean MainWindow::on_button(GtkWidget*, GdkEventButton* event, gpointer self)
   return TRUE;
 }
 
-gboolean MainWindow::on_motion(GtkWidget*, GdkEventMotion* event, gpointer self) {
-  auto* w = static_cast<MainWindow*>(self);
+gboolean ShellWindow::on_motion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+  auto* w = static_cast<ShellWindow*>(self);
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(w->window_));
   if (event->window != gdk_window) return FALSE;
   static constexpr const char* kCursors[] = {"nw-resize", "n-resize",  "ne-resize", "w-resize",
@@ -156,11 +156,11 @@ gboolean MainWindow::on_motion(GtkWidget*, GdkEventMotion* event, gpointer self)
   return FALSE;
 }
 
-gboolean MainWindow::on_key(GtkWidget*, GdkEventKey* event, gpointer self) {
+gboolean ShellWindow::on_key(GtkWidget*, GdkEventKey* event, gpointer self) {
   // GTK matches Ctrl+Shift+. against the shifted symbol (">") and misses the
   // accelerator; try the key's unshifted symbol with the same modifiers.
   if (!(event->state & GDK_SHIFT_MASK)) return FALSE;
-  auto* w = static_cast<MainWindow*>(self);
+  auto* w = static_cast<ShellWindow*>(self);
   GdkKeymap* keymap = gdk_keymap_get_for_display(gtk_widget_get_display(GTK_WIDGET(w->window_)));
   guint base = 0;
   if (!gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode, static_cast<GdkModifierType>(0),
@@ -173,11 +173,11 @@ gboolean MainWindow::on_key(GtkWidget*, GdkEventKey* event, gpointer self) {
   return gtk_accel_groups_activate(G_OBJECT(w->window_), base, mods);
 }
 
-void MainWindow::on_title(WebKitWebView* view, GParamSpec*, gpointer self) {
+void ShellWindow::on_title(WebKitWebView* view, GParamSpec*, gpointer self) {
   // The window carries the page's title, the product name while it has none.
   const char* title = webkit_web_view_get_title(view);
   std::string text = (title && *title) ? title : std::string(kProductName);
-  gtk_window_set_title(static_cast<MainWindow*>(self)->window_, text.c_str());
+  gtk_window_set_title(static_cast<ShellWindow*>(self)->window_, text.c_str());
 }
 
 }  // namespace velmor::shell

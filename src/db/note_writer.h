@@ -8,11 +8,11 @@
 
 #include "util/sqlite.h"
 
-namespace velmor::organize {
+namespace velmor::db {
 
 // Checks nothing about the entity; a type the table does not allow fails with
 // the database's CHECK error and writes nothing.
 void write_note(sqlite::Connection& conn, const std::string& entity_type, std::int64_t entity_id,
                 const std::string& body);
 
-}  // namespace velmor::organize
+}  // namespace velmor::db

@@ -1,4 +1,4 @@
-// Test helper for the organize folder: the shared test catalog with its own
+// Test helper for the organize tests: the shared test catalog with its own
 // plain-SQL inserts of volumes (no root folder), folders and files. For tests only.
 #pragma once
 

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "state/event_sink.h"
+#include "ports/event_sink.h"
 
-namespace velmor::state {
+namespace velmor::ports {
 
 class MainWindow {
  public:
@@ -60,4 +60,4 @@ class AppHandle {
   virtual Opener& opener() = 0;
 };
 
-}  // namespace velmor::state
+}  // namespace velmor::ports

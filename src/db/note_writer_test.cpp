@@ -1,4 +1,4 @@
-#include "organize/note_writer.h"
+#include "db/note_writer.h"
 
 #include <thread>
 
@@ -7,7 +7,7 @@
 #include "db/catalog.h"
 #include "testing/temp_dir.h"
 
-namespace velmor::organize {
+namespace velmor::db {
 namespace {
 
 class NoteWriterTest : public ::testing::Test {
@@ -62,4 +62,4 @@ TEST_F(NoteWriterTest, UnknownEntityTypeIsRefusedByTheTable) {
 }
 
 }  // namespace
-}  // namespace velmor::organize
+}  // namespace velmor::db

@@ -10,12 +10,12 @@
 
 namespace velmor::shell {
 
-class MainWindow {
+class ShellWindow {
  public:
-  MainWindow(WebKitWebContext* context, WebKitUserContentManager* content);
-  ~MainWindow();
-  MainWindow(const MainWindow&) = delete;
-  MainWindow& operator=(const MainWindow&) = delete;
+  ShellWindow(WebKitWebContext* context, WebKitUserContentManager* content);
+  ~ShellWindow();
+  ShellWindow(const ShellWindow&) = delete;
+  ShellWindow& operator=(const ShellWindow&) = delete;
 
   GtkWindow* window() const { return window_; }
   WebKitWebView* webview() const { return webview_; }

@@ -15,14 +15,14 @@ namespace velmor::shell {
 
 inline constexpr const char* kTrayId = "velmor-tray";
 
-class Tray {
+class TrayIndicator {
  public:
   // Writes the icon into the runtime folder and registers the item. Throws
   // velmor::Error when the icon or the item cannot be made.
-  explicit Tray(App& app);
-  ~Tray();
-  Tray(const Tray&) = delete;
-  Tray& operator=(const Tray&) = delete;
+  explicit TrayIndicator(App& app);
+  ~TrayIndicator();
+  TrayIndicator(const TrayIndicator&) = delete;
+  TrayIndicator& operator=(const TrayIndicator&) = delete;
 
   void set_visible(bool visible);
   bool visible() const { return visible_; }

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace velmor::state {
+namespace velmor::ports {
 
 class EventSink {
  public:
@@ -16,4 +16,4 @@ class EventSink {
   virtual void emit(const std::string& event, const nlohmann::ordered_json& payload) = 0;
 };
 
-}  // namespace velmor::state
+}  // namespace velmor::ports
