@@ -1,4 +1,3 @@
 # Libraries of the core beyond the common ones.
 pkg_check_modules(BLKID REQUIRED IMPORTED_TARGET blkid)
-pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
-target_link_libraries(velmor_core PUBLIC PkgConfig::BLKID PkgConfig::SODIUM)
+target_link_libraries(velmor_core PUBLIC PkgConfig::BLKID)

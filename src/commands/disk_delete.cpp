@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "util/error.h"
+#include "util/fd.h"
 
 namespace velmor::commands {
 
@@ -23,27 +24,7 @@ namespace {
 
 std::atomic<bool> g_force_walk{false};
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
-  Fd& operator=(Fd&& o) noexcept {
-    std::swap(fd_, o.fd_);
-    return *this;
-  }
-  int get() const { return fd_; }
-  int release() {
-    int f = fd_;
-    fd_ = -1;
-    return f;
-  }
-
- private:
-  int fd_;
-};
+using util::Fd;
 
 [[noreturn]] void throw_errno(int err) { throw Error(std::system_category().message(err)); }
 

@@ -5,6 +5,7 @@
 
 #include "commands/preview.h"
 #include "testing/test_dispatch.h"
+#include "util/base64.h"
 
 namespace fs = std::filesystem;
 
@@ -49,11 +50,11 @@ TEST(Preview, Limits) {
 }
 
 TEST(Preview, Base64) {
-  EXPECT_EQ(base64_encode(""), "");
-  EXPECT_EQ(base64_encode("f"), "Zg==");
-  EXPECT_EQ(base64_encode("fo"), "Zm8=");
-  EXPECT_EQ(base64_encode("foo"), "Zm9v");
-  EXPECT_EQ(base64_encode(std::string("\xff\xfe\x00", 3)), "//4A");
+  EXPECT_EQ(util::base64_encode(""), "");
+  EXPECT_EQ(util::base64_encode("f"), "Zg==");
+  EXPECT_EQ(util::base64_encode("fo"), "Zm8=");
+  EXPECT_EQ(util::base64_encode("foo"), "Zm9v");
+  EXPECT_EQ(util::base64_encode(std::string("\xff\xfe\x00", 3)), "//4A");
 }
 
 TEST(ReadPreviewCommand, AnswersAndRefusals) {

@@ -1,7 +1,6 @@
 #include "commands/preview.h"
 
 #include <fcntl.h>
-#include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +11,9 @@
 
 #include <fmt/format.h>
 
+#include "util/base64.h"
 #include "util/error.h"
+#include "util/fd.h"
 #include "util/text.h"
 
 namespace velmor::commands {
@@ -26,19 +27,7 @@ bool stat_path(const std::string& path, struct stat& st) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+using util::Fd;
 
 }  // namespace
 
@@ -80,16 +69,6 @@ std::string media_type_for(const std::string& path) {
   return "application/octet-stream";
 }
 
-std::string base64_encode(const std::string& bytes) {
-  const std::size_t len =
-      sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL);
-  std::string out(len, '\0');
-  sodium_bin2base64(out.data(), len, reinterpret_cast<const unsigned char*>(bytes.data()),
-                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
-  out.resize(len - 1);  // the terminating NUL
-  return out;
-}
-
 bool path_exists(const std::string& path) {
   struct stat st{};
   return stat_path(path, st);
@@ -120,7 +99,7 @@ PreviewData read_preview(const std::string& path, std::optional<std::uint64_t> m
     got += static_cast<std::size_t>(n);
   }
   data.resize(got);
-  return PreviewData{media_type_for(path), base64_encode(data), size};
+  return PreviewData{media_type_for(path), util::base64_encode(data), size};
 }
 
 }  // namespace velmor::commands

@@ -24,9 +24,6 @@ std::optional<std::string> path_extension(const std::string& path);
 // The media type of the path's extension, "application/octet-stream" when unknown.
 std::string media_type_for(const std::string& path);
 
-// Standard Base64 with padding and no line breaks.
-std::string base64_encode(const std::string& bytes);
-
 // Throws "Path not found: {}", "Path is not a file: {}", "File too large for
 // preview ({} bytes > max {})" or the system's error text.
 PreviewData read_preview(const std::string& path, std::optional<std::uint64_t> max_bytes);

@@ -7,7 +7,6 @@
 
 namespace velmor::db {
 
-inline constexpr const char* kAppIdentifier = "com.velmor";
 inline constexpr const char* kCatalogFileName = "velmor.sqlite3";
 
 // The application-data folder; throws Error when neither XDG_DATA_HOME nor

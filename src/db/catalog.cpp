@@ -8,6 +8,8 @@
 #include <system_error>
 
 #include "db/schema.h"
+#include "util/app_dirs.h"
+#include "util/fd.h"
 
 namespace velmor::db {
 
@@ -19,24 +21,10 @@ constexpr const char* kConnectionPragmas[] = {
     "PRAGMA cache_size = -131072",   "PRAGMA mmap_size = 1073741824",
 };
 
-// Creates every missing level of dir, each private to the user.
-void create_private_dirs(const std::filesystem::path& dir) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(dir, ec)) return;
-  if (dir.has_parent_path() && dir.parent_path() != dir) create_private_dirs(dir.parent_path());
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-    throw std::system_error(errno, std::generic_category(), dir.string());
-  }
-  if (!std::filesystem::is_directory(dir, ec)) {
-    throw std::system_error(ENOTDIR, std::generic_category(), dir.string());
-  }
-}
-
 // A new catalog file is private to the user; SQLite gives its journal files
 // the same mode.
 void create_private_file(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd >= 0) ::close(fd);
+  util::Fd created(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
 }
 
 // D3: a step may meet only the traces of an earlier, interrupted run.
@@ -122,7 +110,7 @@ sqlite::Connection open_catalog_connection(const Catalog& catalog) {
 Catalog open_catalog(const std::filesystem::path& path) {
   if (path.has_parent_path()) {
     try {
-      create_private_dirs(path.parent_path());
+      util::create_private_dirs(path.parent_path());
     } catch (const std::exception& e) {
       throw Error(fmt::format("Cannot create app data directory {}", path.parent_path().string()), e);
     }

@@ -15,8 +15,9 @@
 #include "packages/package_reader.h"
 #include "packages/package_writer.h"
 #include "packages/path_argument.h"
-#include "packages/utf8.h"
 #include "util/error.h"
+#include "util/fd.h"
+#include "util/utf8.h"
 
 namespace velmor::packages {
 namespace {
@@ -39,24 +40,7 @@ std::optional<std::filesystem::path> parent_of(const std::string& path) {
   return std::filesystem::path(path.substr(0, parent_end));
 }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
+using util::Fd;
 
 void write_all(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -147,7 +131,7 @@ std::string read_import_file(const std::filesystem::path& path) {
     if (n == 0) break;
     data.append(buf, static_cast<std::size_t>(n));
   }
-  if (const std::size_t bad = detail::first_invalid_utf8(data); bad != data.size()) {
+  if (const std::size_t bad = util::first_invalid_utf8(data); bad != data.size()) {
     throw Error(fmt::format("stream did not contain valid UTF-8 (byte {})", bad));
   }
   return data;

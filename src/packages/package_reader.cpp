@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 
 #include "packages/package_fields.h"
-#include "packages/utf8.h"
 #include "util/error.h"
+#include "util/utf8.h"
 
 namespace velmor::packages {
 namespace {
@@ -103,9 +103,9 @@ void PackageReader::read_string_into(std::string& out) {
     }
     if (c < 0x20) fail("control character (\\u0000-\\u001F) found while parsing a string");
     if (c >= 0x80) {
-      const std::size_t len = detail::utf8_sequence_length(text_, pos_);
-      if (len == 0) fail("invalid UTF-8 in string");
-      pos_ += len;
+      const util::Utf8Step step = util::decode_utf8(text_, pos_);
+      if (!step.valid) fail("invalid UTF-8 in string");
+      pos_ += step.length;
       continue;
     }
     if (c != '\\') {

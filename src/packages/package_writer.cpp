@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "packages/package_fields.h"
-#include "packages/utf8.h"
+#include "util/utf8.h"
 
 namespace velmor::packages {
 namespace {
@@ -23,10 +23,10 @@ void write_escaped(PackageWriter& w, std::string_view text);
 // Linux names are bytes, so a catalog may hold texts that are not UTF-8; they
 // are written with U+FFFD in place of each ill-formed sequence.
 void write_string(PackageWriter& w, std::string_view text) {
-  if (detail::is_valid_utf8(text)) {
+  if (util::is_valid_utf8(text)) {
     write_escaped(w, text);
   } else {
-    write_escaped(w, detail::replace_invalid_utf8(text));
+    write_escaped(w, util::lossy_utf8(text));
   }
 }
 

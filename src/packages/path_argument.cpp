@@ -6,9 +6,9 @@
 
 #include <fmt/format.h>
 
-#include "packages/utf8.h"
 #include "util/error.h"
 #include "util/text.h"
+#include "util/utf8.h"
 
 namespace velmor::packages {
 namespace {
@@ -104,7 +104,7 @@ std::optional<std::string> file_url_to_path(std::string_view trimmed, bool& has_
       if (last) segments.emplace_back();
     } else {
       std::string decoded = percent_decode(segment);
-      if (!detail::is_valid_utf8(decoded)) return std::nullopt;
+      if (!util::is_valid_utf8(decoded)) return std::nullopt;
       if (decoded.find('\0') != std::string::npos) has_nul = true;
       segments.push_back(std::move(decoded));
     }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "util/text.h"
+#include "util/utf8.h"
 
 namespace velmor::scanner {
 
@@ -36,75 +37,9 @@ bool is_two_part(std::string_view first, std::string_view second) {
   return false;
 }
 
-bool is_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// Length of the well-formed UTF-8 sequence at s[i], or 0 with *skip the
-// length of its maximal ill-formed prefix.
-std::size_t utf8_sequence(std::string_view s, std::size_t i, std::size_t* skip) {
-  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = b(i);
-  std::size_t need;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) need = 2;
-  else if (c >= 0xE0 && c <= 0xEF) {
-    need = 3;
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    need = 4;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-  } else {
-    *skip = 1;
-    return 0;
-  }
-  for (std::size_t k = 1; k < need; ++k) {
-    if (i + k >= s.size()) {
-      *skip = k;
-      return 0;
-    }
-    unsigned char d = b(i + k);
-    unsigned char l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
-    if (d < l || d > h) {
-      *skip = k;
-      return 0;
-    }
-  }
-  return need;
-}
-
 }  // namespace
-
-std::string lossy_utf8(std::string_view bytes) {
-  std::string out;
-  append_lossy_utf8(out, bytes);
-  return out;
-}
-
-void append_lossy_utf8(std::string& out, std::string_view bytes, bool clear) {
-  if (clear) out.clear();
-  if (is_ascii(bytes)) {
-    out.append(bytes);
-    return;
-  }
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    std::size_t skip = 0;
-    std::size_t n = utf8_sequence(bytes, i, &skip);
-    if (n > 0) {
-      out.append(bytes.substr(i, n));
-      i += n;
-    } else {
-      out += "\xEF\xBF\xBD";
-      i += skip;
-    }
-  }
-}
 
 std::string lower_text(std::string_view text) {
   std::string out;
@@ -113,7 +48,7 @@ std::string lower_text(std::string_view text) {
 }
 
 void append_lower_text(std::string& out, std::string_view text) {
-  if (is_ascii(text)) {
+  if (util::is_ascii(text)) {
     for (char c : text) out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
     return;
   }
@@ -159,7 +94,7 @@ std::optional<std::string> root_folder_name(std::string_view root_path) {
   auto slash = root_path.rfind('/');
   std::string_view last = slash == std::string_view::npos ? root_path : root_path.substr(slash + 1);
   if (last.empty() || last == "..") return std::nullopt;
-  return lossy_utf8(last);
+  return util::lossy_utf8(last);
 }
 
 ExclusionRules::ExclusionRules(bool root_is_filesystem_root, std::vector<std::string> extra_paths)
@@ -233,7 +168,7 @@ std::string file_extension(std::string_view name) {
 
 std::string extension_key(std::string_view extension) {
   std::string trimmed;
-  if (is_ascii(extension)) {
+  if (util::is_ascii(extension)) {
     std::string_view v = extension;
     while (!v.empty() && is_ascii_space(v.front())) v.remove_prefix(1);
     while (!v.empty() && is_ascii_space(v.back())) v.remove_suffix(1);

@@ -1,6 +1,5 @@
-// Path texts of a scan: the lossy UTF-8 form of file names, the exclusion
-// rules of the tree walk, the extension of a file name and the ancestors of a
-// relative path. Pure functions and an immutable rule set; any thread.
+// Path texts of a scan: the exclusion rules of the tree walk, the extension
+// of a file name and the ancestors of a relative path. Pure functions and an immutable rule set; any thread.
 #pragma once
 
 #include <optional>
@@ -9,11 +8,6 @@
 #include <vector>
 
 namespace velmor::scanner {
-
-// bytes as UTF-8 text, each ill-formed sequence replaced by U+FFFD.
-std::string lossy_utf8(std::string_view bytes);
-// The same into out (replacing its contents when clear is true, else appending).
-void append_lossy_utf8(std::string& out, std::string_view bytes, bool clear = false);
 
 // Lower case with the full Unicode mapping; ASCII text takes a fast path.
 std::string lower_text(std::string_view text);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "util/utf8.h"
+
 namespace velmor::scanner {
 namespace {
 
@@ -102,13 +104,13 @@ TEST(ExtensionKey, BlankIsNone) {
 }
 
 TEST(LossyUtf8, ReplacesIllFormedSequences) {
-  EXPECT_EQ(lossy_utf8("plain"), "plain");
-  EXPECT_EQ(lossy_utf8("caf\xC3\xA9"), "caf\xC3\xA9");
-  EXPECT_EQ(lossy_utf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(util::lossy_utf8("plain"), "plain");
+  EXPECT_EQ(util::lossy_utf8("caf\xC3\xA9"), "caf\xC3\xA9");
+  EXPECT_EQ(util::lossy_utf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
   // A truncated three-byte sequence is one replacement, not two.
-  EXPECT_EQ(lossy_utf8("a\xE2\x82" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(util::lossy_utf8("a\xE2\x82" "b"), "a\xEF\xBF\xBD" "b");
   // Surrogates encoded in UTF-8 are ill-formed.
-  EXPECT_EQ(lossy_utf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(util::lossy_utf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 }  // namespace

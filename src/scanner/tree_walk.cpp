@@ -14,6 +14,9 @@
 
 #include <fmt/format.h>
 
+#include "util/fd.h"
+#include "util/utf8.h"
+
 namespace velmor::scanner {
 
 namespace {
@@ -67,7 +70,7 @@ bool is_mount_root(const struct statx& stx, std::uint32_t parent_major, std::uin
 
 // One open folder: its fd, its listing (read at once) and where the walk is in it.
 struct Frame {
-  int fd = -1;
+  util::Fd fd;
   std::string rel;
   std::string lower_rel;
   int depth = 0;
@@ -77,24 +80,11 @@ struct Frame {
   std::size_t next = 0;
 };
 
-class FdCloser {
- public:
-  explicit FdCloser(std::vector<Frame>& stack) : stack_(stack) {}
-  ~FdCloser() {
-    for (auto& f : stack_) {
-      if (f.fd >= 0) ::close(f.fd);
-    }
-  }
-
- private:
-  std::vector<Frame>& stack_;
-};
-
 // Reads the whole listing of frame.fd; false after reporting an error.
 bool read_listing(Frame& frame, const std::string& full_path) {
   alignas(8) static thread_local char buffer[1 << 16];
   while (true) {
-    long n = ::syscall(SYS_getdents64, frame.fd, buffer, sizeof buffer);
+    long n = ::syscall(SYS_getdents64, frame.fd.get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
       report_walk_error(full_path, errno);
@@ -118,7 +108,6 @@ bool read_listing(Frame& frame, const std::string& full_path) {
 void walk_tree(const std::string& root_path, const std::string& root_name, const ExclusionRules& rules,
                WalkVisitor& visitor) {
   std::vector<Frame> stack;
-  FdCloser closer(stack);
   // Full paths are built only for messages.
   auto full_path_of = [&](const std::string& rel) { return rel == "." ? root_path : join_path(root_path, rel); };
 
@@ -147,7 +136,7 @@ void walk_tree(const std::string& root_path, const std::string& root_name, const
   }
   {
     Frame root;
-    root.fd = root_fd;
+    root.fd.reset(root_fd);
     root.rel = ".";
     root.lower_rel = ".";
     root.dev_major = root_stx.stx_dev_major;
@@ -167,15 +156,14 @@ void walk_tree(const std::string& root_path, const std::string& root_name, const
   while (!stack.empty()) {
     Frame& frame = stack.back();
     if (frame.next == frame.entries.size()) {
-      ::close(frame.fd);
-      frame.fd = -1;
       stack.pop_back();
       continue;
     }
     auto [offset, d_type] = frame.entries[frame.next++];
     const char* raw_name = frame.names.data() + offset;
     // The buffers keep their capacity from entry to entry.
-    append_lossy_utf8(name, raw_name, true);
+    name.clear();
+    util::append_lossy_utf8(name, raw_name);
     bool top = frame.rel == ".";
     rel.clear();
     lower_rel.clear();
@@ -190,7 +178,7 @@ void walk_tree(const std::string& root_path, const std::string& root_name, const
     struct statx stx {};
     bool enter = false;
     std::uint32_t dev_major = frame.dev_major, dev_minor = frame.dev_minor;
-    if (::statx(frame.fd, raw_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask, &stx) != 0) {
+    if (::statx(frame.fd.get(), raw_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask, &stx) != 0) {
       report_metadata_error(full_path_of(rel), errno);
       // A folder whose metadata cannot be read is still entered.
       enter = d_type == DT_DIR || d_type == DT_UNKNOWN;
@@ -217,14 +205,14 @@ void walk_tree(const std::string& root_path, const std::string& root_name, const
     }
     if (!enter) continue;
 
-    int fd = ::openat(frame.fd, raw_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = ::openat(frame.fd.get(), raw_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
       // Not a folder after all (DT_UNKNOWN) is no error worth a line.
       if (errno != ENOTDIR && errno != ELOOP) report_walk_error(full_path_of(rel), errno);
       continue;
     }
     Frame child;
-    child.fd = fd;
+    child.fd.reset(fd);
     child.depth = frame.depth + 1;
     child.dev_major = dev_major;
     child.dev_minor = dev_minor;
@@ -232,7 +220,6 @@ void walk_tree(const std::string& root_path, const std::string& root_name, const
     child.lower_rel = lower_rel;
     stack.push_back(std::move(child));  // invalidates frame
     if (!read_listing(stack.back(), full_path_of(rel))) {
-      ::close(stack.back().fd);
       stack.pop_back();
     }
   }

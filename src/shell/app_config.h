@@ -9,7 +9,6 @@ namespace velmor::shell {
 
 inline constexpr std::string_view kProductName = "Velmor";
 inline constexpr std::string_view kVersion = "0.1.7";
-inline constexpr std::string_view kIdentifier = "com.velmor";
 
 inline constexpr std::string_view kMainWindowLabel = "main";
 inline constexpr int kWindowWidth = 1400;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "util/base64.h"
 #include "util/error.h"
 
 namespace velmor::shell {
@@ -33,36 +34,17 @@ std::string_view trim(std::string_view s) {
 std::string file_text(std::string_view text) {
   text = trim(text);
   if (text.rfind("untrusted comment:", 0) == 0) return std::string(text);
-  return base64_decode(text);
+  return util::base64_decode(text);
 }
 
 }  // namespace
-
-std::string base64_decode(std::string_view text) {
-  std::string out(text.size(), '\0');
-  std::size_t len = 0;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(), "\r\n",
-                        &len, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0) {
-    throw Error("Invalid base64 text");
-  }
-  out.resize(len);
-  return out;
-}
-
-std::string base64_encode(std::string_view bytes) {
-  std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                    sodium_base64_VARIANT_ORIGINAL);
-  out.resize(out.size() - 1);
-  return out;
-}
 
 MinisignKey parse_minisign_public_key(std::string_view text) {
   try {
     const std::string file = file_text(text);
     std::vector<std::string_view> lines = lines_of(file);
     if (lines.size() < 2 || lines[0].rfind("untrusted comment:", 0) != 0) throw Error("Invalid public key");
-    const std::string blob = base64_decode(trim(lines[1]));
+    const std::string blob = util::base64_decode(trim(lines[1]));
     if (blob.size() != 42 || blob[0] != 'E' || blob[1] != 'd') throw Error("Invalid public key");
     MinisignKey key;
     std::copy(blob.begin() + 2, blob.begin() + 10, key.key_id.begin());
@@ -83,11 +65,11 @@ std::string verify_minisign(std::string_view data, std::string_view signature, c
     file = file_text(signature);
     lines = lines_of(file);
     if (lines.size() < 4 || lines[0].rfind("untrusted comment:", 0) != 0) throw Error("");
-    blob = base64_decode(trim(lines[1]));
+    blob = util::base64_decode(trim(lines[1]));
     const std::string_view prefix = "trusted comment: ";
     if (lines[2].rfind(prefix, 0) != 0) throw Error("");
     comment = lines[2].substr(prefix.size());
-    global = base64_decode(trim(lines[3]));
+    global = util::base64_decode(trim(lines[3]));
   } catch (const Error&) {
     throw Error("Invalid signature");
   }

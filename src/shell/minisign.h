@@ -23,8 +23,4 @@ MinisignKey parse_minisign_public_key(std::string_view text);
 // malformed, made with another key, or does not match.
 std::string verify_minisign(std::string_view data, std::string_view signature, const MinisignKey& key);
 
-// Standard base64 with padding; throws velmor::Error on bad input.
-std::string base64_decode(std::string_view text);
-std::string base64_encode(std::string_view bytes);
-
 }  // namespace velmor::shell

@@ -14,8 +14,4 @@ std::filesystem::path webview_state_dir();
 // folder), created with mode 0700.
 std::filesystem::path runtime_dir();
 
-// Creates `dir` and its missing parents; the last one gets `mode`. Throws
-// velmor::Error(message) on failure.
-void create_private_dir(const std::filesystem::path& dir, const std::string& message, unsigned mode = 0700);
-
 }  // namespace velmor::shell

@@ -12,6 +12,7 @@
 #include "shell/opener.h"
 #include "shell/permissions.h"
 #include "ports/event_sink.h"
+#include "util/app_dirs.h"
 #include "util/error.h"
 
 namespace velmor::shell {
@@ -227,7 +228,7 @@ bool ShellServices::window(const std::string& name, const nlohmann::json&, Reply
 bool ShellServices::app_info(const std::string& name, Reply& reply) {
   if (name == "version") reply.ok(std::string(kVersion));
   else if (name == "name") reply.ok(std::string(kProductName));
-  else if (name == "identifier") reply.ok(std::string(kIdentifier));
+  else if (name == "identifier") reply.ok(std::string(util::kAppIdentifier));
   else if (name == "shell_version") reply.ok(fmt::format("{}.{}.{}", gtk_get_major_version(), gtk_get_minor_version(), gtk_get_micro_version()));
   else return false;
   return true;

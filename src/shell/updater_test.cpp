@@ -19,6 +19,7 @@
 
 #include "shell/minisign.h"
 #include "testing/temp_dir.h"
+#include "util/base64.h"
 #include "util/error.h"
 
 extern char** environ;
@@ -43,7 +44,7 @@ struct Keys {
   std::string public_file() const {
     std::string blob = "Ed" + std::string(reinterpret_cast<const char*>(id), 8) +
                        std::string(reinterpret_cast<const char*>(pk), sizeof pk);
-    return base64_encode("untrusted comment: minisign public key\n" + base64_encode(blob) + "\n");
+    return util::base64_encode("untrusted comment: minisign public key\n" + util::base64_encode(blob) + "\n");
   }
 
   // The base64 of a signature file over `data`, as the manifest carries it.
@@ -64,10 +65,10 @@ struct Keys {
                          global_msg.size(), sk);
     std::string blob = std::string(prehashed ? "ED" : "Ed") + std::string(reinterpret_cast<const char*>(id), 8) +
                        sig_text;
-    std::string file = "untrusted comment: signature from minisign secret key\n" + base64_encode(blob) +
+    std::string file = "untrusted comment: signature from minisign secret key\n" + util::base64_encode(blob) +
                        "\ntrusted comment: " + comment + "\n" +
-                       base64_encode(std::string(reinterpret_cast<const char*>(global), sizeof global)) + "\n";
-    return base64_encode(file);
+                       util::base64_encode(std::string(reinterpret_cast<const char*>(global), sizeof global)) + "\n";
+    return util::base64_encode(file);
   }
 };
 
@@ -252,7 +253,7 @@ TEST_F(UpdaterTest, RefusesBadSignaturesAndLeavesTheProgramAlone) {
   } cases[] = {
       {"tampered file", package + "!", keys_.sign(package, "version:0.1.8"), "Signature verification failed"},
       {"wrong key", package, other.sign(package, "version:0.1.8"), "The signature was made with another key"},
-      {"not a signature", package, base64_encode("garbage"), "Invalid signature"},
+      {"not a signature", package, util::base64_encode("garbage"), "Invalid signature"},
       {"legacy, tampered", package + "!", keys_.sign(package, "version:0.1.8", false), "Signature verification failed"},
   };
   for (const auto& c : cases) {
@@ -316,7 +317,7 @@ TEST(Minisign, BuiltInKeyParses) {
 TEST(Minisign, TrustedCommentIsSigned) {
   Keys k;
   MinisignKey key = parse_minisign_public_key(k.public_file());
-  const std::string sig_file = base64_decode(k.sign("data", "version:0.1.8"));
+  const std::string sig_file = util::base64_decode(k.sign("data", "version:0.1.8"));
   EXPECT_EQ(verify_minisign("data", sig_file, key), "version:0.1.8");
   std::string forged = sig_file;
   forged.replace(forged.find("version:0.1.8"), 13, "version:0.1.9");

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "util/utf8.h"
+
 namespace velmor::util {
 namespace {
 
@@ -26,54 +28,8 @@ struct TranslitRange {
 
 constexpr std::string_view kUnknown = "[?]";
 
-// One step of UTF-8 decoding. An ill-formed sequence is reported with the
-// length of its maximal subpart (at least one byte), so each broken sequence
-// counts once, as the usual U+FFFD substitution does.
-struct Decoded {
-  char32_t code_point;
-  bool valid;
-  std::size_t length;
-};
-
-Decoded decode_utf8(std::string_view s, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) return {lead, true, 1};
-  std::size_t needed;
-  char32_t cp;
-  unsigned char low = 0x80, high = 0xbf;  // the range of the second byte
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    needed = 1;
-    cp = lead & 0x1f;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    needed = 2;
-    cp = lead & 0x0f;
-    if (lead == 0xe0) low = 0xa0;   // no overlong forms
-    if (lead == 0xed) high = 0x9f;  // no surrogates
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    needed = 3;
-    cp = lead & 0x07;
-    if (lead == 0xf0) low = 0x90;
-    if (lead == 0xf4) high = 0x8f;  // nothing above U+10FFFF
-  } else {
-    return {0, false, 1};
-  }
-  for (std::size_t k = 1; k <= needed; ++k) {
-    if (i + k >= s.size()) return {0, false, k};
-    const unsigned char next = byte(i + k);
-    if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xbf)) return {0, false, k};
-    cp = (cp << 6) | (next & 0x3f);
-  }
-  return {cp, true, needed + 1};
-}
-
-bool is_white_space(const Decoded& d) {
+bool is_white_space(const Utf8Step& d) {
   return d.valid && u_isUWhiteSpace(static_cast<UChar32>(d.code_point));
-}
-
-bool is_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
 }
 
 char ascii_lower_char(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch; }
@@ -114,7 +70,7 @@ void append_normalized_run(std::string& out, std::string_view run) {
   }
   const std::string_view text = U_SUCCESS(status) ? std::string_view(composed) : run;
   for (std::size_t i = 0; i < text.size();) {
-    const Decoded d = decode_utf8(text, i);
+    const Utf8Step d = decode_utf8(text, i);
     i += d.length;
     if (!d.valid) {
       out += kUnknown;
@@ -133,13 +89,13 @@ void append_normalized_run(std::string& out, std::string_view run) {
 std::string trim_unicode(std::string_view text) {
   std::size_t start = 0;
   while (start < text.size()) {
-    const Decoded d = decode_utf8(text, start);
+    const Utf8Step d = decode_utf8(text, start);
     if (!is_white_space(d)) break;
     start += d.length;
   }
   std::size_t end = start;
   for (std::size_t i = start; i < text.size();) {
-    const Decoded d = decode_utf8(text, i);
+    const Utf8Step d = decode_utf8(text, i);
     i += d.length;
     if (!is_white_space(d)) end = i;
   }
@@ -187,7 +143,7 @@ std::string normalize_name(std::string_view name) {
   out.reserve(name.size());
   std::size_t run_start = 0;
   for (std::size_t i = 0; i < name.size();) {
-    const Decoded d = decode_utf8(name, i);
+    const Utf8Step d = decode_utf8(name, i);
     if (d.valid) {
       i += d.length;
       continue;
