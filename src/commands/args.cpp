@@ -190,47 +190,4 @@ RecordValues read_record(const Json& value, const RecordShape& shape) {
   type_error(value, std::string("struct ") + shape.name);
 }
 
-std::string text_at(const RecordValues& v, std::size_t i) { return v.at(i)->get<std::string>(); }
-
-std::optional<std::string> opt_text_at(const RecordValues& v, std::size_t i) {
-  if (!v.at(i)) return std::nullopt;
-  return v[i]->get<std::string>();
-}
-
-std::int64_t int_at(const RecordValues& v, std::size_t i) { return v.at(i)->get<std::int64_t>(); }
-
-std::optional<std::int64_t> opt_int_at(const RecordValues& v, std::size_t i) {
-  if (!v.at(i)) return std::nullopt;
-  return v[i]->get<std::int64_t>();
-}
-
-std::optional<std::uint32_t> opt_u32_at(const RecordValues& v, std::size_t i) {
-  if (!v.at(i)) return std::nullopt;
-  return static_cast<std::uint32_t>(v[i]->get<std::uint64_t>());
-}
-
-std::optional<std::uint64_t> opt_u64_at(const RecordValues& v, std::size_t i) {
-  if (!v.at(i)) return std::nullopt;
-  return v[i]->get<std::uint64_t>();
-}
-
-std::optional<bool> opt_bool_at(const RecordValues& v, std::size_t i) {
-  if (!v.at(i)) return std::nullopt;
-  return v[i]->get<bool>();
-}
-
-std::vector<std::string> texts_at(const RecordValues& v, std::size_t i) {
-  return v.at(i)->get<std::vector<std::string>>();
-}
-
-std::optional<std::vector<std::string>> opt_texts_at(const RecordValues& v, std::size_t i) {
-  if (!v.at(i)) return std::nullopt;
-  return v[i]->get<std::vector<std::string>>();
-}
-
-std::optional<std::vector<std::int64_t>> opt_ints_at(const RecordValues& v, std::size_t i) {
-  if (!v.at(i)) return std::nullopt;
-  return v[i]->get<std::vector<std::int64_t>>();
-}
-
 }  // namespace velmor::commands

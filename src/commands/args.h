@@ -46,20 +46,8 @@ struct RecordShape {
 };
 
 // One value per field, in position order; absent for a missing or null
-// optional field. Throws ReadError with the record reader's texts.
+// optional field. Commands bind the values by name (record_binding.h). Throws ReadError with the record reader's texts.
 using RecordValues = std::vector<std::optional<Json>>;
 RecordValues read_record(const Json& value, const RecordShape& shape);
-
-// Typed access to a read record.
-std::string text_at(const RecordValues& v, std::size_t i);
-std::optional<std::string> opt_text_at(const RecordValues& v, std::size_t i);
-std::int64_t int_at(const RecordValues& v, std::size_t i);
-std::optional<std::int64_t> opt_int_at(const RecordValues& v, std::size_t i);
-std::optional<std::uint32_t> opt_u32_at(const RecordValues& v, std::size_t i);
-std::optional<std::uint64_t> opt_u64_at(const RecordValues& v, std::size_t i);
-std::optional<bool> opt_bool_at(const RecordValues& v, std::size_t i);
-std::vector<std::string> texts_at(const RecordValues& v, std::size_t i);
-std::optional<std::vector<std::string>> opt_texts_at(const RecordValues& v, std::size_t i);
-std::optional<std::vector<std::int64_t>> opt_ints_at(const RecordValues& v, std::size_t i);
 
 }  // namespace velmor::commands

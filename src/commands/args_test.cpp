@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/request_records.h"
+#include "testing/record_values.h"
 
 namespace velmor::commands {
 namespace {

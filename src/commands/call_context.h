@@ -9,6 +9,7 @@
 #include <string>
 
 #include "commands/args.h"
+#include "commands/record_binding.h"
 #include "commands/invocation.h"
 #include "state/app_state.h"
 #include "ports/app_handle.h"
@@ -41,7 +42,12 @@ class CallContext {
   std::optional<std::string> opt_text(const char* key);
   std::optional<bool> opt_bool(const char* key);
   std::optional<std::uint32_t> opt_u32(const char* key);
-  // The record under `request`.
+  // The record under `request`, bound by the field table of R.
+  template <class R>
+  R request() {
+    return records::record_from_values<R>(request(records::record_shape<R>()));
+  }
+  // The record under `request`, one value per field of shape.
   RecordValues request(const RecordShape& shape);
 
  private:

@@ -10,18 +10,17 @@ namespace velmor::commands {
 
 void register_file_commands(CommandRegistrar& r) {
   r.add("read_preview", [](CallContext& ctx) -> OutJson {
-    auto req = ctx.request(records::kReadPreviewRequest);
-    return to_json(read_preview(text_at(req, 0), opt_u64_at(req, 1)));
+    const auto request = ctx.request<ReadPreviewRequest>();
+    return to_json(read_preview(request.path, request.max_bytes));
   });
   r.add("open_path", [](CallContext& ctx) -> OutJson {
-    auto req = ctx.request(records::kQuickLookRequest);
-    const std::string path = text_at(req, 0);
+    const std::string path = ctx.request<QuickLookRequest>().path;
     if (!path_exists(path)) throw Error(fmt::format("Path not found: {}", path));
     ctx.app().opener().open_path(path);
     return nullptr;
   });
   r.add("quick_look", [](CallContext& ctx) -> OutJson {
-    ctx.request(records::kQuickLookRequest);
+    ctx.request<QuickLookRequest>();
     throw Error("Quick Look is only available on macOS.");
   });
 }

@@ -10,18 +10,19 @@ namespace velmor::commands {
 void register_package_commands(CommandRegistrar& r) {
   r.add("export_volume_index", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
-    auto v = ctx.request(records::kExportVolumeIndexRequest);
-    return packages::to_json(packages::db_export_volume_index(st.catalog, text_at(v, 0), text_at(v, 1)));
+    const auto request = ctx.request<ExportVolumeIndexRequest>();
+    return packages::to_json(
+        packages::db_export_volume_index(st.catalog, request.volume_uuid, request.file_path));
   });
   r.add("export_all_indexes", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
-    auto v = ctx.request(records::kExportAllIndexesRequest);
-    return packages::to_json(packages::db_export_all_indexes(st.catalog, text_at(v, 0)));
+    const auto request = ctx.request<ExportAllIndexesRequest>();
+    return packages::to_json(packages::db_export_all_indexes(st.catalog, request.file_path));
   });
   r.add("import_indexes", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
-    auto v = ctx.request(records::kImportIndexesRequest);
-    return packages::to_json(packages::db_import_indexes(st.catalog, texts_at(v, 0)));
+    const auto request = ctx.request<ImportIndexesRequest>();
+    return packages::to_json(packages::db_import_indexes(st.catalog, request.file_paths));
   });
 }
 

@@ -1,12 +1,13 @@
 // libFuzzer target: any JSON value either reads as each request record or
-// fails with the reader's own error, and a read record's values are always
-// of their field's kind.
+// fails with the reader's own error, a read record's values are always of
+// their field's kind, and binding them by name never fails.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 #include "commands/args.h"
+#include "commands/record_binding.h"
 #include "commands/request_records.h"
 
 namespace {
@@ -29,6 +30,18 @@ const velmor::commands::RecordShape* const kShapes[] = {
     &velmor::commands::records::kImportIndexesRequest,
     &velmor::commands::records::kExportVolumeIndexRequest,
 };
+
+template <class... R>
+void bind_each(const velmor::commands::Json& value) {
+  (
+      [&] {
+        try {
+          velmor::commands::records::read_request<R>(value);
+        } catch (const velmor::commands::ReadError&) {
+        }
+      }(),
+      ...);
+}
 
 bool of_kind(const velmor::commands::Json& v, velmor::commands::Kind kind) {
   using velmor::commands::Kind;
@@ -76,5 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!of_kind(*values[i], f.kind)) std::abort();
     }
   }
+  using namespace velmor;
+  bind_each<organize::NoteRequest, organize::EntityTagsRequest, organize::UpsertNoteRequest,
+            organize::AssignTagRequest, organize::CreateTagRequest, organize::UpdateTagRequest,
+            organize::TagItemsRequest, QuickLookRequest, ReadPreviewRequest, db::AddVolumeRequest,
+            db::UpdateVolumeMetadataRequest, scanner::ScanVolumeRequest, search::SearchFilesRequest,
+            search::TimelineStatsRequest, search::DiskMapRequest,
+            organize::CreateSmartFolderRequest, organize::UpdateSmartFolderRequest,
+            ImportIndexesRequest, ExportAllIndexesRequest, ExportVolumeIndexRequest>(value);
   return 0;
 }

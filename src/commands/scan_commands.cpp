@@ -12,8 +12,7 @@ void register_scan_commands(CommandRegistrar& r) {
   r.add("scan_volume", [&services](CallContext& ctx) -> OutJson {
     ports::AppHandle& app = ctx.app();
     auto st = ctx.shared_state();
-    auto v = ctx.request(records::kScanVolumeRequest);
-    scanner::ScanVolumeRequest request{text_at(v, 0), opt_texts_at(v, 1), opt_bool_at(v, 2)};
+    const auto request = ctx.request<scanner::ScanVolumeRequest>();
     const scanner::ScanEnvironment env{st->catalog, app.events(), *st->scan_epoch, services};
     return scanner::to_json(scanner::run_volume_scan(env, request));
   });

@@ -14,42 +14,15 @@
 
 namespace velmor::commands {
 
-namespace {
-
-search::SearchFilesRequest search_request(const RecordValues& v) {
-  search::SearchFilesRequest r;
-  r.query = text_at(v, 0);
-  r.volume_uuid = opt_text_at(v, 1);
-  r.limit = opt_u32_at(v, 2);
-  r.offset = opt_u32_at(v, 3);
-  r.extensions = opt_texts_at(v, 4);
-  r.min_size_bytes = opt_u64_at(v, 5);
-  r.max_size_bytes = opt_u64_at(v, 6);
-  r.include_missing = opt_bool_at(v, 7);
-  r.tag_ids = opt_ints_at(v, 8);
-  r.modified_after = opt_text_at(v, 9);
-  r.modified_before = opt_text_at(v, 10);
-  r.time_field = opt_text_at(v, 11);
-  r.sort_by = opt_text_at(v, 12);
-  r.sort_direction = opt_text_at(v, 13);
-  r.item_types = opt_texts_at(v, 14);
-  r.folder_paths = opt_texts_at(v, 15);
-  r.include_tagged_folder_descendants = opt_bool_at(v, 16);
-  r.include_system_files = opt_bool_at(v, 17);
-  return r;
-}
-
-}  // namespace
-
 void register_search_commands(CommandRegistrar& r) {
   r.add("search_files", [](CallContext& ctx) -> OutJson {
     auto st = ctx.shared_state();
-    auto request = search_request(ctx.request(records::kSearchFilesRequest));
+    const auto request = ctx.request<search::SearchFilesRequest>();
     return list_json(search::db_search_files(st->catalog, request));
   });
   r.add("count_search_files", [](CallContext& ctx) -> OutJson {
     auto st = ctx.shared_state();
-    auto request = search_request(ctx.request(records::kSearchFilesRequest));
+    const auto request = ctx.request<search::SearchFilesRequest>();
     return search::db_count_search_files(st->catalog, request);
   });
   r.add("list_folder_contents", [](CallContext& ctx) -> OutJson {
@@ -70,16 +43,12 @@ void register_search_commands(CommandRegistrar& r) {
   });
   r.add("get_timeline_stats", [](CallContext& ctx) -> OutJson {
     auto st = ctx.shared_state();
-    auto v = ctx.request(records::kTimelineStatsRequest);
-    search::TimelineStatsRequest request{opt_text_at(v, 0), opt_text_at(v, 1), opt_text_at(v, 2),
-                                         opt_bool_at(v, 3)};
+    const auto request = ctx.request<search::TimelineStatsRequest>();
     return search::to_json(search::db_get_timeline_stats(st->catalog, request));
   });
   r.add("get_disk_map_summary", [](CallContext& ctx) -> OutJson {
     auto st = ctx.shared_state();
-    auto v = ctx.request(records::kDiskMapRequest);
-    search::DiskMapRequest request{opt_text_at(v, 0), opt_text_at(v, 1), opt_bool_at(v, 2),
-                                   opt_u32_at(v, 3),  opt_u32_at(v, 4),  opt_u32_at(v, 5)};
+    const auto request = ctx.request<search::DiskMapRequest>();
     return search::to_json(search::db_get_disk_map_summary(st->catalog, request));
   });
   r.add("get_folder_stats", [](CallContext& ctx) -> OutJson {

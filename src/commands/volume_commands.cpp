@@ -16,24 +16,6 @@ namespace velmor::commands {
 
 namespace {
 
-template <typename Request>
-Request volume_request(const RecordValues& v) {
-  Request r;
-  if constexpr (std::is_same_v<Request, db::AddVolumeRequest>) {
-    r.root_path = text_at(v, 0);
-  } else {
-    r.volume_uuid = text_at(v, 0);
-  }
-  r.label = opt_text_at(v, 1);
-  r.color = opt_text_at(v, 2);
-  r.storage_type = opt_text_at(v, 3);
-  r.note = opt_text_at(v, 4);
-  r.store_size = opt_bool_at(v, 5);
-  r.store_modified = opt_bool_at(v, 6);
-  r.store_created = opt_bool_at(v, 7);
-  return r;
-}
-
 // By full Unicode lower-cased name, compared as bytes; equal names keep the
 // map's order.
 std::vector<volumes::ConnectedVolume> sorted_by_name(const volumes::ConnectedVolumeMap& map) {
@@ -59,7 +41,7 @@ void register_volume_commands(CommandRegistrar& r) {
   const volumes::VolumeServices& services = env.volumes;
   r.add("add_volume", [&services](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
-    auto request = volume_request<db::AddVolumeRequest>(ctx.request(records::kAddVolumeRequest));
+    const auto request = ctx.request<db::AddVolumeRequest>();
     auto identified = volumes::identify_volume(services, request.root_path);
     return db::to_json(db::register_volume(st.catalog, request, identified));
   });
@@ -76,8 +58,7 @@ void register_volume_commands(CommandRegistrar& r) {
   });
   r.add("update_volume_metadata", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
-    auto request = volume_request<db::UpdateVolumeMetadataRequest>(
-        ctx.request(records::kUpdateVolumeMetadataRequest));
+    const auto request = ctx.request<db::UpdateVolumeMetadataRequest>();
     return db::to_json(db::update_volume_settings(st.catalog, request));
   });
   r.add("list_connected_volumes", [&env](CallContext&) -> OutJson {
