@@ -1,7 +1,7 @@
 // Browser-test harness: the built interface (ui/dist) in Debian's Chromium, bridged to the
 // headless core driver through the same bridge object the desktop shell installs.
 import { spawn, type ChildProcessWithoutNullStreams } from 'node:child_process';
-import { accessSync, constants, existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { accessSync, constants, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -160,6 +160,13 @@ export interface App {
   close(): Promise<void>;
 }
 
+// Marks the onboarding done in a fresh profile (a page that stored preferences keeps its own).
+const SEED_ONBOARDED = `try {
+  if (location.origin === ${JSON.stringify(ORIGIN)} && localStorage.getItem('app-store-preferences') === null) {
+    localStorage.setItem('app-store-preferences', JSON.stringify({ state: { onboardingCompleted: true }, version: 0 }));
+  }
+} catch (e) {}`;
+
 /** A fresh Chromium profile serving ui/dist, with the bridge script installed over a transport. */
 export interface BrowserSession {
   context: BrowserContext;
@@ -178,6 +185,8 @@ export async function openBrowser(options: {
   locale?: string;
   transport: { name: string; handle: (message: { cmd: string; args?: Record<string, unknown> }) => Promise<DriverReply> };
   viewport?: { width: number; height: number };
+  /** Start as a returning user (the first-run onboarding already done); true unless said otherwise. */
+  onboarded?: boolean;
 }): Promise<BrowserSession> {
   if (!existsSync(path.join(DIST_DIR, 'index.html'))) {
     throw new Error(`${DIST_DIR} has no build: run "npm run build" in ui/ first`);
@@ -221,6 +230,7 @@ export async function openBrowser(options: {
     content: [
       `window.__velmorTransport = (message) => window.${options.transport.name}(message);`,
       'window.__cspViolations = [];',
+      ...(options.onboarded === false ? [] : [SEED_ONBOARDED]),
       "document.addEventListener('securitypolicyviolation', (e) => window.__cspViolations.push(e.violatedDirective + ' ' + e.blockedURI));",
       bridgeScript,
     ].join('\n'),
@@ -252,6 +262,7 @@ export interface StartAppOptions {
   locale?: string;
   volumesFile?: string;
   viewport?: { width: number; height: number };
+  onboarded?: boolean;
   /** Host services the test answers itself (e.g. 'plugin:dialog|open'); every other command goes to the core. */
   host?: Record<string, (args: Record<string, unknown>) => unknown>;
 }
@@ -263,6 +274,7 @@ export async function startApp(options: StartAppOptions = {}): Promise<App> {
   const session = await openBrowser({
     locale: options.locale,
     viewport: options.viewport,
+    onboarded: options.onboarded,
     transport: {
       name: '__velmorDriverPost',
       handle: async (message) => {
@@ -291,4 +303,16 @@ export async function startApp(options: StartAppOptions = {}): Promise<App> {
 /** CSP violations the page reported since it loaded. */
 export async function cspViolations(page: Page): Promise<string[]> {
   return page.evaluate(() => (window as any).__cspViolations ?? []);
+}
+
+/** Screenshots of the interface, one folder per area. */
+export const ARTIFACTS_DIR = path.join(REPO_ROOT, 'build/test-artifacts');
+
+/** A picture of the page in one colour scheme, taken once its transitions have settled. */
+export async function screenshotInScheme(page: Page, scheme: 'light' | 'dark', file: string): Promise<void> {
+  await page.emulateMedia({ colorScheme: scheme });
+  await page.waitForFunction((s) => document.documentElement.classList.contains(s), scheme);
+  await page.waitForFunction(() => document.getAnimations().every((a) => !(a instanceof CSSTransition)));
+  mkdirSync(path.dirname(file), { recursive: true });
+  await page.screenshot({ path: file });
 }

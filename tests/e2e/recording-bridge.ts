@@ -76,6 +76,7 @@ export async function startRecordingApp(options: {
   fixtures?: Fixtures;
   locale?: string;
   viewport?: { width: number; height: number };
+  onboarded?: boolean;
 } = {}): Promise<RecordingApp> {
   const calls: RecordedCall[] = [];
   const unanswered: string[] = [];
@@ -108,6 +109,7 @@ export async function startRecordingApp(options: {
   const session = await openBrowser({
     locale: options.locale,
     viewport: options.viewport,
+    onboarded: options.onboarded,
     transport: { name: '__velmorRecordingPost', handle },
   });
 
