@@ -1,6 +1,9 @@
 import type { CSSProperties } from 'react';
 import type { Icon, IconWeight } from '@phosphor-icons/react';
 import { joinClassNames } from '@/lib/class-names';
+import { parseHexColor } from '@/lib/colors';
+
+export { parseHexColor };
 
 const DEFAULT_SIZE = 16;
 
@@ -9,14 +12,6 @@ export function iconSizeFromClass(className: string | undefined, explicit?: numb
   if (typeof explicit === 'number' && explicit > 0) return explicit;
   const match = /(?:^|\s)(?:size|h|w)-(\d+(?:\.\d+)?)(?:\s|$)/.exec(className ?? '');
   return match ? Number(match[1]) * 4 : DEFAULT_SIZE;
-}
-
-/** "#abc", "abc", "#aabbcc" or "aabbcc" as [r, g, b]; null when not hexadecimal. */
-export function parseHexColor(color: string): [number, number, number] | null {
-  const hex = color.trim().replace(/^#/, '');
-  if (!/^([0-9a-f]{3}|[0-9a-f]{6})$/i.test(hex)) return null;
-  const full = hex.length === 3 ? [...hex].map((c) => c + c).join('') : hex;
-  return [0, 2, 4].map((i) => parseInt(full.slice(i, i + 2), 16)) as [number, number, number];
 }
 
 function scaleColor([r, g, b]: [number, number, number], factors: [number, number, number]): string {
