@@ -10,6 +10,7 @@
 #include "db/schema.h"
 #include "util/app_dirs.h"
 #include "util/fd.h"
+#include "util/time.h"
 
 namespace velmor::db {
 
@@ -86,6 +87,56 @@ void migrate(sqlite::Connection& conn, std::int64_t version) {
   }
 }
 
+// No scan runs before the program has opened its catalog: a row still
+// 'running' was left by a process that ended in the middle of its scan.
+void fail_interrupted_scans(sqlite::Connection& conn) {
+  conn.execute(
+      "UPDATE scans SET status = 'failed', finished_at = COALESCE(finished_at, ?1) "
+      "WHERE status = 'running'",
+      util::now_rfc3339());
+}
+
+}  // namespace
+
+namespace {
+
+// The system's reason why the catalog file cannot be used: what SQLite met,
+// else what opening the file for writing meets; empty when neither fails.
+std::string system_reason(const std::string& path, sqlite3* db) {
+  int err = db ? sqlite3_system_errno(db) : 0;
+  if (err == 0 && path.find('\0') == std::string::npos) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
+    } else {
+      err = errno;
+    }
+  }
+  return err != 0 ? std::system_category().message(err) : std::string();
+}
+
+// "Cannot open database {path}: {reason}", with the system's reason where
+// there is one (a read-only file system, a folder in the file's place).
+Error open_failure(const std::string& path, sqlite3* db, const std::exception& cause) {
+  std::string reason = system_reason(path, db);
+  if (reason.empty()) reason = cause.what();
+  return Error(fmt::format("Cannot open database {}: {}", path, reason), cause);
+}
+
+// Failures of the file rather than of its content.
+bool is_file_failure(const sqlite::SqliteError& e) {
+  switch (e.code() & 0xff) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_FULL:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 sqlite::Connection open_catalog_connection(const Catalog& catalog) {
@@ -95,14 +146,19 @@ sqlite::Connection open_catalog_connection(const Catalog& catalog) {
     if (path.find('\0') != std::string::npos) throw Error("path contains a NUL byte");
     conn = sqlite::Connection::open(path, kCatalogOpenFlags);
   } catch (const std::exception& e) {
-    throw Error(fmt::format("Cannot open database {}", path), e);
+    throw open_failure(path, nullptr, e);
   }
-  // The time-out comes first: setting the journal mode while another
-  // connection writes must wait, not fail with "database is locked".
-  if (sqlite3_busy_timeout(conn.raw(), 30000) != SQLITE_OK) throw sqlite::last_error(conn.raw());
-  for (const char* pragma : kConnectionPragmas) {
-    auto stmt = conn.prepare(pragma);
-    stmt.execute();
+  try {
+    // The time-out comes first: setting the journal mode while another
+    // connection writes must wait, not fail with "database is locked".
+    if (sqlite3_busy_timeout(conn.raw(), 30000) != SQLITE_OK) throw sqlite::last_error(conn.raw());
+    for (const char* pragma : kConnectionPragmas) {
+      auto stmt = conn.prepare(pragma);
+      stmt.execute();
+    }
+  } catch (const sqlite::SqliteError& e) {
+    if (!is_file_failure(e)) throw;
+    throw open_failure(path, conn.raw(), e);
   }
   return conn;
 }
@@ -122,6 +178,7 @@ Catalog open_catalog(const std::filesystem::path& path) {
   migrate(conn, version);
   ignore_errors(conn, "CREATE INDEX IF NOT EXISTS idx_files_normalized_name ON files(normalized_name)");
   ignore_errors(conn, kExtensionStatsBlock);
+  fail_interrupted_scans(conn);
   return catalog;
 }
 

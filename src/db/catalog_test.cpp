@@ -223,7 +223,7 @@ TEST(CatalogTest, FailuresGiveTheirTextsAndChangeNothing) {
   // A folder where the file should be.
   dir.make_dir("dir.sqlite3");
   EXPECT_EQ(message_of([&] { open_catalog_connection(Catalog(dir / "dir.sqlite3")); }),
-            fmt::format("Cannot open database {}", (dir / "dir.sqlite3").string()));
+            fmt::format("Cannot open database {}: Is a directory", (dir / "dir.sqlite3").string()));
   EXPECT_EQ(read_user_version(Catalog(dir / "dir.sqlite3")), 0);
 
 }
@@ -240,6 +240,32 @@ TEST(CatalogTest, OpeningWaitsForAnotherWriterInsteadOfFailing) {
   EXPECT_NO_THROW(open_catalog(locked));
   release.join();
   EXPECT_GT(read_user_version(Catalog(locked)), 0);
+}
+
+TEST(CatalogTest, ScansLeftRunningByAnEndedProcessBecomeFailed) {
+  TempDir dir;
+  const auto file = dir / "velmor.sqlite3";
+  {
+    auto catalog = open_catalog(file);
+    auto conn = open_catalog_connection(catalog);
+    conn.exec(
+        "INSERT INTO volumes (uuid, signature, name, filesystem, mount_point, root_path, status, "
+        "created_at, updated_at) VALUES ('u', 's', 'n', 'ext4', '/m', '/m', 'mounted', 't', 't');"
+        "INSERT INTO scans (volume_id, started_at, finished_at, scanned_files, status) VALUES "
+        "(1, 'a', NULL, 0, 'running'), (1, 'b', 'b2', 7, 'completed'), (1, 'c', 'c2', 3, 'failed');");
+  }
+  auto catalog = open_catalog(file);
+  auto conn = open_catalog_connection(catalog);
+  auto rows = conn.prepare("SELECT started_at, status, finished_at, scanned_files FROM scans ORDER BY id");
+  std::vector<std::string> got;
+  while (rows.step()) {
+    got.push_back(rows.get_text(0) + " " + rows.get_text(1) + " " +
+                  (rows.get_text(2) == "b2" || rows.get_text(2) == "c2" ? rows.get_text(2)
+                   : rows.is_null(2)                                    ? "null"
+                                                                        : "now") +
+                  " " + std::to_string(rows.get_int64(3)));
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"a failed now 0", "b completed b2 7", "c failed c2 3"}));
 }
 
 }  // namespace

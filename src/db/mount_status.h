@@ -1,7 +1,8 @@
 // Brings the mount status of catalog volumes in line with the volumes
 // connected now: a connected one takes the live identity and its root path is
-// moved to the new mount point; every other one becomes unmounted. One
-// transaction on its own connection; any thread.
+// moved to the new mount point; every other one becomes unmounted. Writes
+// only when a row changes, then in one IMMEDIATE transaction on its own
+// connection; any thread.
 #pragma once
 
 #include "db/catalog.h"

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "db/volume_records.h"
 #include "testing/temp_dir.h"
 
@@ -52,6 +55,7 @@ TEST_F(MountStatusTest, ConnectedVolumesTakeTheLiveIdentityAndARebasedRoot) {
       {"G:\\", "D:\\Data", "H:\\", "D:\\Data"},
       {"E:\\", "\\\\?\\E:\\Photos", "/media/me/USB", "/media/me/USB/Photos"},
       {"/media/me/OLD", "/media/me/OLD/a b", "/media/me/NEW", "/media/me/NEW/a b"},
+      {"/media/me/OLD", "/media/me/OLD/vol/..", "/media/me/NEW", "/media/me/NEW"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -88,6 +92,37 @@ TEST_F(MountStatusTest, AllVolumesOfOneCallShareItsTime) {
   sync_mount_status(catalog_, live({{"a", "/m/a"}}));
   EXPECT_EQ(get(a).updated_at, get(b).updated_at);
   EXPECT_EQ(get(a).status, "mounted");
+}
+
+TEST_F(MountStatusTest, AnUnchangedListingWritesNothing) {
+  std::int64_t mounted = add("a", "/m/a", "/m/a");
+  std::int64_t gone = add("b", "/m/b", "/m/b", "unmounted");
+  sync_mount_status(catalog_, live({{"a", "/m/a"}}));
+  const std::string first = get(mounted).updated_at;
+  ASSERT_NE(first, "old");
+  // Another writer holds the lock: a listing that changes nothing never needs it.
+  auto other = open_catalog_connection(catalog_);
+  other.exec("BEGIN IMMEDIATE");
+  EXPECT_NO_THROW(sync_mount_status(catalog_, live({{"a", "/m/a"}})));
+  other.exec("ROLLBACK");
+  EXPECT_EQ(get(mounted).updated_at, first);
+  EXPECT_EQ(get(gone).updated_at, "old");
+}
+
+TEST_F(MountStatusTest, AChangeWaitsForAnotherWriter) {
+  std::int64_t id = add("a", "/m/a", "/m/a", "unmounted");
+  auto other = open_catalog_connection(catalog_);
+  other.exec("BEGIN IMMEDIATE");
+  other.execute("UPDATE volumes SET label = 'busy' WHERE id = ?1", id);
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    other.exec("COMMIT");
+  });
+  EXPECT_NO_THROW(sync_mount_status(catalog_, live({{"a", "/m/b"}})));
+  release.join();
+  EXPECT_EQ(get(id).status, "mounted");
+  EXPECT_EQ(get(id).mount_point, "/m/b");
+  EXPECT_EQ(get(id).label, std::optional<std::string>("busy"));
 }
 
 TEST_F(MountStatusTest, AFailingUpdateChangesNothing) {

@@ -34,35 +34,56 @@ struct FtsIndex {
   const char* ready_key;
   const char* const* create_sql;
   const char* const* drop_sql;
+  const char* triggers[3];  // ai, ad, au
 };
 
-constexpr FtsIndex kFilesIndex{"files",          "files_name_fts", "files_name_fts_docsize",
-                               kFilesFtsReadyKey, &kCreateFilesFts, &kDropFilesFts};
-constexpr FtsIndex kFoldersIndex{"folders",          "folders_name_fts",
-                                 "folders_name_fts_docsize", kFoldersFtsReadyKey,
-                                 &kCreateFoldersFts, &kDropFoldersFts};
+constexpr FtsIndex kFilesIndex{"files",
+                               "files_name_fts",
+                               "files_name_fts_docsize",
+                               kFilesFtsReadyKey,
+                               &kCreateFilesFts,
+                               &kDropFilesFts,
+                               {"files_name_fts_ai", "files_name_fts_ad", "files_name_fts_au"}};
+constexpr FtsIndex kFoldersIndex{"folders",
+                                 "folders_name_fts",
+                                 "folders_name_fts_docsize",
+                                 kFoldersFtsReadyKey,
+                                 &kCreateFoldersFts,
+                                 &kDropFoldersFts,
+                                 {"folders_name_fts_ai", "folders_name_fts_ad", "folders_name_fts_au"}};
 
 void run_fts_command(sqlite::Connection& conn, const FtsIndex& idx, const char* command) {
   conn.exec(fmt::format("INSERT INTO {0}({0}) VALUES('{1}')", idx.fts, command));
 }
 
-// Steps a to c of the check for one index; true when it was rebuilt.
-bool repair_index(sqlite::Connection& conn, const FtsIndex& idx) {
-  if (read_meta_flag(conn, idx.ready_key)) return false;
-  const std::int64_t rows = count_rows(conn, idx.table);
-  if (rows == 0) {
-    write_flag(conn, idx.ready_key, true);
-    return false;
+bool trigger_exists(sqlite::Connection& conn, const char* name) {
+  return conn.query_one<std::int64_t>(
+             "SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name = ?1", name) > 0;
+}
+
+// The table, its document table and its three triggers. A reset or a volume
+// deletion killed between dropping and recreating them leaves a part missing.
+bool index_complete(sqlite::Connection& conn, const FtsIndex& idx) {
+  if (!table_exists(conn, idx.fts) || !table_exists(conn, idx.docsize)) return false;
+  for (const char* trigger : idx.triggers) {
+    if (!trigger_exists(conn, trigger)) return false;
   }
+  return true;
+}
+
+// Steps a to c of the check for one index; true when it was rebuilt. A
+// missing part is recreated whatever the flag and the row count say.
+bool repair_index(sqlite::Connection& conn, const FtsIndex& idx) {
+  const bool complete = index_complete(conn, idx);
+  if (complete && read_meta_flag(conn, idx.ready_key)) return false;
   // The document table counts what the index really holds; an external-content
   // table would only count its content table again.
-  const bool present = table_exists(conn, idx.fts) && table_exists(conn, idx.docsize);
-  if (present && count_rows(conn, idx.docsize) == rows) {
+  if (complete && count_rows(conn, idx.docsize) == count_rows(conn, idx.table)) {
     write_flag(conn, idx.ready_key, true);
     return false;
   }
   write_flag(conn, idx.ready_key, false);
-  if (!present) {
+  if (!complete) {
     conn.exec(*idx.drop_sql);
     conn.exec(*idx.create_sql);
   }

@@ -27,8 +27,9 @@ void mark_folders_fts_ready(sqlite::Connection& conn);
 
 SearchIndexStatus read_search_index_status(const Catalog& catalog);
 
-// Rebuilds an index whose flag is not "1" and whose document count differs from
-// its table, and optimises large indexes. Progress lines go to log. Returns
+// Recreates and rebuilds an index whose table, document table or triggers are
+// missing (whatever its flag and row count); rebuilds one whose flag is not "1"
+// and whose document count differs from its table; optimises large indexes. Progress lines go to log. Returns
 // whether an index was rebuilt.
 bool check_search_index(const Catalog& catalog, std::ostream& log);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "db/schema.h"
 #include "testing/catalog_fixture.h"
 
 namespace velmor::db {
@@ -96,6 +97,39 @@ TEST(SearchIndexTest, MissingIndexIsRecreatedAndRebuilt) {
   // The triggers are back: a new file reaches the index.
   f.add_file(v, "notes2.txt");
   EXPECT_EQ(matches(f, "files_name_fts", "notes"), 2);
+}
+
+// A reset or the deletion of the only volume killed between its drops and the
+// recreation leaves an empty catalog with parts of both indexes missing.
+TEST(SearchIndexTest, MissingPartsOfAnEmptyCatalogAreRecreated) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"tables and triggers", std::string(kDropFilesFts) + kDropFoldersFts},
+      {"triggers only",
+       "DROP TRIGGER files_name_fts_ai; DROP TRIGGER files_name_fts_ad; DROP TRIGGER files_name_fts_au; "
+       "DROP TRIGGER folders_name_fts_ai; DROP TRIGGER folders_name_fts_ad; DROP TRIGGER folders_name_fts_au;"},
+      {"one table and one trigger", "DROP TRIGGER files_name_fts_au; DROP TABLE folders_name_fts;"},
+  };
+  for (const auto& [what, drops] : cases) {
+    CatalogFixture f;
+    {
+      auto conn = f.connect();
+      set_files_fts_ready(conn, false);
+      set_folders_fts_ready(conn, false);
+      conn.exec(drops);
+    }
+    std::ostringstream log;
+    EXPECT_TRUE(check_search_index(f.catalog(), log)) << what;
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"), 6) << what;
+    EXPECT_EQ(flag(f, kFilesFtsReadyKey), "1") << what;
+    EXPECT_EQ(flag(f, kFoldersFtsReadyKey), "1") << what;
+    // New rows reach both indexes through the triggers.
+    auto v = f.add_volume("v1");
+    f.add_folder(v, "holiday");
+    f.add_file(v, "holiday/report.pdf");
+    EXPECT_EQ(matches(f, "files_name_fts", "report"), 1) << what;
+    EXPECT_EQ(matches(f, "folders_name_fts", "holiday"), 1) << what;
+    EXPECT_FALSE(check_search_index(f.catalog(), log)) << what;
+  }
 }
 
 TEST(SearchIndexTest, LargeIndexesAreOptimisedAboveTheirThresholds) {

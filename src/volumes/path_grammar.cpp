@@ -141,11 +141,37 @@ std::vector<std::string> path_name_components(std::string_view path) {
   return names;
 }
 
+namespace {
+
+// The names below a mount with "." and ".." resolved as the kernel would,
+// never above the mount itself.
+std::vector<std::string> resolved_names(const std::vector<Component>& parts, std::size_t from) {
+  std::vector<std::string> names;
+  for (std::size_t i = from; i < parts.size(); ++i) {
+    switch (parts[i].kind) {
+      case Kind::kCurDir:
+        break;
+      case Kind::kParentDir:
+        if (!names.empty()) names.pop_back();
+        break;
+      case Kind::kName:
+        names.push_back(parts[i].text);
+        break;
+    }
+  }
+  return names;
+}
+
+}  // namespace
+
 std::string rebase_root_path(std::string_view root_path, std::string_view old_mount,
                              std::string_view new_mount) {
-  if (auto rest = strip_mount_prefix(root_path, old_mount)) return join_under_mount(new_mount, *rest);
+  const ParsedPath root = parse(root_path);
+  if (strip_mount_prefix(root_path, old_mount)) {
+    return join_under_mount(new_mount, resolved_names(root.parts, parse(old_mount).parts.size()));
+  }
 
-  const std::vector<std::string> names = path_name_components(root_path);
+  const std::vector<std::string> names = resolved_names(root.parts, 0);
   const ParsedPath old_parsed = parse(old_mount);
   if (!old_parsed.parts.empty() && old_parsed.parts.back().kind == Kind::kName) {
     std::string wanted = util::trim_unicode(old_parsed.parts.back().text);

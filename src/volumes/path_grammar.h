@@ -30,7 +30,8 @@ std::vector<std::string> path_name_components(std::string_view path);
 
 // `root_path` moved from `old_mount` to `new_mount`: below the old mount point;
 // else after a component equal (ASCII case folded) to the old mount point's
-// last name; else below a leading "Volumes/<name>"; else unchanged.
+// last name; else below a leading "Volumes/<name>"; else unchanged. A moved
+// root keeps no "." or "..": they are resolved, never above the new mount.
 std::string rebase_root_path(std::string_view root_path, std::string_view old_mount,
                              std::string_view new_mount);
 

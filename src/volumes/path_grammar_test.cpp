@@ -99,6 +99,12 @@ TEST(RebaseRootPath, RulesInOrder) {
       {"/Volumes/Card/DCIM", "G:\\", "H:\\", "H:\\DCIM"},
       {"/Volumes/Card", "G:\\", "H:\\", "H:\\"},
       {"/volumes/Card/a/b", "G:\\", "/media/n", "/media/n/a/b"},
+      // "." and ".." are resolved, never above the new mount point.
+      {"/media/me/OLD/vol/..", "/media/me/OLD", "/media/me/NEW", "/media/me/NEW"},
+      {"/media/me/OLD/a/./b/../c", "/media/me/OLD", "/media/me/NEW", "/media/me/NEW/a/c"},
+      {"/media/me/OLD/../../etc", "/media/me/OLD", "/media/me/NEW", "/media/me/NEW/etc"},
+      {"E:\\Photos\\..\\..\\Windows", "E:\\", "/media/u", "/media/u/Windows"},
+      {"/Volumes/Card/x/../DCIM", "G:\\", "H:\\", "H:\\DCIM"},
       // Nothing applies.
       {"D:\\Data", "G:\\", "H:\\", "D:\\Data"},
       {"/Volumes", "G:\\", "H:\\", "/Volumes"},
