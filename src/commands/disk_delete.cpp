@@ -17,6 +17,7 @@
 
 #include "util/error.h"
 #include "util/fd.h"
+#include "volumes/path_grammar.h"
 
 namespace velmor::commands {
 
@@ -81,6 +82,45 @@ Fd open_parent(int root_fd, const std::vector<std::string>& parts, const std::st
   return cur;
 }
 
+[[noreturn]] void refuse_root(const std::string& root) {
+  throw Error(fmt::format(
+      "Volume root {} is not its own canonical path (it passes through a link or holds a "
+      "relative part); nothing is deleted",
+      root));
+}
+
+// Opens the volume's root folder without following any link on its way, so
+// that a root replaced by a link cannot send the deletion elsewhere. An
+// invalid Fd when it does not exist.
+Fd open_root(const std::string& root) {
+  if (root.empty() || root.front() != '/' || !volumes::is_normalized_absolute_path(root)) refuse_root(root);
+  if (!g_force_walk.load()) {
+    open_how how{};
+    how.flags = O_DIRECTORY | O_RDONLY | O_CLOEXEC | O_NOFOLLOW;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    long fd = ::syscall(SYS_openat2, AT_FDCWD, root.c_str(), &how, sizeof(how));
+    if (fd >= 0) return Fd(static_cast<int>(fd));
+    const int err = errno;
+    if (err == ENOENT) return Fd();
+    if (err == ELOOP || err == ENOTDIR) refuse_root(root);
+    if (err != ENOSYS && err != EPERM && err != E2BIG && err != EINVAL) throw_errno(err);
+  }
+  Fd cur(::open("/", O_DIRECTORY | O_RDONLY | O_CLOEXEC));
+  if (cur.get() < 0) throw_errno(errno);
+  for (const auto& part : split(root.substr(1))) {
+    if (part.empty()) continue;  // "/" itself, or the one trailing separator
+    Fd next(::openat(cur.get(), part.c_str(), O_DIRECTORY | O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (next.get() < 0) {
+      const int err = errno;
+      if (err == ENOENT) return Fd();
+      if (err == ELOOP || err == ENOTDIR) refuse_root(root);
+      throw_errno(err);
+    }
+    cur = std::move(next);
+  }
+  return cur;
+}
+
 // Empties the folder open as dir_fd (on device dev), not following links.
 void remove_contents(int dir_fd, dev_t dev) {
   Fd dup(::fcntl(dir_fd, F_DUPFD_CLOEXEC, 0));
@@ -119,23 +159,15 @@ void remove_contents(int dir_fd, dev_t dev) {
 void force_openat_walk_for_testing(bool force) { g_force_walk = force; }
 
 void check_catalog_relative_path(const std::string& rel) {
-  bool ok = !rel.empty() && rel.find('\0') == std::string::npos;
-  if (ok) {
-    for (const auto& part : split(rel)) {
-      if (part.empty() || part == "." || part == "..") ok = false;
-    }
+  if (!volumes::is_catalog_relative_path(rel)) {
+    throw Error(fmt::format("Path {} is not a catalog path inside the volume", rel));
   }
-  if (!ok) throw Error(fmt::format("Path {} is not a catalog path inside the volume", rel));
 }
 
 bool remove_beneath(const std::string& root, const std::string& rel, RemoveKind kind) {
   check_catalog_relative_path(rel);
-  if (root.find('\0') != std::string::npos) throw_errno(ENOENT);
-  Fd root_fd(::open(root.c_str(), O_DIRECTORY | O_RDONLY | O_CLOEXEC));
-  if (root_fd.get() < 0) {
-    if (errno == ENOENT) return false;
-    throw_errno(errno);
-  }
+  Fd root_fd = open_root(root);
+  if (root_fd.get() < 0) return false;
   auto parts = split(rel);
   const std::string name = parts.back();
   parts.pop_back();

@@ -1,5 +1,6 @@
 // Removing a catalogued file or folder from its disk without ever leaving the
-// volume's root: the relative path must be in catalog form, and it is opened
+// volume's root: the root must be its own canonical path, opened with no link
+// followed; the relative path must be in catalog form, and it is opened
 // beneath the root with no link followed (openat2, or a careful openat walk
 // where openat2 is unavailable). Runs on the command's thread.
 #pragma once
@@ -17,7 +18,9 @@ enum class RemoveKind { kFile, kTree };
 // Removes root/rel: a file (or a link, itself) for kFile; for kTree a folder
 // with everything under it (links removed as links; another file system
 // mounted inside is refused), or a link itself. Returns false when nothing
-// exists there. A link on the way to rel is refused. Other failures throw the
+// exists there. A root that is not its own canonical path (a link anywhere
+// on it, a ".", ".." or empty part) is refused, and so is a link on the way to
+// rel. Other failures throw the
 // system's error text; what was removed before stays removed.
 bool remove_beneath(const std::string& root, const std::string& rel, RemoveKind kind);
 

@@ -47,6 +47,36 @@ TEST_P(DiskDelete, NeverFollowsALinkOnTheWay) {
   EXPECT_TRUE(fs::exists(dir / "elsewhere/secret.txt"));
 }
 
+TEST_P(DiskDelete, RefusesARootThatIsNotItsOwnCanonicalPath) {
+  dir.write_file("vol/keep.txt", "x");
+  dir.write_file("other/keep.txt", "x");
+  dir.write_file("other/sub/keep.txt", "x");
+  fs::create_directory_symlink(dir / "other", dir / "swapped");
+  fs::create_directory_symlink(dir.path(), dir / "up");
+  const std::string base = fs::canonical(dir.path()).string();
+  const std::vector<std::string> roots = {
+      base + "/swapped",     base + "/up/other", base + "/vol/../other", base + "/./other",
+      base + "//other",      "other",            base + "/other/sub/..",
+  };
+  for (const auto& r : roots) {
+    for (auto kind : {RemoveKind::kFile, RemoveKind::kTree}) {
+      const char* rel = kind == RemoveKind::kFile ? "keep.txt" : "sub";
+      try {
+        remove_beneath(r, rel, kind);
+        ADD_FAILURE() << r << " was accepted";
+      } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Volume root " + r + " is not its own canonical path", 0), 0u)
+            << e.what();
+      }
+    }
+  }
+  EXPECT_TRUE(fs::exists(dir / "other/keep.txt"));
+  EXPECT_TRUE(fs::exists(dir / "other/sub/keep.txt"));
+  // The canonical root itself, with or without its trailing separator, is fine.
+  EXPECT_TRUE(remove_beneath(base + "/other/", "keep.txt", RemoveKind::kFile));
+  EXPECT_TRUE(remove_beneath(base + "/vol", "keep.txt", RemoveKind::kFile));
+}
+
 TEST_P(DiskDelete, RemovesATreeButNotWhatItsLinksPointAt) {
   dir.write_file("elsewhere/keep.txt", "x");
   dir.write_file("vol/photos/2024/a.jpg", "x");

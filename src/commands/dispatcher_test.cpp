@@ -103,8 +103,11 @@ TEST(Dispatcher, ErrorAnswersAreTheOutermostMessageOnly) {
                                                   t.fixture.dir().path());
   t.dispatcher.set_state(broken);
   const std::string answer = t.text("vacuum_catalog");
-  EXPECT_EQ(answer.rfind("ERR \"Cannot open database ", 0), 0u) << answer;
-  EXPECT_EQ(answer.find(": "), std::string::npos) << answer;
+  // The message names the file and the system's reason; SQLite's own text
+  // stays in the cause.
+  EXPECT_EQ(answer, fmt::format("ERR \"Cannot open database {}: No such file or directory\"",
+                                (t.fixture.dir() / "no/such/dir/x.db").string()));
+  EXPECT_EQ(answer.find("unable to open"), std::string::npos) << answer;
 }
 
 TEST(Dispatcher, AsyncFaultStillAnswers) {

@@ -9,6 +9,7 @@
 #include "organize/import_tags.h"
 #include "organize/smart_folder_criteria.h"
 #include "packages/imported_totals.h"
+#include "packages/package_checks.h"
 #include "packages/package_file.h"
 #include "util/sqlite.h"
 #include "util/text.h"
@@ -294,6 +295,7 @@ organize::ImportIndexesResult db_import_indexes(const db::Catalog& catalog,
   std::set<std::int64_t> volume_ids;
   for (const std::string& path : file_paths) {
     const IndexPackage package = load_index_package(path);
+    check_package_contents(package, path);
     ++result.files_processed;
     FileContext ctx{conn, result, {}, {}, volume_ids};
     for (const auto& tag : package.tags) {

@@ -26,6 +26,8 @@ struct ParsedPath {
   Prefix prefix;
   bool has_root = false;
   std::vector<Component> parts;
+  // A "." or ".." part, or an empty part between two separators.
+  bool irregular = false;
 };
 
 bool is_drive(std::string_view s) {
@@ -83,12 +85,18 @@ ParsedPath parse(std::string_view s) {
   // A share or device prefix always stands for a root.
   if (p.prefix.kind == PrefixKind::kUnc || p.prefix.kind == PrefixKind::kDevice) p.has_root = true;
   bool at_start = p.prefix.kind == PrefixKind::kNone && !p.has_root;
+  const std::size_t first = pos;
   while (pos < s.size()) {
     std::size_t start = pos;
     while (pos < s.size() && !is_sep(s[pos])) ++pos;
     std::string_view name = s.substr(start, pos - start);
     if (pos < s.size()) ++pos;
-    if (name.empty()) continue;
+    if (name.empty()) {
+      // The root's own separator starts the first part empty.
+      if (start != first) p.irregular = true;
+      continue;
+    }
+    if (name == "." || name == "..") p.irregular = true;
     if (name == ".") {
       if (at_start && p.parts.empty()) p.parts.push_back({Kind::kCurDir, "."});
       continue;
@@ -131,6 +139,25 @@ std::string join_under_mount(std::string_view mount, const std::vector<std::stri
     out += rest[i];
   }
   return out;
+}
+
+bool is_normalized_absolute_path(std::string_view path) {
+  if (path.empty() || path.find('\0') != std::string_view::npos) return false;
+  const ParsedPath p = parse(path);
+  if (p.irregular || !p.has_root) return false;
+  return !p.windows || p.prefix.kind != PrefixKind::kNone;
+}
+
+bool is_catalog_relative_path(std::string_view path) {
+  if (path.empty() || path.find('\0') != std::string_view::npos) return false;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t slash = path.find('/', start);
+    const std::string_view part = path.substr(start, slash == std::string_view::npos ? slash : slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (slash == std::string_view::npos) return true;
+    start = slash + 1;
+  }
 }
 
 std::vector<std::string> path_name_components(std::string_view path) {

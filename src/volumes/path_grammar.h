@@ -24,6 +24,15 @@ std::optional<std::vector<std::string>> strip_mount_prefix(std::string_view path
 // `mount` itself when `rest` is empty.
 std::string join_under_mount(std::string_view mount, const std::vector<std::string>& rest);
 
+// True for an absolute path in its plain form: POSIX from "/", or Windows from
+// a drive, \\?\ or share root; no ".", ".." or empty part (one separator may
+// end it, as Windows mount points do) and no NUL.
+bool is_normalized_absolute_path(std::string_view path);
+
+// True for a path as the catalog stores it below a volume's root: relative,
+// "/"-separated, no empty, "." or ".." part, no NUL.
+bool is_catalog_relative_path(std::string_view path);
+
 // The name components of `path` in order; prefixes, the root separator, "."
 // and ".." are left out.
 std::vector<std::string> path_name_components(std::string_view path);

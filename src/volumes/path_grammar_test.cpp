@@ -115,5 +115,37 @@ TEST(RebaseRootPath, RulesInOrder) {
   }
 }
 
+TEST(PathForms, NormalisedAbsoluteAndCatalogRelative) {
+  using namespace std::string_literals;
+  const std::vector<std::pair<std::string, bool>> absolute = {
+      {"/", true},
+      {"/media/me/USB", true},
+      {"/media/me/USB/", true},
+      {"E:\\", true},
+      {"E:\\Photos", true},
+      {"C:\\mnt\\cards\\", true},
+      {"\\\\?\\E:\\Photos", true},
+      {"\\\\server\\share\\x", true},
+      {"", false},
+      {"media/me", false},
+      {"E:", false},
+      {"E:Photos", false},
+      {"/media/me/vol/..", false},
+      {"/media/./me", false},
+      {"/media//me", false},
+      {"//media", false},
+      {"E:\\Photos\\..\\Windows", false},
+      {"E:\\Photos\\\\x", false},
+      {"/media/me\0/x"s, false},
+  };
+  for (const auto& [path, ok] : absolute) EXPECT_EQ(is_normalized_absolute_path(path), ok) << path;
+  const std::vector<std::pair<std::string, bool>> relative = {
+      {"a", true},        {"a/b c/d.txt", true}, {"..a/b..", true}, {"", false},
+      {".", false},       {"..", false},         {"/a", false},     {"a/", false},
+      {"a//b", false},    {"a/./b", false},      {"a/../b", false}, {"a\0b"s, false},
+  };
+  for (const auto& [path, ok] : relative) EXPECT_EQ(is_catalog_relative_path(path), ok) << path;
+}
+
 }  // namespace
 }  // namespace velmor::volumes
