@@ -12,6 +12,8 @@
 #include "shell/bridge_script.h"
 #include "shell/main_thread.h"
 #include "shell/paths.h"
+#include "util/error.h"
+#include "util/request_json.h"
 
 namespace velmor::shell {
 
@@ -143,7 +145,15 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
   nlohmann::json message;
   if (jsc_value_is_string(value)) {
     char* text = jsc_value_to_string(value);
-    message = nlohmann::json::parse(text, nullptr, false);
+    try {
+      message = util::parse_request_json(text);
+    } catch (const Error& e) {
+      g_free(text);
+      webkit_script_message_reply_return_error_message(reply, e.what());
+      return TRUE;
+    } catch (const std::exception&) {
+      message = nlohmann::json();  // not JSON: refused below
+    }
     g_free(text);
   }
   // Only our own script in the top frame knows the token; the page must be ours.

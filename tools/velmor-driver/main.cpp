@@ -31,6 +31,7 @@
 #include "db/search_index.h"
 #include "driver_ports.h"
 #include "state/app_state.h"
+#include "util/request_json.h"
 #include "volumes/connected_volumes.h"
 #include "volumes/fake_volume_services.h"
 #include "volumes/linux_volume_services.h"
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
     nlohmann::json request;
     std::string id_text = "null";
     try {
-      request = nlohmann::json::parse(line);
+      request = velmor::util::parse_request_json(line);
       if (!request.is_object()) throw std::runtime_error("a request line must be a JSON object");
       if (request.contains("id")) id_text = velmor::commands::dump_compact(OutJson(request["id"]));
       if (!request.contains("cmd") || !request["cmd"].is_string()) {
