@@ -76,6 +76,27 @@ std::string job_fault_text(const char* what) {
   return fmt::format("job {} ended in an unhandled fault: {}", job, what);
 }
 
+namespace {
+
+// The whole message (what() would stop at an embedded NUL), with each NUL
+// shown as \0 so the interface sees where it was.
+std::string shown_message(const std::exception& e) {
+  const auto* error = dynamic_cast<const Error*>(&e);
+  const std::string text = error ? error->message() : std::string(e.what());
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\0') {
+      out += "\\0";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 Dispatcher::Dispatcher(CommandEnv env) : env_(env) {
   CommandRegistrar registrar(*this);
   register_all_commands(registrar);
@@ -129,9 +150,9 @@ void Dispatcher::run(const Entry& entry, const Invocation& invocation, bool asyn
     answer.value = entry.handler(ctx);
     answer.ok = true;
   } catch (const Error& e) {
-    answer.value = e.what();
+    answer.value = shown_message(e);
   } catch (const std::exception& e) {
-    answer.value = async ? job_fault_text(e.what()) : std::string(e.what());
+    answer.value = async ? job_fault_text(e.what()) : shown_message(e);
   } catch (...) {
     answer.value = async ? job_fault_text(nullptr) : "unknown error";
   }

@@ -119,6 +119,31 @@ TEST(Dispatcher, AsyncFaultStillAnswers) {
   EXPECT_NE(answer.find("unhandled fault: boom"), std::string::npos) << answer;
 }
 
+TEST(Dispatcher, AnEmbeddedNulIsShownEscapedNotCutOff) {
+  TestDispatch t;
+  t.fixture.add_volume("v1");
+  const std::string nul_path("a\0b", 3);
+  struct Case {
+    const char* command;
+    nlohmann::json args;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"get_task_status", {{"taskId", nul_path}}, "Task a\\0b not found"},
+      {"delete_folder", {{"volumeUuid", "v1"}, {"folderRelativePath", nul_path}}, "Path not found: a\\0b"},
+  };
+  for (const auto& c : cases) {
+    auto a = t.call_json(c.command, c.args);
+    ASSERT_TRUE(a);
+    EXPECT_FALSE(a->ok);
+    EXPECT_EQ(a->value, c.error) << c.command;
+  }
+  CommandRegistrar(t.dispatcher).add("vacuum_catalog", [](CallContext&) -> OutJson {
+    throw Error(std::string("x\0y", 3));
+  });
+  EXPECT_EQ(t.text("vacuum_catalog"), "ERR \"x\\\\0y\"");
+}
+
 TEST(Dispatcher, AnswersWriteInvalidUtf8AsReplacement) {
   TestDispatch t;
   const std::string answer = t.text("get_task_status", "{\"taskId\": \"x\"}");

@@ -6,6 +6,7 @@
 #include "commands/folder_listing.h"
 #include "commands/request_records.h"
 #include "commands/response_records.h"
+#include "commands/search_bounds.h"
 #include "search/catalog_stats.h"
 #include "search/disk_map.h"
 #include "search/folder_contents.h"
@@ -18,11 +19,13 @@ void register_search_commands(CommandRegistrar& r) {
   r.add("search_files", [](CallContext& ctx) -> OutJson {
     auto st = ctx.shared_state();
     const auto request = ctx.request<search::SearchFilesRequest>();
+    check_search_text(request.query);
     return list_json(search::db_search_files(st->catalog, request));
   });
   r.add("count_search_files", [](CallContext& ctx) -> OutJson {
     auto st = ctx.shared_state();
     const auto request = ctx.request<search::SearchFilesRequest>();
+    check_search_text(request.query);
     return search::db_count_search_files(st->catalog, request);
   });
   r.add("list_folder_contents", [](CallContext& ctx) -> OutJson {
@@ -30,6 +33,7 @@ void register_search_commands(CommandRegistrar& r) {
     const std::string volume_uuid = ctx.text("volumeUuid");
     const std::string folder = ctx.text("folderRelativePath");
     const auto query = ctx.opt_text("query");
+    if (query) check_search_text(*query);
     const auto include_missing = ctx.opt_bool("includeMissing");
     const auto include_files = ctx.opt_bool("includeFiles");
     const auto include_folders = ctx.opt_bool("includeFolders");
