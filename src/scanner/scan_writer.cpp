@@ -148,11 +148,16 @@ void ScanWriter::commit_cycle() {
   apply_folder_sequence();
   write_fts();
   conn_.exec("COMMIT");
+  committed_.files = ScanCounters::saturating_add(committed_.files, cycle_.files);
+  committed_.folders = ScanCounters::saturating_add(committed_.folders, cycle_.folders);
+  committed_.bytes = ScanCounters::saturating_add(committed_.bytes, cycle_.bytes);
+  cycle_ = {};
   conn_.exec("BEGIN DEFERRED");
 }
 
 void ScanWriter::write_folder(const std::string& relative_path, const std::optional<std::string>& parent_path,
                               const std::string& name, int depth) {
+  cycle_.add_folder();
   if (skip_unchanged_) return write_folder_direct(relative_path, parent_path, name, depth);
   folder_upsert_.reset();
   folder_upsert_.bind_all(volume_id_, relative_path, parent_path, name, depth, scan_time_, scan_id_);
@@ -244,6 +249,7 @@ std::int64_t ScanWriter::folder_id_for(const std::string& folder_path) {
 }
 
 void ScanWriter::queue_file(PendingFileRow row) {
+  cycle_.add_file(static_cast<std::uint64_t>(row.size_bytes));
   pending_.push_back(std::move(row));
   if (pending_.size() < kFileBatchRows) return;
   write_batch();

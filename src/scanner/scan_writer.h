@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "scanner/scan_records.h"
 #include "util/sqlite.h"
 
 namespace velmor::scanner {
@@ -60,6 +61,9 @@ class ScanWriter {
   void rollback_if_open();
 
   const std::string& scan_time() const { return scan_time_; }
+  // The files (with their stored sizes) and folders of the cycles committed
+  // so far: what a scan that fails now keeps.
+  const ScanCounters& committed() const { return committed_; }
   // The ids of every file row this scan wrote or touched, sorted; null when
   // the writer rewrites every row (and does not keep them).
   const std::vector<std::int64_t>* seen_file_ids();
@@ -106,6 +110,7 @@ class ScanWriter {
   // AUTOINCREMENT value, taken together before the next folder insert.
   std::int64_t folder_sequence_due_ = 0;
   std::vector<std::int64_t> seen_file_ids_;
+  ScanCounters cycle_, committed_;
   std::string last_folder_path_;
   std::int64_t last_folder_id_ = 0;
 };

@@ -124,7 +124,7 @@ class IndexingVisitor final : public WalkVisitor {
 WalkOutcome walk_and_index_volume(sqlite::Connection& conn, const std::string& root_path,
                                   const std::vector<std::string>& extra_excluded, const VolumeValues& volume,
                                   std::int64_t scan_id, bool mark_missing, ProgressTicker& ticker,
-                                  bool skip_unchanged, ScanTimings* timings) {
+                                  bool skip_unchanged, ScanTimings* timings, ScanCounters& committed) {
   ScanWriter writer(conn, volume.id, scan_id, util::now_rfc3339(), skip_unchanged);
   try {
     writer.begin();
@@ -148,6 +148,7 @@ WalkOutcome walk_and_index_volume(sqlite::Connection& conn, const std::string& r
     return {visitor.counters(), finished_at};
   } catch (...) {
     writer.rollback_if_open();
+    committed = writer.committed();
     throw;
   }
 }
@@ -196,18 +197,22 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
   VolumeValues volume{target.id, target.uuid, target.index_store_size, target.index_store_modified,
                       target.index_store_created};
   std::optional<WalkOutcome> outcome;
+  ScanCounters committed;
   try {
     LogCheckpointer checkpointer(env.catalog);
     outcome = walk_and_index_volume(conn, root_path, extra_excluded, volume, scan_id, mark_missing, ticker,
-                                    env.skip_unchanged, env.timings);
+                                    env.skip_unchanged, env.timings, committed);
   } catch (const std::exception&) {
     try {
       conn.exec("PRAGMA synchronous = NORMAL");
     } catch (const std::exception&) {
     }
     try {
-      auto failed = conn.prepare("UPDATE scans SET finished_at = ?1, status = 'failed' WHERE id = ?2");
-      failed.bind_all(util::now_rfc3339(), scan_id);
+      auto failed = conn.prepare(
+          "UPDATE scans SET finished_at = ?1, status = 'failed', scanned_files = ?2, scanned_folders = ?3, "
+          "scanned_bytes = ?4 WHERE id = ?5");
+      failed.bind_all(util::now_rfc3339(), capped(committed.files), capped(committed.folders),
+                      capped(committed.bytes), scan_id);
       failed.execute();
     } catch (const std::exception&) {
     }
@@ -215,6 +220,10 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
     payload.volume_uuid = target.uuid;
     payload.scan_id = scan_id;
     payload.phase = "failed";
+    // What the catalog keeps of this scan: the cycles committed before it failed.
+    payload.scanned_files = committed.files;
+    payload.scanned_folders = committed.folders;
+    payload.scanned_bytes = committed.bytes;
     emit_scan_progress(env.events, payload);
     throw;
   }

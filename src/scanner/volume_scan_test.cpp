@@ -589,9 +589,12 @@ TEST_F(ScanFixture, CancelAtATickKeepsTheCommittedBatches) {
   ASSERT_EQ(sink.events.size(), 1u);
   auto& p = sink.events[0].second;
   EXPECT_EQ(p["phase"], "failed");
-  EXPECT_EQ(p["scannedFiles"], 0);
-  EXPECT_EQ(p["scannedFolders"], 0);
-  EXPECT_EQ(p["scannedBytes"], 0);
+  // The event and the scan's row report what the catalog kept.
+  EXPECT_EQ(p["scannedFiles"], 225);
+  EXPECT_EQ(p["scannedFolders"], 1);
+  EXPECT_EQ(p["scannedBytes"], 450);
+  EXPECT_EQ(count("SELECT scanned_files * 1000000 + scanned_folders * 1000 + scanned_bytes FROM scans"),
+            225'001'450);
   EXPECT_TRUE(p["estimatedProgress"].is_null());
   EXPECT_TRUE(p["currentPath"].is_null());
 
