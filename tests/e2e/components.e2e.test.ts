@@ -1,38 +1,15 @@
 // The shared dialogs and the filters panel in real Chromium, on a page of their own (built
 // from ui/src/test/components-page) over the recording bridge: exact request bodies, busy
 // states, failure notices, and screenshots of each in light and dark.
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
+import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { pathToFileURL } from 'node:url';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { CONTENT_SECURITY_POLICY, ORIGIN, REPO_ROOT, UI_DIR } from './harness';
+import { REPO_ROOT } from './harness';
+import { hostLog as readHostLog, serveComponentsPage, showScene, type ComponentsPage } from './components-page';
 import { deferred, fail, startRecordingApp, type RecordingApp } from './recording-bridge';
 
-const PAGE_DIR = path.join(UI_DIR, 'src/test/components-page');
-const PAGE_BASE = '/components-test/';
 const ARTIFACTS = path.join(REPO_ROOT, 'build/test-artifacts/components');
-
-async function buildPage(outDir: string): Promise<void> {
-  const require = createRequire(path.join(UI_DIR, 'package.json'));
-  const load = async (name: string) => import(pathToFileURL(require.resolve(name)).href);
-  const vite = await load('vite');
-  const react = (await load('@vitejs/plugin-react')).default;
-  const tailwind = (await load('@tailwindcss/vite')).default;
-  await vite.build({
-    configFile: false,
-    root: PAGE_DIR,
-    base: PAGE_BASE,
-    logLevel: 'error',
-    plugins: [react(), tailwind()],
-    resolve: { alias: { '@': path.join(UI_DIR, 'src') } },
-    build: { outDir, emptyOutDir: true, assetsInlineLimit: 0, sourcemap: false },
-  });
-}
-
-const TYPES: Record<string, string> = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8' };
 
 const VOLUME = {
   id: 3, uuid: 'vol-3', name: 'Photo Disk', label: 'Archive 2020', filesystem: 'ext4', mountPoint: '/media/photo',
@@ -57,42 +34,27 @@ const SMART_FOLDER = {
 describe('shared dialogs and filters panel', () => {
   let app: RecordingApp;
   let page: Page;
-  let outDir: string;
+  let testPage: ComponentsPage;
 
   beforeAll(async () => {
-    outDir = mkdtempSync(path.join(tmpdir(), 'velmor-components-page-'));
-    await buildPage(outDir);
     mkdirSync(ARTIFACTS, { recursive: true });
     app = await startRecordingApp({ viewport: { width: 1200, height: 860 } });
     page = app.page;
-    // Registered after the app's own route, so it answers first for the test page's files.
-    await app.context.route(`${ORIGIN}${PAGE_BASE}**`, async (route) => {
-      const relative = new URL(route.request().url()).pathname.slice(PAGE_BASE.length) || 'index.html';
-      const file = path.join(outDir, relative);
-      const found = file.startsWith(outDir + path.sep) && existsSync(file) ? file : path.join(outDir, 'index.html');
-      await route.fulfill({
-        status: 200,
-        body: readFileSync(found),
-        headers: { 'Content-Type': TYPES[path.extname(found)] ?? 'application/octet-stream', 'Content-Security-Policy': CONTENT_SECURITY_POLICY },
-      });
-    });
+    testPage = await serveComponentsPage(app.context);
   }, 120_000);
 
   afterAll(async () => {
     await app?.close();
-    if (outDir) rmSync(outDir, { recursive: true, force: true });
+    testPage?.dispose();
   });
 
   async function open(theme: 'light' | 'dark' = 'light') {
-    await page.goto(`${ORIGIN}${PAGE_BASE}index.html`);
-    await page.evaluate((t) => localStorage.setItem('theme', t), theme);
-    await page.reload();
-    await page.waitForFunction(() => typeof window.__showScene === 'function');
+    await testPage.open(page, theme);
     app.clearCalls();
   }
 
-  const show = (scene: unknown) => page.evaluate((s) => window.__showScene(s as never), scene);
-  const hostLog = () => page.evaluate(() => window.__hostLog);
+  const show = (scene: unknown) => showScene(page, scene);
+  const hostLog = () => readHostLog(page);
   const dialog = (name: string) => page.locator(`[data-dialog="${name}"]`);
   const toast = (text: string) => page.locator('[data-sonner-toast]', { hasText: text });
   const bodies = (cmd: string) => app.callsOf(cmd).map((call) => call.args);

@@ -116,3 +116,22 @@ describe('FiltersPanel', () => {
     expect(document.getElementById('folders-input')).not.toBeNull();
   });
 });
+
+describe('FiltersColumn', () => {
+  it.each([
+    [true, '340px', 'open'],
+    [false, '0px', 'closed'],
+  ])('open %s is %s wide', async (open, width, state) => {
+    const { FiltersColumn } = await import('./filters-column');
+    const { container } = render(
+      <FiltersColumn open={open}>
+        <button type="button">inside</button>
+      </FiltersColumn>,
+    );
+    const column = container.firstChild as HTMLElement;
+    expect(column.style.width).toBe(width);
+    expect(column.dataset.state).toBe(state);
+    expect(column.hasAttribute('inert')).toBe(!open);
+    expect(column.className.includes('pointer-events-none')).toBe(!open);
+  });
+});
