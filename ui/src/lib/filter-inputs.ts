@@ -66,6 +66,11 @@ function localTime(date: string, hours: number, minutes: number, seconds: number
   return local.toISOString();
 }
 
+/** True for a real day written YYYY-MM-DD (the date input's value). */
+export function isCalendarDate(text: string): boolean {
+  return localDayStart(text) !== '';
+}
+
 /** 00:00:00 local time of a calendar date (YYYY-MM-DD) as an ISO UTC instant; empty when not a date. */
 export function localDayStart(date: string): string {
   return localTime(date, 0, 0, 0);
@@ -83,7 +88,7 @@ export function utcCalendarDate(instant: string | null | undefined): string {
   const time = Date.parse(text);
   if (Number.isFinite(time)) return new Date(time).toISOString().slice(0, 10);
   const leading = /^\d{4}-\d{2}-\d{2}/.exec(text);
-  return leading && localDayStart(leading[0]) !== '' ? leading[0] : '';
+  return leading && isCalendarDate(leading[0]) ? leading[0] : '';
 }
 
 export const WITHIN_UNITS = ['hours', 'days', 'weeks', 'months', 'years'] as const;

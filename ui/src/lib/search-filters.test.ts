@@ -161,6 +161,15 @@ describe('smart folders', () => {
     });
   });
 
+  it.each([
+    ['2026-03-01', '2026-03-01T00:00:00.000Z'],
+    [' 2026-03-01 ', '2026-03-01T00:00:00.000Z'],
+    ['2026-02-30', undefined],
+    ['yesterday', undefined],
+  ])('stores the From date %j as %j', (date, stored) => {
+    expect(filtersToSmartFolderRequest('n', '', makeSearchFilters({ modifiedAfter: date })).modifiedAfter).toBe(stored);
+  });
+
   it('opens a stored folder as its form', () => {
     expect(smartFolderToFilters(STORED)).toEqual({
       query: 'report', volumeUuid: 'vol-1', foldersInput: 'Archive\nProjects/2026', extensionsInput: 'md, pdf',

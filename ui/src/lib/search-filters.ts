@@ -2,7 +2,7 @@
 // request, to a "/search" link, to a smart-folder definition and back from a stored
 // smart folder. Plain functions shared by the filters panel's hosts.
 import {
-  localDayEnd, localDayStart, mbTextToBytes, bytesToMbText, parseExtensionList, parseFolderList,
+  isCalendarDate, localDayEnd, localDayStart, mbTextToBytes, bytesToMbText, parseExtensionList, parseFolderList,
   parseWithinAmount, utcCalendarDate, withinToModifiedAfter,
 } from './filter-inputs';
 import type { CreateSmartFolderRequest, SearchFilesRequest, SmartFolder } from './types';
@@ -218,8 +218,9 @@ export function filtersToSmartFolderRequest(name: string, color: string, filters
   request.extensions = parseExtensionList(filters.extensionsInput);
   request.minSizeBytes = mbTextToBytes(filters.minSizeMb);
   request.maxSizeBytes = mbTextToBytes(filters.maxSizeMb);
-  if (after !== '') request.modifiedAfter = `${after}T00:00:00.000Z`;
-  if (before !== '') request.modifiedBefore = `${before}T23:59:59.000Z`;
+  // A text that is no calendar date (say, from a hand-edited address) gives no bound.
+  if (isCalendarDate(after)) request.modifiedAfter = `${after}T00:00:00.000Z`;
+  if (isCalendarDate(before)) request.modifiedBefore = `${before}T23:59:59.000Z`;
   request.modifiedWithinAmount = parseWithinAmount(filters.modifiedWithinAmount);
   request.modifiedWithinUnit = within ? within.unit : null;
   request.includeMissing = filters.includeMissing;

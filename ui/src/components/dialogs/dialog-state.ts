@@ -8,7 +8,9 @@ import { failureNotice } from '@/lib/failure-notice';
 export function useFillOnOpen<T>(open: boolean, record: T | null, identity: (record: T) => string | number, fill: (record: T) => void) {
   const filledFor = useRef<string | number | null>(null);
   const fillRef = useRef(fill);
-  fillRef.current = fill;
+  useEffect(() => {
+    fillRef.current = fill;
+  });
   const key = record ? identity(record) : null;
   useEffect(() => {
     if (!open) {
