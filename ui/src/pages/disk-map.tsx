@@ -1,7 +1,367 @@
+// Disk map page (/disk-map): where the catalogued space lies, as a rose chart and a table,
+// from all volumes down through a volume's folders. Reads only the catalog; its state lives
+// while the page is shown. Page script thread; late answers are dropped by sequence number.
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useNavigate } from 'react-router';
 import { useTranslation } from 'react-i18next';
-import { PagePlaceholder } from './page-placeholder';
+import { CircleNotch } from '@phosphor-icons/react';
+import { toast } from 'sonner';
+import {
+  AlertDialog, AlertDialogCancel, AlertDialogContent, AlertDialogDescription, AlertDialogFooter, AlertDialogHeader,
+  AlertDialogTitle,
+} from '@/components/ui/dialog';
+import { Button } from '@/components/ui/button';
+import {
+  deleteFile, deleteFolder, getDiskMapSummary, getFolderId, isDesktopRuntime, listFolderContents, listVolumes,
+  notifyTagsChanged,
+} from '@/lib/backend';
+import { getBridge } from '@/lib/bridge';
+import { formatBytes } from '@/lib/format-bytes';
+import {
+  chartSlices, failureAsText, folderBuckets, interfaceErrorText, pathSegments, volumeBuckets, volumeDisplayName,
+  type DiskMapBucket,
+} from '@/lib/disk-map';
+import type { DiskMapSummary, FileEntry, Volume } from '@/lib/types';
+import { DiskMapBreadcrumb } from './disk-map/disk-map-breadcrumb';
+import { DiskMapTable, menuIcons, type MenuGroups } from './disk-map/disk-map-table';
+import { RoseChart } from './disk-map/rose-chart';
+import { addToFavorites, AssignTagDialog, joinVolumePath, remapRootPath, type TagTarget } from './disk-map/interim';
+
+export const FOLDERS_LIMIT = 220;
+export const FILES_LIMIT = 1200;
+const ALL = 'all';
+
+const byName = (a: Volume, b: Volume) => a.name.localeCompare(b.name);
+
+interface FileToDelete { file: FileEntry; volumeUuid: string }
+interface FolderToDelete { path: string; volumeUuid: string; name: string }
 
 export default function DiskMapPage() {
   const { t } = useTranslation();
-  return <PagePlaceholder page="disk-map" title={t('diskMap.title')} />;
+  const desktop = isDesktopRuntime();
+  if (!desktop) {
+    return (
+      <section data-page="disk-map" className="flex h-full items-center justify-center text-sm text-muted-foreground">
+        {t('search.desktopRequired')}
+      </section>
+    );
+  }
+  return <DiskMapView />;
+}
+
+function DiskMapView() {
+  const { t } = useTranslation();
+  const navigate = useNavigate();
+  const [volumes, setVolumes] = useState<Volume[]>([]);
+  const [selected, setSelected] = useState<string>(ALL);
+  const [scope, setScope] = useState('.');
+  const [summary, setSummary] = useState<DiskMapSummary | null>(null);
+  const [files, setFiles] = useState<FileEntry[] | null>(null);
+  const [loading, setLoading] = useState(true);
+  const [reloads, setReloads] = useState(0);
+  const [tagTarget, setTagTarget] = useState<TagTarget | null>(null);
+  const [fileToDelete, setFileToDelete] = useState<FileToDelete | null>(null);
+  const [folderToDelete, setFolderToDelete] = useState<FolderToDelete | null>(null);
+  const loadSeq = useRef(0);
+
+  const inVolume = selected !== ALL;
+  const selectedVolume = inVolume ? volumes.find((volume) => volume.uuid === selected) ?? null : null;
+  const total = summary?.totalSize ?? 0;
+  const mounted = selectedVolume?.status === 'mounted';
+
+  useEffect(() => {
+    let active = true;
+    listVolumes().then(
+      (list) => active && setVolumes([...list].sort(byName)),
+      (failure) => active && toast.error(interfaceErrorText(failure, t('volume.loadKo'))),
+    );
+    return () => {
+      active = false;
+    };
+  }, [t]);
+
+  useEffect(() => {
+    if (selected === ALL && scope !== '.') {
+      setScope('.');
+      return;
+    }
+    const seq = ++loadSeq.current;
+    const current = () => seq === loadSeq.current;
+    setLoading(true);
+    void (async () => {
+      try {
+        const answer = await getDiskMapSummary({
+          volumeUuid: selected === ALL ? undefined : selected,
+          scopePath: scope || '.',
+          includeMissing: false,
+          foldersLimit: FOLDERS_LIMIT,
+          extensionsLimit: 0,
+          filesLimit: 0,
+        });
+        let entries: FileEntry[] | null = null;
+        if (selected !== ALL) {
+          try {
+            const page = await listFolderContents(selected, scope, {
+              includeMissing: false, includeFolders: false, includeFiles: true, limit: FILES_LIMIT, offset: 0,
+            });
+            entries = page.files;
+          } catch {
+            entries = null;
+          }
+        }
+        if (!current()) return;
+        setSummary(answer);
+        setFiles(entries);
+      } catch (failure) {
+        if (!current()) return;
+        toast.error(interfaceErrorText(failure, t('search.searchKo')));
+        setSummary(null);
+        setFiles(null);
+      } finally {
+        if (current()) setLoading(false);
+      }
+    })();
+  }, [selected, scope, reloads, t]);
+
+  const reload = () => setReloads((count) => count + 1);
+
+  const buckets = useMemo(
+    () => (inVolume ? folderBuckets(summary) : volumeBuckets(summary, volumes)),
+    [inVolume, summary, volumes],
+  );
+  const slices = useMemo(() => chartSlices(buckets), [buckets]);
+
+  const drill = useCallback((bucket: DiskMapBucket) => {
+    if (!inVolume) {
+      if (!bucket.volumeUuid) return;
+      setSelected(bucket.volumeUuid);
+      setScope('.');
+    } else if (bucket.path) {
+      setScope(bucket.path);
+    }
+  }, [inVolume]);
+
+  const fullPath = (relative: string): string | null =>
+    selectedVolume ? joinVolumePath(remapRootPath(selectedVolume.rootPath, selectedVolume.mountPoint), relative) : null;
+
+  const reveal = (path: string) => {
+    const opener = getBridge()?.opener;
+    void Promise.resolve(opener?.revealItemInDir(path)).catch((failure) => console.error('Cannot reveal item:', failure));
+  };
+  const copyPath = (path: string) => {
+    void navigator.clipboard?.writeText(path).catch((failure) => console.error('Cannot copy path:', failure));
+  };
+  const favorite = async (entityType: 'file' | 'folder', entityId: number | null, name: string) => {
+    if (entityId === null) return;
+    try {
+      await addToFavorites(entityType, entityId);
+      toast.success(t('search.favoritesOk', { name }));
+    } catch (failure) {
+      toast.error(interfaceErrorText(failure, t('search.favoritesKo')));
+    }
+  };
+  const folderId = async (path: string): Promise<number | null> => {
+    try {
+      return await getFolderId(selected, path);
+    } catch (failure) {
+      console.error('Cannot look up folder:', failure);
+      return null;
+    }
+  };
+
+  const bucketMenu = (bucket: DiskMapBucket): MenuGroups => {
+    if (!inVolume) return [[{ key: 'open', label: t('volume.openExplorer'), icon: menuIcons.open, run: () => drill(bucket) }]];
+    const path = bucket.path;
+    const full = path ? fullPath(path) : null;
+    if (!path || full === null) return [];
+    return [
+      [
+        {
+          key: 'open', label: t('volume.openExplorer'), icon: menuIcons.open,
+          run: () => navigate(`/volume/${selected}?path=${encodeURIComponent(path)}`),
+        },
+        { key: 'reveal', label: t('volumeExplorer.revealFinder'), icon: menuIcons.reveal, run: () => reveal(full) },
+        { key: 'copy', label: t('search.copyPath'), icon: menuIcons.copy, run: () => copyPath(full) },
+      ],
+      [
+        {
+          key: 'tag', label: t('search.addTag'), icon: menuIcons.tag,
+          run: () => void folderId(path).then((id) => id !== null && setTagTarget({ entityType: 'folder', entityId: id, label: bucket.name })),
+        },
+        {
+          key: 'favorite', label: t('search.addFavorites'), icon: menuIcons.favorite,
+          run: () => void folderId(path).then((id) => favorite('folder', id, bucket.name)),
+        },
+      ],
+      // Deleting reaches the disk: offered only while the volume is mounted.
+      mounted
+        ? [{
+          key: 'delete', label: t('volumeExplorer.deleteFolder'), icon: menuIcons.delete, destructive: true,
+          run: () => setFolderToDelete({ path, volumeUuid: selected, name: bucket.name }),
+        }]
+        : [],
+    ];
+  };
+
+  const fileMenu = (file: FileEntry): MenuGroups => {
+    const full = fullPath(file.relativePath);
+    return [
+      [
+        ...(mounted && full ? [{ key: 'reveal', label: t('volumeExplorer.revealFinder'), icon: menuIcons.reveal, run: () => reveal(full) }] : []),
+        ...(full ? [{ key: 'copy', label: t('search.copyPath'), icon: menuIcons.copy, run: () => copyPath(full) }] : []),
+      ],
+      selectedVolume
+        ? [
+          {
+            key: 'tag', label: t('search.addTag'), icon: menuIcons.tag,
+            run: () => setTagTarget({ entityType: 'file', entityId: file.id, label: file.name }),
+          },
+          {
+            key: 'favorite', label: t('search.addFavorites'), icon: menuIcons.favorite,
+            run: () => void favorite('file', file.id, file.name),
+          },
+        ]
+        : [],
+      mounted
+        ? [{
+          key: 'delete', label: t('volumeExplorer.deleteFile'), icon: menuIcons.delete, destructive: true,
+          run: () => setFileToDelete({ file, volumeUuid: selected }),
+        }]
+        : [],
+    ];
+  };
+
+  const confirmFileDelete = async () => {
+    const target = fileToDelete;
+    setFileToDelete(null);
+    if (!target) return;
+    try {
+      await deleteFile(target.volumeUuid, target.file.id);
+      setFiles((entries) => entries?.filter((entry) => entry.id !== target.file.id) ?? entries);
+      toast.success(t('volumeExplorer.deleteFileOk'));
+      reload();
+    } catch (failure) {
+      toast.error(failureAsText(failure));
+    }
+  };
+
+  const confirmFolderDelete = async () => {
+    const target = folderToDelete;
+    setFolderToDelete(null);
+    if (!target) return;
+    try {
+      await deleteFolder(target.volumeUuid, target.path || '.');
+      toast.success(t('volumeExplorer.deleteFolderOk'));
+      reload();
+    } catch (failure) {
+      toast.error(failureAsText(failure));
+    }
+  };
+
+  const volumeName = selectedVolume ? volumeDisplayName(selectedVolume.name, selectedVolume.label) : t('common.volume');
+
+  return (
+    <section data-page="disk-map" className="flex h-full min-h-0 flex-col pt-1">
+      {loading && !summary ? (
+        <div data-slot="disk-map-loading" className="flex flex-1 items-center justify-center gap-2 text-sm text-muted-foreground">
+          <CircleNotch className="size-5 animate-spin" />
+          {t('common.loading')}
+        </div>
+      ) : (
+        <div className="native-panel relative flex min-h-0 flex-1 flex-col">
+          <header className="flex min-h-12 shrink-0 flex-wrap items-center justify-between gap-3 border-b px-4 py-2">
+            <DiskMapBreadcrumb
+              inVolume={inVolume}
+              volume={selectedVolume}
+              volumeName={volumeName}
+              segments={pathSegments(scope)}
+              onAll={() => {
+                setSelected(ALL);
+                setScope('.');
+              }}
+              onScope={setScope}
+            />
+            <div data-slot="disk-map-totals" className="flex shrink-0 items-center gap-4 text-sm text-muted-foreground">
+              <span>
+                {t('diskMap.total')}: <span data-total className="font-semibold text-foreground tabular-nums">{formatBytes(total)}</span>
+              </span>
+              <span>
+                {t('timeline.totalFiles')}: <span data-files className="font-semibold text-foreground tabular-nums">{summary?.totalFiles ?? 0}</span>
+              </span>
+            </div>
+          </header>
+          {loading && (
+            <div
+              data-slot="disk-map-badge"
+              className="native-glass pointer-events-none absolute top-16 left-1/2 z-10 flex -translate-x-1/2 items-center gap-2 rounded-full px-3 py-1 text-xs"
+            >
+              <CircleNotch className="size-3.5 animate-spin" />
+              {t('common.loading')}
+            </div>
+          )}
+          <div className="grid min-h-0 flex-1 grid-cols-1 overflow-y-auto lg:grid-cols-[minmax(0,1.2fr)_minmax(320px,0.8fr)]">
+            <div className="min-h-[520px] p-4">
+              <RoseChart slices={slices} total={total} onSelect={drill} />
+            </div>
+            <DiskMapTable
+              buckets={buckets}
+              files={inVolume ? files : null}
+              total={total}
+              allVolumes={!inVolume}
+              volumes={volumes}
+              selectedVolume={selectedVolume}
+              onDrill={drill}
+              bucketMenu={bucketMenu}
+              fileMenu={fileMenu}
+            />
+          </div>
+        </div>
+      )}
+
+      <AssignTagDialog
+        target={tagTarget}
+        onOpenChange={(open) => !open && setTagTarget(null)}
+        onAssigned={() => notifyTagsChanged()}
+      />
+      <ConfirmDelete
+        open={fileToDelete !== null}
+        title={t('volumeExplorer.deleteFileConfirmTitle')}
+        description={t('volumeExplorer.deleteFileConfirmDescription')}
+        name={fileToDelete?.file.name ?? ''}
+        confirm={t('volumeExplorer.deleteFileConfirmButton')}
+        onCancel={() => setFileToDelete(null)}
+        onConfirm={() => void confirmFileDelete()}
+      />
+      <ConfirmDelete
+        open={folderToDelete !== null}
+        title={t('volumeExplorer.deleteFolderConfirmTitle')}
+        description={t('volumeExplorer.deleteFolderConfirmDescription')}
+        name={folderToDelete?.name ?? ''}
+        confirm={t('volumeExplorer.deleteFolderConfirmButton')}
+        onCancel={() => setFolderToDelete(null)}
+        onConfirm={() => void confirmFolderDelete()}
+      />
+    </section>
+  );
+}
+
+function ConfirmDelete({ open, title, description, name, confirm, onCancel, onConfirm }: {
+  open: boolean; title: string; description: string; name: string; confirm: string; onCancel(): void; onConfirm(): void;
+}) {
+  const { t } = useTranslation();
+  return (
+    <AlertDialog open={open} onOpenChange={(next) => !next && onCancel()}>
+      <AlertDialogContent>
+        <AlertDialogHeader>
+          <AlertDialogTitle>{title}</AlertDialogTitle>
+          <AlertDialogDescription>{description}</AlertDialogDescription>
+          <p data-slot="delete-target" className="text-sm font-medium break-all">{name}</p>
+        </AlertDialogHeader>
+        <AlertDialogFooter>
+          <AlertDialogCancel>{t('common.cancel')}</AlertDialogCancel>
+          <Button variant="destructive" data-action="confirm-delete" onClick={onConfirm}>{confirm}</Button>
+        </AlertDialogFooter>
+      </AlertDialogContent>
+    </AlertDialog>
+  );
 }

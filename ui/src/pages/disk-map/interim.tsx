@@ -1,0 +1,133 @@
+// Small stand-ins for shared pieces that are still being built elsewhere (tinted icons,
+// item icons, path functions, favourites, the tag dialog). The pages import them from here
+// only; each goes once the shared one exists. Page script thread only.
+import { useEffect, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import {
+  ChartPieSlice, Cloud, Desktop, Disc, File, FileArchive, FileImage, Folder, GearSix, HardDrive, HardDrives, House,
+  Image, Laptop, MagnifyingGlass, MusicNote, SimCard, Star, Tag, Timer, Usb, VideoCamera, type Icon,
+} from '@phosphor-icons/react';
+import { AppIcon } from '@/components/ui/app-icon';
+import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '@/components/ui/dialog';
+import { assignTagToEntity, ensureFavoritesTag, listTags, notifyTagsChanged } from '@/lib/backend';
+import type { Tag as CatalogTag, Volume } from '@/lib/types';
+
+const ICONS: Record<string, Icon> = {
+  hdd: HardDrive, ssd: HardDrives, usb: Usb, sd: SimCard, nas: HardDrives, cd: Disc, cloud: Cloud, laptop: Laptop,
+  desktop: Desktop, folder: Folder, file: File, image: Image, music: MusicNote, video: VideoCamera, zip: FileArchive,
+  tag: Tag, favorite: Star, home: House, search: MagnifyingGlass, settings: GearSix, timeline: Timer,
+  'disk-map': ChartPieSlice,
+};
+
+export const tintPresets: Record<string, string> = {
+  primary: 'var(--primary)', yellow: '#eab308', green: '#22c55e', blue: '#3b82f6', red: '#ef4444',
+};
+
+export function TintedIcon({ name, color, overlayPreset, size = 16, active = false }: {
+  name: string; color?: string | null; overlayPreset?: string; size?: number; active?: boolean;
+}) {
+  const tint = color?.trim() || (overlayPreset ? tintPresets[overlayPreset] : undefined) || (active ? tintPresets.primary : undefined);
+  return <AppIcon icon={ICONS[name] ?? File} size={size} color={tint} />;
+}
+
+const STORAGE_ICONS: Record<string, string> = {
+  ssd: 'ssd', hdd: 'hdd', usb: 'usb', cloud: 'cloud', sd: 'sd', network: 'cloud', nas: 'nas', laptop: 'laptop',
+  desktop: 'desktop', cd: 'cd', other: 'hdd',
+};
+
+export function volumeTintColor(volume: Pick<Volume, 'color' | 'status'>): string {
+  return volume.color?.trim() || (volume.status === 'mounted' ? 'rgb(16 185 129)' : 'rgb(113 113 122)');
+}
+
+export function VolumeIcon({ volume, size = 16 }: { volume: Pick<Volume, 'color' | 'status' | 'storageType'>; size?: number }) {
+  const type = (volume.storageType ?? '').trim().toLowerCase() || 'other';
+  return <TintedIcon name={STORAGE_ICONS[type] ?? 'hdd'} color={volumeTintColor(volume)} size={size} />;
+}
+
+const IMAGE_EXTENSIONS = new Set(['jpg', 'jpeg', 'png', 'gif', 'webp', 'svg', 'bmp', 'tif', 'tiff', 'avif', 'heic', 'heif']);
+const ARCHIVE_EXTENSIONS = new Set(['zip', 'rar', '7z', 'tar', 'gz', 'bz2', 'xz']);
+
+export function ItemThumbnail({ kind, fileName = '', volumeColor, size = 16 }: {
+  kind: 'file' | 'folder'; fileName?: string; volumeColor?: string | null; size?: number;
+}) {
+  const dot = fileName.lastIndexOf('.');
+  const extension = dot >= 0 ? fileName.slice(dot + 1).toLowerCase() : '';
+  const name = kind === 'folder' ? 'folder' : IMAGE_EXTENSIONS.has(extension) ? 'image' : ARCHIVE_EXTENSIONS.has(extension) ? 'zip' : 'file';
+  return name === 'image'
+    ? <AppIcon icon={FileImage} size={size} color={volumeColor?.trim() || undefined} />
+    : <TintedIcon name={name} color={volumeColor} size={size} />;
+}
+
+export function joinVolumePath(root: string, relative: string): string {
+  if (relative === '' || relative === '.') return root;
+  const separator = root.includes('\\') ? '\\' : '/';
+  return `${root.replace(/[/\\]+$/, '')}${separator}${relative.replace(/^[/\\]+/, '')}`;
+}
+
+export function remapRootPath(storedRoot: string, mountPoint: string | null | undefined): string {
+  if (!mountPoint) return storedRoot;
+  const root = storedRoot.replace(/\\/g, '/');
+  const mount = mountPoint.replace(/\\/g, '/');
+  if (root.toLowerCase() === mount.toLowerCase() || root.toLowerCase().startsWith(`${mount.toLowerCase().replace(/\/$/, '')}/`)) {
+    return storedRoot;
+  }
+  const join = (rest: string[]) => (rest.length ? joinVolumePath(mountPoint, rest.join('/')) : mountPoint);
+  const segments = root.split('/').filter(Boolean);
+  if (segments.length >= 2 && segments[0].toLowerCase() === 'volumes') return join(segments.slice(2));
+  const last = mount.split('/').filter(Boolean).pop()?.toLowerCase();
+  const at = last === undefined ? -1 : segments.findIndex((segment) => segment.toLowerCase() === last);
+  return at >= 0 ? join(segments.slice(at + 1)) : storedRoot;
+}
+
+export async function addToFavorites(entityType: 'file' | 'folder', entityId: number): Promise<CatalogTag> {
+  const tag = await ensureFavoritesTag();
+  await assignTagToEntity({ tagId: tag.id, entityType, entityId });
+  notifyTagsChanged();
+  return tag;
+}
+
+export interface TagTarget {
+  entityType: 'file' | 'folder';
+  entityId: number;
+  label: string;
+}
+
+/** Picks one existing tag for an item. */
+export function AssignTagDialog({ target, onOpenChange, onAssigned }: {
+  target: TagTarget | null; onOpenChange(open: boolean): void; onAssigned(): void;
+}) {
+  const { t } = useTranslation();
+  const [tags, setTags] = useState<CatalogTag[]>([]);
+  useEffect(() => {
+    if (!target) return;
+    listTags().then(setTags, () => setTags([]));
+  }, [target]);
+  return (
+    <Dialog open={target !== null} onOpenChange={onOpenChange}>
+      <DialogContent>
+        <DialogHeader>
+          <DialogTitle>{t('search.addTag')}</DialogTitle>
+          <DialogDescription>{target?.label}</DialogDescription>
+        </DialogHeader>
+        <div className="flex flex-wrap gap-2">
+          {tags.map((tag) => (
+            <button
+              key={tag.id}
+              type="button"
+              className="ui-button-surface px-3 py-1 text-sm"
+              onClick={() => {
+                if (!target) return;
+                void assignTagToEntity({ tagId: tag.id, entityType: target.entityType, entityId: target.entityId }).then(() => {
+                  onAssigned();
+                  onOpenChange(false);
+                });
+              }}
+            >
+              {tag.name}
+            </button>
+          ))}
+        </div>
+      </DialogContent>
+    </Dialog>
+  );
+}

@@ -1,0 +1,94 @@
+// Small stand-ins for the sidebar's hidden-item lists and the blocking overlay store, which
+// are being built elsewhere; the settings page imports them from here only and drops each
+// once the shared one exists. Page script thread.
+import { create } from 'zustand';
+import { EVENT_SIDEBAR_VISIBILITY_CHANGED, notifySidebarVisibilityChanged, onSidebarVisibilityChanged } from '@/lib/backend';
+
+export type HiddenKind = 'volumes' | 'smartFolders' | 'smartGroups' | 'sections' | 'staticItems';
+
+const HIDDEN_KEYS: Record<HiddenKind, string> = {
+  volumes: 'velmor.sidebar.hidden.volumes',
+  smartFolders: 'velmor.sidebar.hidden.smart-folders',
+  smartGroups: 'velmor.sidebar.hidden.smart-groups',
+  sections: 'velmor.sidebar.hidden.sections',
+  staticItems: 'velmor.sidebar.hidden.static-items',
+};
+
+function readList(key: string): string[] {
+  try {
+    const value: unknown = JSON.parse(localStorage.getItem(key) ?? '[]');
+    if (!Array.isArray(value)) return [];
+    return [...new Set(value.map((item) => String(item)).filter((item) => item !== ''))];
+  } catch {
+    return [];
+  }
+}
+
+function writeList(key: string, ids: string[]): void {
+  try {
+    localStorage.setItem(key, JSON.stringify(ids));
+  } catch {
+    // Storage unavailable: the change lasts for this page only.
+  }
+}
+
+export const SidebarHiddenItems = {
+  event: EVENT_SIDEBAR_VISIBILITY_CHANGED,
+  read: (kind: HiddenKind): string[] => readList(HIDDEN_KEYS[kind] ?? HIDDEN_KEYS.staticItems),
+  hide(kind: HiddenKind, id: string): void {
+    const key = HIDDEN_KEYS[kind] ?? HIDDEN_KEYS.staticItems;
+    const ids = readList(key);
+    if (!ids.includes(id)) ids.push(id);
+    writeList(key, ids);
+    notifySidebarVisibilityChanged();
+  },
+  unhide(kind: HiddenKind, id: string): void {
+    const key = HIDDEN_KEYS[kind] ?? HIDDEN_KEYS.staticItems;
+    writeList(key, readList(key).filter((item) => item !== id));
+    notifySidebarVisibilityChanged();
+  },
+  listen: (callback: () => void): (() => void) => onSidebarVisibilityChanged(callback),
+};
+
+export interface SmartGroup {
+  id: string;
+  text: string;
+  icon: string;
+  preset: string;
+}
+
+export const SmartGroups: SmartGroup[] = [
+  { id: 'images', text: 'sidebar.smartGroupImages', icon: 'image', preset: 'green' },
+  { id: 'video', text: 'sidebar.smartGroupVideos', icon: 'video', preset: 'red' },
+  { id: 'audio', text: 'sidebar.smartGroupAudio', icon: 'music', preset: 'blue' },
+  { id: 'docs', text: 'sidebar.smartGroupDocuments', icon: 'file', preset: 'blue' },
+  { id: 'archives', text: 'sidebar.smartGroupArchives', icon: 'zip', preset: 'yellow' },
+];
+
+export type OverlayType = 'scan' | 'delete_volume' | 'reset_catalog' | 'export' | 'import' | 'optimize';
+
+interface OverlayState {
+  visible: boolean;
+  type: OverlayType | null;
+  label: string;
+  description: string;
+  owner: number;
+}
+
+let nextOwner = 1;
+
+export const useBlockingOverlayStore = create<OverlayState>(() => ({
+  visible: false, type: null, label: '', description: '', owner: 0,
+}));
+
+/** Shows the overlay and returns the token that alone may hide it again. */
+export function showOverlay(options: { type: OverlayType; label: string; description: string }): number {
+  const owner = nextOwner++;
+  useBlockingOverlayStore.setState({ visible: true, ...options, owner });
+  return owner;
+}
+
+export function hideOverlay(owner: number): void {
+  if (useBlockingOverlayStore.getState().owner !== owner) return;
+  useBlockingOverlayStore.setState({ visible: false, type: null, label: '', description: '', owner: 0 });
+}
