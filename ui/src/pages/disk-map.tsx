@@ -42,6 +42,7 @@ export default function DiskMapPage() {
   if (!desktop) {
     return (
       <section data-page="disk-map" className="flex h-full items-center justify-center text-sm text-muted-foreground">
+        <h1 className="sr-only">{t('diskMap.title')}</h1>
         {t('search.desktopRequired')}
       </section>
     );
@@ -262,6 +263,7 @@ function DiskMapView() {
 
   return (
     <section data-page="disk-map" className="flex h-full min-h-0 flex-col pt-1">
+      <h1 className="sr-only">{t('diskMap.title')}</h1>
       {loading && !summary ? (
         <div data-slot="disk-map-loading" className="flex flex-1 items-center justify-center gap-2 text-sm text-muted-foreground">
           <CircleNotch className="size-5 animate-spin" />
