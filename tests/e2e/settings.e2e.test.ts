@@ -28,7 +28,15 @@ describe.skipIf(!driverAvailable)('settings on the real core', () => {
       { mountPoint: root, label: 'Field Recorder', filesystem: 'exfat', serial: 77, total: 64_000_000_000, available: 1, optical: false },
     ]));
     exportFile = path.join(tmp, 'exports', 'everything');
-    app = await startApp({ locale: 'en-GB', volumesFile });
+    // The native dialogs answer with the export file, as a user picking it would.
+    app = await startApp({
+      locale: 'en-GB',
+      volumesFile,
+      host: {
+        'plugin:dialog|save': () => exportFile,
+        'plugin:dialog|open': () => [`${exportFile}.velmor`],
+      },
+    });
     const { driver } = app;
     const volume = ((await driver.request('add_volume', { request: { rootPath: root } })).value as { volume: { uuid: string; id: number } }).volume;
     expect((await driver.request('scan_volume', { request: { volumeUuid: volume.uuid } })).ok).toBe(true);
@@ -49,13 +57,6 @@ describe.skipIf(!driverAvailable)('settings on the real core', () => {
     if (tmp) rmSync(tmp, { recursive: true, force: true });
   });
 
-  /** The native dialogs answer with the export file, as a user picking it would. */
-  const answerDialogs = () =>
-    app.page.evaluate((file) => {
-      const bridge = window.__VELMOR__!;
-      bridge.dialog = { save: async () => file, open: async () => [`${file}.velmor`] };
-    }, exportFile);
-
   const toast = (text: string) => app.page.locator('[data-sonner-toast]', { hasText: text }).first().waitFor();
   const statsFiles = () => app.page.locator('[data-stat="files"]').innerText();
 
@@ -69,11 +70,9 @@ describe.skipIf(!driverAvailable)('settings on the real core', () => {
   it('exports everything, resets the catalog, imports the export back and optimises', async () => {
     const { page, driver } = app;
     await openSettings();
-    await answerDialogs();
     expect(await statsFiles()).toBe('3 files indexed');
 
     await page.locator('[data-action="export-all"]').click();
-    await page.waitForTimeout(1500); console.log('TOASTS', await page.locator('[data-sonner-toast]').allInnerTexts(), await page.evaluate(() => Object.isFrozen(window.__VELMOR__)));
     await toast('Export completed (1 volumes, 3 files).');
     expect(existsSync(`${exportFile}.velmor`)).toBe(true);
 
@@ -119,13 +118,19 @@ describe.skipIf(!driverAvailable)('settings on the real core', () => {
   it('takes light and dark pictures of both tabs', async () => {
     const { page } = app;
     mkdirSync(ARTIFACTS, { recursive: true });
+    await app.driver.request('create_smart_folder', { request: { name: 'Raw takes', color: '#c026d3', extensions: ['wav'] } });
+    await page.evaluate(() => {
+      localStorage.setItem('velmor.sidebar.hidden.smart-groups', JSON.stringify(['video']));
+      localStorage.setItem('velmor.sidebar.hidden.sections', JSON.stringify(['analytics']));
+    });
+    await page.reload();
     await page.setViewportSize({ width: 1400, height: 1500 });
     for (const scheme of ['light', 'dark'] as const) {
       await page.emulateMedia({ colorScheme: scheme });
       await openSettings();
       await page.screenshot({ path: path.join(ARTIFACTS, `settings-general-${scheme}.png`) });
       await page.locator('[data-tab="visibility"]').click();
-      await page.locator('[data-section="disks"]').getByText('Field Recorder').waitFor();
+      await page.locator('[data-section="smartFolders"]').getByText('Raw takes').waitFor();
       await page.screenshot({ path: path.join(ARTIFACTS, `settings-visibility-${scheme}.png`) });
     }
     await page.emulateMedia({ colorScheme: 'light' });

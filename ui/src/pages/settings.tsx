@@ -26,7 +26,7 @@ const byName = <T extends { name: string }>(a: T, b: T) => a.name.localeCompare(
 
 const tabClass =
   'h-[30px] flex-1 rounded-[10px] px-3 text-sm font-medium text-muted-foreground transition-colors ' +
-  'data-[state=active]:bg-background data-[state=active]:text-foreground data-[state=active]:shadow-sm';
+  'data-[state=active]:bg-[var(--surface-interactive)] data-[state=active]:text-foreground data-[state=active]:shadow-sm';
 
 export default function SettingsPage() {
   const { t } = useTranslation();
