@@ -3,7 +3,7 @@
 // the change events it sends, and the language switch.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { ORIGIN } from './harness';
-import { startRecordingApp, type RecordingApp } from './recording-bridge';
+import { deferred, startRecordingApp, type RecordingApp } from './recording-bridge';
 
 const volume = (uuid: string, name: string) => ({
   id: 1, uuid, name, label: null, filesystem: 'ext4', mountPoint: `/media/${name}`, rootPath: `/media/${name}`, status: 'mounted',
@@ -13,6 +13,7 @@ const volume = (uuid: string, name: string) => ({
 });
 
 const SUMMARY_BASE = { extensions: [], largestFiles: [] };
+const RESET_RESULT = { deletedVolumes: 1, deletedFiles: 3, deletedFolders: 1, deletedTags: 0, deletedSmartFolders: 0 };
 
 describe('request bodies of the disk map and the settings page', () => {
   let app: RecordingApp;
@@ -28,7 +29,7 @@ describe('request bodies of the disk map and the settings page', () => {
           : { ...SUMMARY_BASE, volumeUuid: null, scopePath: '.', totalSize: 900, totalFiles: 3, folders: [],
             volumes: [{ volumeUuid: 'u-1', volumeName: 'Media', volumeLabel: null, sizeBytes: 900, fileCount: 3 }] },
         list_folder_contents: { folders: [], files: [], hasMoreFolders: false, hasMoreFiles: false, totalFolders: 0, totalFiles: 0 },
-        reset_catalog_data: { deletedVolumes: 1, deletedFiles: 3, deletedFolders: 1, deletedTags: 0, deletedSmartFolders: 0 },
+        reset_catalog_data: RESET_RESULT,
         test_marker: null,
       },
     });
@@ -75,9 +76,17 @@ describe('request bodies of the disk map and the settings page', () => {
         window.addEventListener(name, () => void window.__VELMOR__!.invoke('test_marker', { event: name }));
       }
     });
+    const gate = deferred();
+    app.answer({ reset_catalog_data: () => gate.promise.then(() => RESET_RESULT) });
     app.clearCalls();
     await app.page.locator('[data-action="reset-catalog"]').click();
     await app.page.getByRole('alertdialog').getByRole('button', { name: 'Reset data' }).click();
+    await app.waitForCall('reset_catalog_data');
+    const overlay = app.page.locator('[data-slot="blocking-overlay"]');
+    await overlay.waitFor();
+    expect(await overlay.innerText()).toContain('Removing all indexed data…');
+    expect(await app.page.locator('[data-action="export-all"]').isDisabled()).toBe(true);
+    gate.resolve(undefined);
     await app.page.locator('[data-sonner-toast]', { hasText: 'Reset completed (1 volumes, 3 files removed).' }).waitFor();
     expect(sent('reset_catalog_data', 'get_catalog_stats', 'test_marker')).toEqual([
       ['reset_catalog_data', {}],
@@ -86,6 +95,7 @@ describe('request bodies of the disk map and the settings page', () => {
       ['test_marker', { event: 'velmor://tags-changed' }],
       ['test_marker', { event: 'velmor://smart-folders-changed' }],
     ]);
+    await overlay.waitFor({ state: 'detached' });
   });
 
   it('switches the language from the settings page at once and keeps it', async () => {

@@ -10,7 +10,7 @@ import { useIndexPreferencesStore } from '@/stores/index-preferences-store';
 import { ThemeProvider } from '@/theme/theme';
 import type { Volume } from '@/lib/types';
 import SettingsPage from './settings';
-import { useBlockingOverlayStore } from './settings/interim';
+import { useBlockingOverlayStore } from '@/overlays/blocking-overlay-store';
 
 const volume = (uuid: string, name: string, label: string | null = null) =>
   ({ uuid, name, label, status: 'mounted', color: null, storageType: 'usb' }) as Volume;

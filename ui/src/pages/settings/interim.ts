@@ -1,7 +1,5 @@
-// Small stand-ins for the sidebar's hidden-item lists and the blocking overlay store, which
-// are being built elsewhere; the settings page imports them from here only and drops each
-// once the shared one exists. Page script thread.
-import { create } from 'zustand';
+// A small stand-in for the sidebar's hidden-item lists, which are being built elsewhere;
+// the settings page imports them from here only until the shared one exists. Page script thread.
 import { EVENT_SIDEBAR_VISIBILITY_CHANGED, notifySidebarVisibilityChanged, onSidebarVisibilityChanged } from '@/lib/backend';
 
 export type HiddenKind = 'volumes' | 'smartFolders' | 'smartGroups' | 'sections' | 'staticItems';
@@ -64,31 +62,3 @@ export const SmartGroups: SmartGroup[] = [
   { id: 'docs', text: 'sidebar.smartGroupDocuments', icon: 'file', preset: 'blue' },
   { id: 'archives', text: 'sidebar.smartGroupArchives', icon: 'zip', preset: 'yellow' },
 ];
-
-export type OverlayType = 'scan' | 'delete_volume' | 'reset_catalog' | 'export' | 'import' | 'optimize';
-
-interface OverlayState {
-  visible: boolean;
-  type: OverlayType | null;
-  label: string;
-  description: string;
-  owner: number;
-}
-
-let nextOwner = 1;
-
-export const useBlockingOverlayStore = create<OverlayState>(() => ({
-  visible: false, type: null, label: '', description: '', owner: 0,
-}));
-
-/** Shows the overlay and returns the token that alone may hide it again. */
-export function showOverlay(options: { type: OverlayType; label: string; description: string }): number {
-  const owner = nextOwner++;
-  useBlockingOverlayStore.setState({ visible: true, ...options, owner });
-  return owner;
-}
-
-export function hideOverlay(owner: number): void {
-  if (useBlockingOverlayStore.getState().owner !== owner) return;
-  useBlockingOverlayStore.setState({ visible: false, type: null, label: '', description: '', owner: 0 });
-}

@@ -9,16 +9,9 @@ import {
 } from '@/lib/backend';
 import { actionErrorText, exportAllFileName, formatCount, withPackageExtension } from '@/lib/settings';
 import type { ImportIndexesResult, ResetCatalogResult } from '@/lib/types';
-import { hideOverlay, showOverlay, type OverlayType } from './interim';
+import { useBlockingOverlayStore, waitForPaint, type BlockingOverlayType } from '@/overlays/blocking-overlay-store';
 
 export type LongAction = 'export' | 'import' | 'reset' | 'optimize';
-
-/** Resolves after two display frames, so the overlay is painted before the core gets busy. */
-export function twoFrames(): Promise<void> {
-  const frame = (next: () => void) =>
-    typeof requestAnimationFrame === 'function' ? requestAnimationFrame(() => next()) : setTimeout(next, 0);
-  return new Promise((resolve) => frame(() => frame(resolve)));
-}
 
 export interface MaintenanceFollowUps {
   language: string;
@@ -38,7 +31,7 @@ export function useMaintenance(followUps: MaintenanceFollowUps) {
 
   const run = useCallback(async <T>(
     action: LongAction,
-    overlay: { type: OverlayType; description: string },
+    overlay: { type: BlockingOverlayType; description: string },
     command: () => Promise<T>,
     succeed: (result: T) => Promise<void> | void,
     fallback: string,
@@ -46,15 +39,16 @@ export function useMaintenance(followUps: MaintenanceFollowUps) {
     if (running.current) return;
     running.current = true;
     setBusy(action);
-    const owner = showOverlay({ type: overlay.type, label: '', description: t(overlay.description) });
+    const overlays = useBlockingOverlayStore.getState();
+    const token = overlays.showOverlay({ type: overlay.type, label: '', description: t(overlay.description) });
     try {
-      await twoFrames();
+      await waitForPaint();
       const result = await command();
       await succeed(result);
     } catch (failure) {
       toast.error(actionErrorText(failure, t(fallback)));
     } finally {
-      hideOverlay(owner);
+      overlays.hideOverlay(token);
       running.current = false;
       setBusy(null);
     }
