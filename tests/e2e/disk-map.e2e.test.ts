@@ -127,7 +127,7 @@ describe.skipIf(!driverAvailable)('disk map on the real core', () => {
     const tooltip = page.locator('[data-slot="disk-map-tooltip"]');
     await tooltip.waitFor();
     expect((await tooltip.innerText()).split('\n')[0]).toBe(HOSTILE);
-    expect(await page.locator('[data-page="disk-map"] img').count()).toBe(0);
+    expect(await page.locator('[data-page="disk-map"] img:not([src^="/icons/"])').count()).toBe(0);
     expect(await page.evaluate(() => (window as unknown as { alerted?: boolean }).alerted)).toBeUndefined();
   });
 

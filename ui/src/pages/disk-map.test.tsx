@@ -93,7 +93,8 @@ describe('disk map page', () => {
     expect(calls('list_folder_contents')).toEqual([['list_folder_contents', {
       volumeUuid: 'u-a', folderRelativePath: '.', includeMissing: false, includeFiles: true, includeFolders: false, limit: 1200, offset: 0,
     }]]);
-    expect(document.querySelectorAll('[data-page="disk-map"] img')).toHaveLength(0);
+    // The only pictures are the grey icons; no catalog text became an element.
+    expect(document.querySelectorAll('[data-page="disk-map"] img:not([src^="/icons/"])')).toHaveLength(0);
 
     fireEvent.click(document.querySelector('[data-row="bucket"][data-key="Docs"]')!);
     await waitFor(() => expect(calls('list_folder_contents')).toHaveLength(2));

@@ -1,48 +1,14 @@
-// Small stand-ins for shared pieces that are still being built elsewhere (tinted icons,
-// item icons, path functions, favourites, the tag dialog). The pages import them from here
-// only; each goes once the shared one exists. Page script thread only.
+// Small stand-ins for shared pieces that are still being built elsewhere (item icons, path
+// functions, favourites, the tag dialog); the tinted icons are the shared ones. The pages
+// import them from here only; each goes once the shared one exists. Page script thread only.
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import {
-  ChartPieSlice, Cloud, Desktop, Disc, File, FileArchive, FileImage, Folder, GearSix, HardDrive, HardDrives, House,
-  Image, Laptop, MagnifyingGlass, MusicNote, SimCard, Star, Tag, Timer, Usb, VideoCamera, type Icon,
-} from '@phosphor-icons/react';
-import { AppIcon } from '@/components/ui/app-icon';
+import { TintedIcon, VolumeIcon } from '@/components/icons/tinted-icon';
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '@/components/ui/dialog';
 import { assignTagToEntity, ensureFavoritesTag, listTags, notifyTagsChanged } from '@/lib/backend';
-import type { Tag as CatalogTag, Volume } from '@/lib/types';
+import type { Tag as CatalogTag } from '@/lib/types';
 
-const ICONS: Record<string, Icon> = {
-  hdd: HardDrive, ssd: HardDrives, usb: Usb, sd: SimCard, nas: HardDrives, cd: Disc, cloud: Cloud, laptop: Laptop,
-  desktop: Desktop, folder: Folder, file: File, image: Image, music: MusicNote, video: VideoCamera, zip: FileArchive,
-  tag: Tag, favorite: Star, home: House, search: MagnifyingGlass, settings: GearSix, timeline: Timer,
-  'disk-map': ChartPieSlice,
-};
-
-export const tintPresets: Record<string, string> = {
-  primary: 'var(--primary)', yellow: '#eab308', green: '#22c55e', blue: '#3b82f6', red: '#ef4444',
-};
-
-export function TintedIcon({ name, color, overlayPreset, size = 16, active = false }: {
-  name: string; color?: string | null; overlayPreset?: string; size?: number; active?: boolean;
-}) {
-  const tint = color?.trim() || (overlayPreset ? tintPresets[overlayPreset] : undefined) || (active ? tintPresets.primary : undefined);
-  return <AppIcon icon={ICONS[name] ?? File} size={size} color={tint} />;
-}
-
-const STORAGE_ICONS: Record<string, string> = {
-  ssd: 'ssd', hdd: 'hdd', usb: 'usb', cloud: 'cloud', sd: 'sd', network: 'cloud', nas: 'nas', laptop: 'laptop',
-  desktop: 'desktop', cd: 'cd', other: 'hdd',
-};
-
-export function volumeTintColor(volume: Pick<Volume, 'color' | 'status'>): string {
-  return volume.color?.trim() || (volume.status === 'mounted' ? 'rgb(16 185 129)' : 'rgb(113 113 122)');
-}
-
-export function VolumeIcon({ volume, size = 16 }: { volume: Pick<Volume, 'color' | 'status' | 'storageType'>; size?: number }) {
-  const type = (volume.storageType ?? '').trim().toLowerCase() || 'other';
-  return <TintedIcon name={STORAGE_ICONS[type] ?? 'hdd'} color={volumeTintColor(volume)} size={size} />;
-}
+export { TintedIcon, VolumeIcon };
 
 const IMAGE_EXTENSIONS = new Set(['jpg', 'jpeg', 'png', 'gif', 'webp', 'svg', 'bmp', 'tif', 'tiff', 'avif', 'heic', 'heif']);
 const ARCHIVE_EXTENSIONS = new Set(['zip', 'rar', '7z', 'tar', 'gz', 'bz2', 'xz']);
@@ -53,9 +19,7 @@ export function ItemThumbnail({ kind, fileName = '', volumeColor, size = 16 }: {
   const dot = fileName.lastIndexOf('.');
   const extension = dot >= 0 ? fileName.slice(dot + 1).toLowerCase() : '';
   const name = kind === 'folder' ? 'folder' : IMAGE_EXTENSIONS.has(extension) ? 'image' : ARCHIVE_EXTENSIONS.has(extension) ? 'zip' : 'file';
-  return name === 'image'
-    ? <AppIcon icon={FileImage} size={size} color={volumeColor?.trim() || undefined} />
-    : <TintedIcon name={name} color={volumeColor} size={size} />;
+  return <TintedIcon name={name} color={volumeColor} size={size} />;
 }
 
 export function joinVolumePath(root: string, relative: string): string {

@@ -1,5 +1,6 @@
 // A small stand-in for the sidebar's hidden-item lists, which are being built elsewhere;
 // the settings page imports them from here only until the shared one exists. Page script thread.
+import type { IconName } from '@/lib/storage-types';
 import { EVENT_SIDEBAR_VISIBILITY_CHANGED, notifySidebarVisibilityChanged, onSidebarVisibilityChanged } from '@/lib/backend';
 
 export type HiddenKind = 'volumes' | 'smartFolders' | 'smartGroups' | 'sections' | 'staticItems';
@@ -51,7 +52,7 @@ export const SidebarHiddenItems = {
 export interface SmartGroup {
   id: string;
   text: string;
-  icon: string;
+  icon: IconName;
   preset: string;
 }
 

@@ -3,7 +3,8 @@
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { flushSync } from 'react-dom';
 import { useTranslation } from 'react-i18next';
-import { Eye, EyeSlash, Moon, Sun } from '@phosphor-icons/react';
+import { Eye, EyeSlash } from '@phosphor-icons/react';
+import { TintedIcon } from '@/components/icons/tinted-icon';
 import { ActionButton } from '@/components/ui/button';
 import { revealRadius } from '@/lib/settings';
 import { applyThemeClass, useTheme } from '@/theme/theme';
@@ -99,7 +100,7 @@ export function ThemeToggleButton() {
 
   return (
     <ActionButton ref={button} size="icon" data-slot="theme-toggle" aria-label={t('theme.toggle')} title={t('theme.title')} onClick={toggle}>
-      {dark ? <Moon weight="duotone" /> : <Sun weight="duotone" />}
+      <TintedIcon name={dark ? 'dark' : 'light'} size={20} />
     </ActionButton>
   );
 }
