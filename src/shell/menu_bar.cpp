@@ -37,11 +37,16 @@ using Action = std::function<void()>;
 
 void on_activate(GtkMenuItem*, gpointer data) { (*static_cast<Action*>(data))(); }
 
+// The bar is hidden most of the time; GTK would then refuse its items'
+// accelerators, so an item answers for itself: sensitive means usable.
+gboolean can_activate_accel(GtkWidget* widget, guint, gpointer) { return gtk_widget_is_sensitive(widget); }
+
 GtkWidget* item(GtkAccelGroup* accel, const char* label, const char* accelerator, Action action) {
   GtkWidget* w = gtk_menu_item_new_with_mnemonic(label);
   if (accelerator) {
     Accelerator a = parse_accelerator(accelerator);
     gtk_widget_add_accelerator(w, "activate", accel, a.key, a.mods, GTK_ACCEL_VISIBLE);
+    g_signal_connect(w, "can-activate-accel", G_CALLBACK(can_activate_accel), nullptr);
   }
   g_signal_connect_data(w, "activate", G_CALLBACK(on_activate), new Action(std::move(action)),
                         [](gpointer data, GClosure*) { delete static_cast<Action*>(data); }, GConnectFlags(0));

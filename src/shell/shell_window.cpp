@@ -1,5 +1,6 @@
 #include "shell/shell_window.h"
 
+#include <functional>
 #include <string>
 
 #include "shell/app_config.h"
@@ -27,6 +28,9 @@ ShellWindow::ShellWindow(WebKitWebContext* context, WebKitUserContentManager* co
   // The band between the window's edge and the content is where resizing starts.
   gtk_container_set_border_width(GTK_CONTAINER(box_), kResizeBorder);
   gtk_container_add(GTK_CONTAINER(window_), box_);
+  // The page fills the window; the menu bar, when shown, floats over its top edge.
+  overlay_ = gtk_overlay_new();
+  gtk_box_pack_end(GTK_BOX(box_), overlay_, TRUE, TRUE, 0);
 
   webview_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                           content, nullptr));
@@ -37,7 +41,7 @@ ShellWindow::ShellWindow(WebKitWebContext* context, WebKitUserContentManager* co
   webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  gtk_box_pack_end(GTK_BOX(box_), GTK_WIDGET(webview_), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(overlay_), GTK_WIDGET(webview_));
 
   gtk_widget_add_events(GTK_WIDGET(window_), GDK_BUTTON_PRESS_MASK | GDK_POINTER_MOTION_MASK);
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
@@ -45,11 +49,14 @@ ShellWindow::ShellWindow(WebKitWebContext* context, WebKitUserContentManager* co
   g_signal_connect(window_, "button-press-event", G_CALLBACK(on_button), this);
   g_signal_connect(window_, "motion-notify-event", G_CALLBACK(on_motion), this);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(on_key), this);
+  g_signal_connect(window_, "key-release-event", G_CALLBACK(on_key_release), this);
   g_signal_connect(webview_, "notify::title", G_CALLBACK(on_title), this);
   gtk_widget_show_all(box_);
 }
 
 ShellWindow::~ShellWindow() {
+  g_cancellable_cancel(theme_query_);
+  g_object_unref(theme_query_);
   if (window_) {
     g_signal_handlers_disconnect_by_data(window_, this);
     g_signal_handlers_disconnect_by_data(webview_, this);
@@ -58,16 +65,133 @@ ShellWindow::~ShellWindow() {
   }
 }
 
+namespace {
+
+// The interface's popover colours (light and dark), so the bar and its menus
+// look like part of the page rather than a strip of the desktop theme. Square
+// corners: the bar has a window of its own, and a rounded corner would leave a
+// see-through notch in the window.
+constexpr const char* kMenuBarCss = R"css(
+menubar.velmor-menu-bar {
+  background-color: #f2f5f9; color: #1b1f25; border: 1px solid #c9d2dd;
+  border-radius: 0; padding: 2px 3px; box-shadow: none; font-size: 13px;
+}
+menubar.velmor-menu-bar > menuitem { padding: 4px 10px; border-radius: 0; color: inherit; box-shadow: none; }
+menubar.velmor-menu-bar > menuitem:hover { background-color: #dde6f0; box-shadow: none; }
+menu.velmor-menu, .velmor-menu-window menu {
+  background-color: #f2f5f9; color: #1b1f25; padding: 4px; font-size: 13px;
+}
+menu.velmor-menu menuitem { padding: 5px 12px; color: inherit; }
+menu.velmor-menu menuitem:hover { background-color: #dde6f0; color: #1b1f25; }
+menu.velmor-menu menuitem accelerator { color: #6b7686; }
+menu.velmor-menu separator { background-color: rgba(120, 135, 155, 0.25); margin: 4px 6px; }
+menubar.velmor-menu-bar.dark { background-color: #1b2028; color: #eef1f4; border-color: #38414d; }
+menubar.velmor-menu-bar.dark > menuitem:hover { background-color: #2a323d; }
+menu.velmor-menu.dark { background-color: #1b2028; color: #eef1f4; }
+menu.velmor-menu.dark menuitem:hover { background-color: #2a323d; color: #eef1f4; }
+menu.velmor-menu.dark menuitem accelerator { color: #9aa5b4; }
+menu.velmor-menu.dark separator { background-color: rgba(90, 102, 120, 0.5); }
+)css";
+
+void for_each_menu(GtkWidget* menu_bar, const std::function<void(GtkWidget*)>& fn) {
+  GList* tops = gtk_container_get_children(GTK_CONTAINER(menu_bar));
+  for (GList* l = tops; l; l = l->next) {
+    if (GtkWidget* menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(l->data))) fn(menu);
+  }
+  g_list_free(tops);
+}
+
+void set_dark(GtkWidget* widget, bool dark) {
+  GtkStyleContext* style = gtk_widget_get_style_context(widget);
+  if (dark) gtk_style_context_add_class(style, "dark");
+  else gtk_style_context_remove_class(style, "dark");
+}
+
+bool is_alt(guint keyval) { return keyval == GDK_KEY_Alt_L || keyval == GDK_KEY_Alt_R; }
+
+}  // namespace
+
 void ShellWindow::set_menu_bar(GtkWidget* menu_bar, GtkAccelGroup* accel) {
-  // The window itself is transparent; the menu bar paints the theme's background.
   GtkCssProvider* css = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(css, "menubar { background-color: @theme_bg_color; }", -1, nullptr);
-  gtk_style_context_add_provider(gtk_widget_get_style_context(menu_bar), GTK_STYLE_PROVIDER(css),
-                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  gtk_css_provider_load_from_data(css, kMenuBarCss, -1, nullptr);
+  gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(GTK_WIDGET(window_)), GTK_STYLE_PROVIDER(css),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
-  gtk_box_pack_start(GTK_BOX(box_), menu_bar, FALSE, FALSE, 0);
+  gtk_style_context_add_class(gtk_widget_get_style_context(menu_bar), "velmor-menu-bar");
+  for_each_menu(menu_bar, [](GtkWidget* menu) {
+    gtk_style_context_add_class(gtk_widget_get_style_context(menu), "velmor-menu");
+  });
+  // Inside the page's rounded body, clear of its corner.
+  gtk_widget_set_halign(menu_bar, GTK_ALIGN_START);
+  gtk_widget_set_valign(menu_bar, GTK_ALIGN_START);
+  gtk_widget_set_margin_start(menu_bar, 12);
+  gtk_widget_set_margin_top(menu_bar, 10);
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), menu_bar);
   gtk_widget_show_all(menu_bar);
+  gtk_widget_hide(menu_bar);
+  gtk_widget_set_no_show_all(menu_bar, TRUE);
+  g_signal_connect(menu_bar, "deactivate", G_CALLBACK(on_menu_bar_done), this);
+  menu_bar_ = menu_bar;
   gtk_window_add_accel_group(window_, accel);
+}
+
+bool ShellWindow::menu_bar_shown() const { return menu_bar_ && gtk_widget_get_visible(menu_bar_); }
+
+void ShellWindow::reveal_menu_bar() {
+  if (!menu_bar_ || menu_bar_shown()) return;
+  // The bar takes the page's light or dark look, read from the page itself.
+  g_cancellable_cancel(theme_query_);
+  g_object_unref(theme_query_);
+  theme_query_ = g_cancellable_new();
+  webkit_web_view_evaluate_javascript(
+      webview_, "document.documentElement.classList.contains('dark')", -1, nullptr, nullptr, theme_query_,
+      [](GObject* view, GAsyncResult* result, gpointer self) {
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+        if (error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+          g_error_free(error);
+          return;
+        }
+        const bool dark = value && jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
+        if (value) g_object_unref(value);
+        if (error) g_error_free(error);
+        auto* w = static_cast<ShellWindow*>(self);
+        set_dark(w->menu_bar_, dark);
+        for_each_menu(w->menu_bar_, [dark](GtkWidget* menu) { set_dark(menu, dark); });
+        gtk_widget_show(w->menu_bar_);
+        w->open_menu_bar();
+      },
+      this);
+}
+
+void ShellWindow::open_menu_bar() {
+  // GTK opens a shown menu bar for the keyboard on F10: hand the window one.
+  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window_));
+  if (surface) {
+    GdkDisplay* display = gdk_window_get_display(surface);
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(surface));
+    event->key.send_event = TRUE;
+    event->key.time = gtk_get_current_event_time();
+    event->key.keyval = GDK_KEY_F10;
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), GDK_KEY_F10, &keys, &count) &&
+        count > 0) {
+      event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+      event->key.group = static_cast<guint8>(keys[0].group);
+    }
+    g_free(keys);
+    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+  if (!gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(menu_bar_))) gtk_widget_hide(menu_bar_);
+}
+
+void ShellWindow::on_menu_bar_done(GtkMenuShell*, gpointer self) {
+  auto* w = static_cast<ShellWindow*>(self);
+  if (w->menu_bar_) gtk_widget_hide(w->menu_bar_);
 }
 
 void ShellWindow::set_close_handler(std::function<void()> on_close) { on_close_ = std::move(on_close); }
@@ -131,6 +255,7 @@ bool ShellWindow::edge_at(double x, double y, GdkWindowEdge& edge) const {
 
 gboolean ShellWindow::on_button(GtkWidget*, GdkEventButton* event, gpointer self) {
   auto* w = static_cast<ShellWindow*>(self);
+  w->alt_alone_ = false;
   if (event->type != GDK_BUTTON_PRESS || event->button != 1) return FALSE;
   if (event->window != gtk_widget_get_window(GTK_WIDGET(w->window_))) return FALSE;
   GdkWindowEdge edge;
@@ -156,11 +281,27 @@ gboolean ShellWindow::on_motion(GtkWidget*, GdkEventMotion* event, gpointer self
   return FALSE;
 }
 
+gboolean ShellWindow::on_key_release(GtkWidget*, GdkEventKey* event, gpointer self) {
+  auto* w = static_cast<ShellWindow*>(self);
+  if (is_alt(event->keyval) && w->alt_alone_) {
+    w->alt_alone_ = false;
+    w->reveal_menu_bar();
+  }
+  return FALSE;
+}
+
 gboolean ShellWindow::on_key(GtkWidget*, GdkEventKey* event, gpointer self) {
+  auto* w = static_cast<ShellWindow*>(self);
+  const auto mods = static_cast<GdkModifierType>(event->state & gtk_accelerator_get_default_mod_mask());
+  // Alt pressed and released with nothing else shows the menu bar, as desktop programs do.
+  w->alt_alone_ = is_alt(event->keyval) && mods == 0;
+  if (event->keyval == GDK_KEY_F10 && mods == 0 && !w->menu_bar_shown() && w->menu_bar_) {
+    w->reveal_menu_bar();
+    return TRUE;
+  }
   // GTK matches Ctrl+Shift+. against the shifted symbol (">") and misses the
   // accelerator; try the key's unshifted symbol with the same modifiers.
   if (!(event->state & GDK_SHIFT_MASK)) return FALSE;
-  auto* w = static_cast<ShellWindow*>(self);
   GdkKeymap* keymap = gdk_keymap_get_for_display(gtk_widget_get_display(GTK_WIDGET(w->window_)));
   guint base = 0;
   if (!gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode, static_cast<GdkModifierType>(0),
@@ -169,7 +310,6 @@ gboolean ShellWindow::on_key(GtkWidget*, GdkEventKey* event, gpointer self) {
   }
   base = gdk_keyval_to_lower(base);
   if (base == gdk_keyval_to_lower(event->keyval)) return FALSE;
-  const auto mods = static_cast<GdkModifierType>(event->state & gtk_accelerator_get_default_mod_mask());
   return gtk_accel_groups_activate(G_OBJECT(w->window_), base, mods);
 }
 

@@ -1,6 +1,8 @@
-// The one window "main": a frameless, transparent GTK window holding the menu
-// bar and the web view, with edge resizing done here because a frameless
-// window has none. Main thread only; other threads go through run_on_main_sync.
+// The one window "main": a frameless, transparent GTK window holding the web
+// view and, over its top edge, the menu bar, hidden until Alt or F10 asks for it
+// (its accelerators work while it is hidden). Edge resizing is done here because
+// a frameless window has none. Main thread only; other threads go through
+// run_on_main_sync.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -20,8 +22,11 @@ class ShellWindow {
   GtkWindow* window() const { return window_; }
   WebKitWebView* webview() const { return webview_; }
 
-  // Puts the menu bar above the page; its accelerators work through `accel`.
+  // Lays the menu bar over the page's top edge, hidden until Alt (pressed and
+  // released alone) or F10 shows it; it hides again when its menus close. Its
+  // accelerators work through `accel` at all times.
   void set_menu_bar(GtkWidget* menu_bar, GtkAccelGroup* accel);
+  bool menu_bar_shown() const;
   // From now on a close request is refused and handed to `on_close`.
   void set_close_handler(std::function<void()> on_close);
 
@@ -52,11 +57,20 @@ class ShellWindow {
   static gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer self);
   static gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer self);
+  static gboolean on_key_release(GtkWidget*, GdkEventKey* event, gpointer self);
+  static void on_menu_bar_done(GtkMenuShell*, gpointer self);
+  // Shows the menu bar in the page's colours and opens it for the keyboard.
+  void reveal_menu_bar();
+  void open_menu_bar();
   static void on_title(WebKitWebView*, GParamSpec*, gpointer self);
   bool edge_at(double x, double y, GdkWindowEdge& edge) const;
 
   GtkWindow* window_ = nullptr;
   GtkWidget* box_ = nullptr;
+  GtkWidget* overlay_ = nullptr;
+  GtkWidget* menu_bar_ = nullptr;
+  bool alt_alone_ = false;  // Alt is down and no other key came with it
+  GCancellable* theme_query_ = g_cancellable_new();
   WebKitWebView* webview_ = nullptr;
   std::function<void()> on_close_;
   GdkWindowState state_ = static_cast<GdkWindowState>(0);

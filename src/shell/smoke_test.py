@@ -16,7 +16,9 @@ a 0700 app-data folder; the page renders from the embedded assets (screenshot
 kept in ARTIFACT_DIR, checked not blank); a close request hides the window while
 the process runs on; the tray menu's "Quit Velmor" ends the process with 0; the
 page's drag region moves the window and the frame band resizes it down to
-1100 x 700; Ctrl+Shift+D and Ctrl+Shift+. reach the page as menu actions; with
+1100 x 700; the menu bar stays hidden until Alt shows it over the page, works from
+the keyboard and hides again; Ctrl+Shift+D, Ctrl+Shift+., Ctrl+B and Alt+Left
+reach the page as menu actions while the bar is hidden; with
 no status-notifier host a close request minimises; a start whose app-data folder
 cannot be created fails setup with a non-zero status.
 """
@@ -206,18 +208,46 @@ class Smoke:
         time.sleep(2)
         self.window_moves_and_resizes(wid)
         self.xdotool("windowactivate", "--sync", wid)
+        hidden = self.menu_strip(wid, "menu-bar-hidden.png")
         # Ctrl+Shift+. is a shifted punctuation key: GTK alone would see ">" and miss it.
-        for keys, action in (("ctrl+shift+d", "new_disk"), ("ctrl+shift+period", "toggle_hidden_files")):
+        for keys, action in (("ctrl+shift+d", "new_disk"), ("ctrl+shift+period", "toggle_hidden_files"),
+                             ("ctrl+b", "toggle_sidebar"), ("alt+Left", "nav_back")):
             self.xdotool("key", "--clearmodifiers", keys)
-            got = None
-            try:
-                # An empty catalog lists no volume: the page's command went through the core.
-                got = wait_for(f"{action} in the page",
-                               lambda: self.window_named(f"Velmor menu:{action} core:[]"), 15)
-            except AssertionError:
-                pass
-            self.check(f"{keys} reaches the page as {action}, list_volumes reaches the core", got is not None)
+            self.check(f"{keys} reaches the page as {action} with the menu bar hidden, list_volumes reaches the core",
+                       self.page_got(action))
+        self.check("the menu bar stays hidden", self.same_picture(hidden, self.menu_strip(wid, "menu-bar-after-keys.png")))
+        # Alt alone shows the bar with its first menu open; the keyboard walks it to Navigate > Forward.
+        self.xdotool("key", "alt")
+        time.sleep(1)
+        shown = self.menu_strip(wid, "menu-bar-shown.png")
+        self.check("Alt shows the menu bar over the page", not self.same_picture(hidden, shown))
+        for key in ("Right", "Right", "Right", "Down", "Down", "Return"):
+            self.xdotool("key", key)
+            time.sleep(0.3)
+        self.check("the shown menu bar works from the keyboard", self.page_got("nav_forward"))
+        time.sleep(0.5)
+        self.check("the menu bar hides once its menu is done",
+                   self.same_picture(hidden, self.menu_strip(wid, "menu-bar-hidden-again.png")))
         self.close_hides_then_tray_quits(velmor, wid)
+
+    def page_got(self, action):
+        try:
+            # An empty catalog lists no volume: the page's command went through the core.
+            return wait_for(f"{action} in the page", lambda: self.window_named(f"Velmor menu:{action} core:[]"), 15)
+        except AssertionError:
+            return None
+
+    def menu_strip(self, wid, name):
+        """The window's top-left corner, where the menu bar appears, as a picture kept in the artifacts."""
+        g = self.geometry(wid)
+        shot = os.path.join(self.artifacts, name)
+        subprocess.run(["import", "-window", "root", "-crop", f"640x300+{g['X']}+{g['Y']}", "+repage", shot],
+                       env=self.env(), check=True)
+        return shot
+
+    def same_picture(self, a, b):
+        r = subprocess.run(["compare", "-metric", "AE", "-fuzz", "2%", a, b, "null:"], capture_output=True, text=True)
+        return r.stderr.strip().split(" ")[0] == "0"
 
     def close_hides_then_tray_quits(self, velmor, wid):
         subprocess.run(["wmctrl", "-i", "-c", wid], env=self.env())

@@ -110,8 +110,8 @@ function OnboardingContent({ closing, onFinish }: { closing: boolean; onFinish()
       <div aria-hidden="true" className="onboarding-grid absolute inset-0" />
       <div aria-hidden="true" className="onboarding-orb onboarding-orb-a absolute" />
       <div aria-hidden="true" className="onboarding-orb onboarding-orb-b absolute" />
-      <div aria-hidden="true" className="absolute -right-24 -bottom-24 text-foreground opacity-50">
-        <Logo form="spinning" tone="current" size={420} />
+      <div aria-hidden="true" className="absolute -right-20 -bottom-20 text-foreground/30 opacity-50">
+        <Logo form="spinning" tone="current" size={340} />
       </div>
 
       <div className="drag-region relative flex h-14 shrink-0 items-center justify-end px-5" {...dragRegion}>
