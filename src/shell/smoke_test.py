@@ -320,7 +320,8 @@ class Smoke:
                 quit_id = cid
         self.check("tray menu has Quit Velmor", quit_id is not None)
         if quit_id is not None:
-            menu.Event(quit_id, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0))
+            # The program may end before it answers the click; its exit status is what counts.
+            menu.Event(quit_id, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0), ignore_reply=True)
 
     def no_tray_host_check(self):
         # The watcher leaves the bus: no status-notifier host is there any more.
