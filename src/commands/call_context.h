@@ -13,6 +13,7 @@
 #include "commands/invocation.h"
 #include "state/app_state.h"
 #include "ports/app_handle.h"
+#include "util/clock.h"
 
 namespace velmor::commands {
 
@@ -26,8 +27,8 @@ class ArgumentError : public Error {
 class CallContext {
  public:
   CallContext(const Invocation& invocation, ports::AppHandle& app,
-              std::shared_ptr<state::AppState> state)
-      : invocation_(invocation), app_(app), state_(std::move(state)) {}
+              std::shared_ptr<state::AppState> state, const WallClock& clock)
+      : invocation_(invocation), app_(app), state_(std::move(state)), clock_(clock) {}
 
   const std::string& command() const { return invocation_.command; }
 
@@ -35,6 +36,8 @@ class CallContext {
   state::AppState& state();
   std::shared_ptr<state::AppState> shared_state();
   ports::AppHandle& app() { return app_; }
+  // The clock behind every time the command stores.
+  const WallClock& clock() const { return clock_; }
 
   std::string text(const char* key);
   std::int64_t integer(const char* key);
@@ -60,6 +63,7 @@ class CallContext {
   const Invocation& invocation_;
   ports::AppHandle& app_;
   std::shared_ptr<state::AppState> state_;
+  const WallClock& clock_;
 };
 
 }  // namespace velmor::commands

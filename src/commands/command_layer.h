@@ -13,12 +13,12 @@ namespace velmor::commands {
 
 class CommandLayer {
  public:
-  // `app` and `volumes` (and the cache and clock when given) outlive the layer.
+  // `app` and `volumes` (and the cache and clocks when given) outlive the layer.
   CommandLayer(ports::AppHandle& app, std::shared_ptr<state::AppState> state,
                const volumes::VolumeServices& volumes,
                volumes::ConnectedVolumeCache* volume_cache = nullptr,
-               const MonotonicClock* clock = nullptr)
-      : dispatcher_(CommandEnv{app, pool_, volumes, volume_cache, clock}) {
+               const MonotonicClock* clock = nullptr, const WallClock* wall_clock = nullptr)
+      : dispatcher_(CommandEnv{app, pool_, volumes, volume_cache, clock, wall_clock}) {
     dispatcher_.set_state(std::move(state));
   }
   ~CommandLayer() { pool_.wait_idle(); }

@@ -146,7 +146,8 @@ bool Dispatcher::dispatch_command(Invocation invocation) {
 void Dispatcher::run(const Entry& entry, const Invocation& invocation, bool async) {
   Answer answer;
   try {
-    CallContext ctx(invocation, env_.app, current_state());
+    CallContext ctx(invocation, env_.app, current_state(),
+                    env_.wall_clock ? *env_.wall_clock : SystemClock::instance());
     answer.value = entry.handler(ctx);
     answer.ok = true;
   } catch (const Error& e) {

@@ -43,6 +43,8 @@ struct CommandEnv {
   // steady clock when null.
   volumes::ConnectedVolumeCache* volume_cache = nullptr;
   const MonotonicClock* clock = nullptr;
+  // The time stamps commands write; the system clock when null.
+  const WallClock* wall_clock = nullptr;
 };
 
 // Every command name with its mode, as the interface knows them.

@@ -27,6 +27,20 @@ TEST(Dispatcher, TableHasFiftyFourCommandsTenOfThemAsync) {
   EXPECT_EQ(t.dispatcher.not_yet_wired(), std::vector<std::string>{});
 }
 
+TEST(Dispatcher, StoredTimesComeFromTheInjectedWallClock) {
+  FakeWallClock clock;
+  TestDispatch t(true, &clock);
+  const std::string created = t.text("create_tag", R"({"request": {"name": "A"}})");
+  EXPECT_NE(created.find(R"("createdAt":"2024-03-01T10:00:00+00:00")"), std::string::npos)
+      << created;
+  clock.advance(std::chrono::milliseconds(1500));
+  const std::string updated = t.text("update_tag", R"({"request": {"id": 1, "name": "B"}})");
+  EXPECT_NE(updated.find(R"("updatedAt":"2024-03-01T10:00:01.500+00:00")"), std::string::npos)
+      << updated;
+  EXPECT_NE(updated.find(R"("createdAt":"2024-03-01T10:00:00+00:00")"), std::string::npos)
+      << updated;
+}
+
 TEST(Dispatcher, ArgumentErrors) {
   TestDispatch t;
   struct Case {

@@ -27,12 +27,12 @@ void register_organize_commands(CommandRegistrar& r) {
   r.add("create_tag", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
     const auto request = ctx.request<organize::CreateTagRequest>();
-    return organize::to_json(organize::db_create_tag(st.catalog, request));
+    return organize::to_json(organize::db_create_tag(st.catalog, request, ctx.clock()));
   });
   r.add("update_tag", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
     const auto request = ctx.request<organize::UpdateTagRequest>();
-    return organize::to_json(organize::db_update_tag(st.catalog, request));
+    return organize::to_json(organize::db_update_tag(st.catalog, request, ctx.clock()));
   });
   r.add("delete_tag", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
@@ -40,7 +40,7 @@ void register_organize_commands(CommandRegistrar& r) {
     return organize::db_delete_tag(st.catalog, id);
   });
   r.add("ensure_favorites_tag", [](CallContext& ctx) -> OutJson {
-    return organize::to_json(organize::db_ensure_favorites_tag(ctx.state().catalog));
+    return organize::to_json(organize::db_ensure_favorites_tag(ctx.state().catalog, ctx.clock()));
   });
   r.add("list_entity_tags", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
@@ -49,7 +49,8 @@ void register_organize_commands(CommandRegistrar& r) {
   });
   r.add("assign_tag_to_entity", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
-    organize::db_assign_tag_to_entity(st.catalog, ctx.request<organize::AssignTagRequest>());
+    organize::db_assign_tag_to_entity(st.catalog, ctx.request<organize::AssignTagRequest>(),
+                                      ctx.clock());
     return nullptr;
   });
   r.add("remove_tag_from_entity", [](CallContext& ctx) -> OutJson {
@@ -65,7 +66,7 @@ void register_organize_commands(CommandRegistrar& r) {
   r.add("upsert_note", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
     const auto request = ctx.request<organize::UpsertNoteRequest>();
-    return opt_record(organize::db_upsert_note(st.catalog, request));
+    return opt_record(organize::db_upsert_note(st.catalog, request, ctx.clock()));
   });
   r.add("list_smart_folders", [](CallContext& ctx) -> OutJson {
     return list_json(organize::db_list_smart_folders(ctx.state().catalog));
@@ -79,12 +80,12 @@ void register_organize_commands(CommandRegistrar& r) {
   r.add("create_smart_folder", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
     const auto request = ctx.request<organize::CreateSmartFolderRequest>();
-    return organize::to_json(organize::db_create_smart_folder(st.catalog, request));
+    return organize::to_json(organize::db_create_smart_folder(st.catalog, request, ctx.clock()));
   });
   r.add("update_smart_folder", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
     const auto request = ctx.request<organize::UpdateSmartFolderRequest>();
-    return organize::to_json(organize::db_update_smart_folder(st.catalog, request));
+    return organize::to_json(organize::db_update_smart_folder(st.catalog, request, ctx.clock()));
   });
   r.add("delete_smart_folder", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();

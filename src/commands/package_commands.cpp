@@ -10,19 +10,18 @@ namespace velmor::commands {
 void register_package_commands(CommandRegistrar& r) {
   r.add("export_volume_index", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
-    const auto request = ctx.request<ExportVolumeIndexRequest>();
-    return packages::to_json(
-        packages::db_export_volume_index(st.catalog, request.volume_uuid, request.file_path));
+    const auto request = ctx.request<packages::ExportVolumeIndexRequest>();
+    return packages::to_json(packages::db_export_volume_index(st.catalog, request, ctx.clock()));
   });
   r.add("export_all_indexes", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
-    const auto request = ctx.request<ExportAllIndexesRequest>();
-    return packages::to_json(packages::db_export_all_indexes(st.catalog, request.file_path));
+    const auto request = ctx.request<packages::ExportAllIndexesRequest>();
+    return packages::to_json(packages::db_export_all_indexes(st.catalog, request, ctx.clock()));
   });
   r.add("import_indexes", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
-    const auto request = ctx.request<ImportIndexesRequest>();
-    return packages::to_json(packages::db_import_indexes(st.catalog, request.file_paths));
+    const auto request = ctx.request<packages::ImportIndexesRequest>();
+    return packages::to_json(packages::db_import_indexes(st.catalog, request, ctx.clock()));
   });
 }
 

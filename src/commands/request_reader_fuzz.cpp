@@ -96,6 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             db::UpdateVolumeMetadataRequest, scanner::ScanVolumeRequest, search::SearchFilesRequest,
             search::TimelineStatsRequest, search::DiskMapRequest,
             organize::CreateSmartFolderRequest, organize::UpdateSmartFolderRequest,
-            ImportIndexesRequest, ExportAllIndexesRequest, ExportVolumeIndexRequest>(value);
+            packages::ImportIndexesRequest, packages::ExportAllIndexesRequest, packages::ExportVolumeIndexRequest>(value);
   return 0;
 }

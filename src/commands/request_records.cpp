@@ -19,8 +19,8 @@ const RecordShape kTimelineStatsRequest = record_shape<search::TimelineStatsRequ
 const RecordShape kDiskMapRequest = record_shape<search::DiskMapRequest>();
 const RecordShape kCreateSmartFolderRequest = record_shape<organize::CreateSmartFolderRequest>();
 const RecordShape kUpdateSmartFolderRequest = record_shape<organize::UpdateSmartFolderRequest>();
-const RecordShape kImportIndexesRequest = record_shape<ImportIndexesRequest>();
-const RecordShape kExportAllIndexesRequest = record_shape<ExportAllIndexesRequest>();
-const RecordShape kExportVolumeIndexRequest = record_shape<ExportVolumeIndexRequest>();
+const RecordShape kImportIndexesRequest = record_shape<packages::ImportIndexesRequest>();
+const RecordShape kExportAllIndexesRequest = record_shape<packages::ExportAllIndexesRequest>();
+const RecordShape kExportVolumeIndexRequest = record_shape<packages::ExportVolumeIndexRequest>();
 
 }  // namespace velmor::commands::records

@@ -1,6 +1,6 @@
 // The request records that commands take under the key `request`: one field
 // table per record (its name and its keys in position order, each bound to
-// the member it fills) and the record structs the subsystems do not define.
+// the member it fills) and the record structs no subsystem defines.
 // Commands read them with CallContext::request<R>(); the shapes below are the
 // same tables for the reader's tests and the fuzz target. Constant data; any
 // thread.
@@ -18,6 +18,8 @@
 #include "organize/tag_assignment.h"
 #include "organize/tag_items.h"
 #include "organize/tags.h"
+#include "packages/index_export.h"
+#include "packages/index_import.h"
 #include "scanner/scan_records.h"
 #include "search/disk_map.h"
 #include "search/search.h"
@@ -32,19 +34,6 @@ struct QuickLookRequest {
 struct ReadPreviewRequest {
   std::string path;
   std::optional<std::uint64_t> max_bytes;
-};
-
-struct ImportIndexesRequest {
-  std::vector<std::string> file_paths;
-};
-
-struct ExportAllIndexesRequest {
-  std::string file_path;
-};
-
-struct ExportVolumeIndexRequest {
-  std::string volume_uuid;
-  std::string file_path;
 };
 
 }  // namespace velmor::commands
@@ -280,7 +269,7 @@ struct RecordFields<organize::UpdateSmartFolderRequest> {
 };
 
 template <>
-struct RecordFields<ImportIndexesRequest> {
+struct RecordFields<packages::ImportIndexesRequest> {
   static constexpr const char* kName = "ImportIndexesRequest";
   template <class R, class V>
   static void visit(R& r, V&& v) {
@@ -289,7 +278,7 @@ struct RecordFields<ImportIndexesRequest> {
 };
 
 template <>
-struct RecordFields<ExportAllIndexesRequest> {
+struct RecordFields<packages::ExportAllIndexesRequest> {
   static constexpr const char* kName = "ExportAllIndexesRequest";
   template <class R, class V>
   static void visit(R& r, V&& v) {
@@ -298,7 +287,7 @@ struct RecordFields<ExportAllIndexesRequest> {
 };
 
 template <>
-struct RecordFields<ExportVolumeIndexRequest> {
+struct RecordFields<packages::ExportVolumeIndexRequest> {
   static constexpr const char* kName = "ExportVolumeIndexRequest";
   template <class R, class V>
   static void visit(R& r, V&& v) {

@@ -53,7 +53,7 @@ void register_search_commands(CommandRegistrar& r) {
   r.add("get_disk_map_summary", [](CallContext& ctx) -> OutJson {
     auto st = ctx.shared_state();
     const auto request = ctx.request<search::DiskMapRequest>();
-    return search::to_json(search::db_get_disk_map_summary(st->catalog, request));
+    return search::to_json(search::db_get_disk_map_summary(st->catalog, request, ctx.clock()));
   });
   r.add("get_folder_stats", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();

@@ -16,11 +16,11 @@ void register_task_commands(CommandRegistrar& r) {
     auto st = ctx.shared_state();
     const std::string volume_uuid = ctx.text("volumeUuid");
     const tasks::TaskStatus task =
-        tasks::register_delete_volume_task(*st->tasks, app.events(), volume_uuid);
-    pool.submit([&app, registry = st->tasks, catalog = st->catalog, id = task.task_id,
-                 volume_uuid] {
+        tasks::register_delete_volume_task(*st->tasks, app.events(), volume_uuid, ctx.clock());
+    pool.submit([&app, &clock = ctx.clock(), registry = st->tasks, catalog = st->catalog,
+                 id = task.task_id, volume_uuid] {
       tasks::run_delete_volume_task(registry, app.events(), id, volume_uuid, catalog,
-                                    db::delete_volume_data);
+                                    db::delete_volume_data, clock);
     });
     return to_json(TaskStarted{task.task_id});
   });

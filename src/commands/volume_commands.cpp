@@ -43,7 +43,7 @@ void register_volume_commands(CommandRegistrar& r) {
     auto& st = ctx.state();
     const auto request = ctx.request<db::AddVolumeRequest>();
     auto identified = volumes::identify_volume(services, request.root_path);
-    return db::to_json(db::register_volume(st.catalog, request, identified));
+    return db::to_json(db::register_volume(st.catalog, request, identified, ctx.clock()));
   });
   r.add("list_volumes", [&env](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
@@ -53,13 +53,13 @@ void register_volume_commands(CommandRegistrar& r) {
     } catch (const std::exception&) {
       // The stored status is listed as it is.
     }
-    if (connected) db::sync_mount_status(st.catalog, *connected);
+    if (connected) db::sync_mount_status(st.catalog, *connected, ctx.clock());
     return list_json(db::list_volume_records(st.catalog));
   });
   r.add("update_volume_metadata", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
     const auto request = ctx.request<db::UpdateVolumeMetadataRequest>();
-    return db::to_json(db::update_volume_settings(st.catalog, request));
+    return db::to_json(db::update_volume_settings(st.catalog, request, ctx.clock()));
   });
   r.add("list_connected_volumes", [&env](CallContext&) -> OutJson {
     return list_json(sorted_by_name(connected_now(env)));

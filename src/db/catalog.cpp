@@ -89,11 +89,11 @@ void migrate(sqlite::Connection& conn, std::int64_t version) {
 
 // No scan runs before the program has opened its catalog: a row still
 // 'running' was left by a process that ended in the middle of its scan.
-void fail_interrupted_scans(sqlite::Connection& conn) {
+void fail_interrupted_scans(sqlite::Connection& conn, const WallClock& clock) {
   conn.execute(
       "UPDATE scans SET status = 'failed', finished_at = COALESCE(finished_at, ?1) "
       "WHERE status = 'running'",
-      util::now_rfc3339());
+      util::now_rfc3339(clock));
 }
 
 }  // namespace
@@ -163,7 +163,7 @@ sqlite::Connection open_catalog_connection(const Catalog& catalog) {
   return conn;
 }
 
-Catalog open_catalog(const std::filesystem::path& path) {
+Catalog open_catalog(const std::filesystem::path& path, const WallClock& clock) {
   if (path.has_parent_path()) {
     try {
       util::create_private_dirs(path.parent_path());
@@ -178,7 +178,7 @@ Catalog open_catalog(const std::filesystem::path& path) {
   migrate(conn, version);
   ignore_errors(conn, "CREATE INDEX IF NOT EXISTS idx_files_normalized_name ON files(normalized_name)");
   ignore_errors(conn, kExtensionStatsBlock);
-  fail_interrupted_scans(conn);
+  fail_interrupted_scans(conn, clock);
   return catalog;
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "util/clock.h"
 #include "util/sqlite.h"
 
 namespace velmor::db {
@@ -34,7 +35,8 @@ sqlite::Connection open_catalog_connection(const Catalog& catalog);
 
 // Creates the folder of path when missing, creates or migrates the schema to
 // the current version and returns the handle.
-Catalog open_catalog(const std::filesystem::path& path);
+Catalog open_catalog(const std::filesystem::path& path,
+                     const WallClock& clock = SystemClock::instance());
 
 // user_version of the file; 0 on any error.
 std::int64_t read_user_version(const Catalog& catalog);

@@ -49,7 +49,8 @@ std::vector<StatusChange> status_changes(sqlite::Connection& conn,
 
 }  // namespace
 
-void sync_mount_status(const Catalog& catalog, const volumes::ConnectedVolumeMap& connected) {
+void sync_mount_status(const Catalog& catalog, const volumes::ConnectedVolumeMap& connected,
+                       const WallClock& clock) {
   auto conn = open_catalog_connection(catalog);
   // Most listings change nothing: they read and never wait for a writer.
   if (status_changes(conn, connected).empty()) return;
@@ -57,7 +58,7 @@ void sync_mount_status(const Catalog& catalog, const volumes::ConnectedVolumeMap
   // writer (SQLite refuses at once); taking the write lock first lets the
   // busy time-out apply. The rows are read again under the lock.
   sqlite::Transaction tx(conn, "BEGIN IMMEDIATE");
-  const std::string now = util::now_rfc3339();
+  const std::string now = util::now_rfc3339(clock);
   for (const auto& change : status_changes(conn, connected)) {
     if (change.live) {
       const auto& v = *change.live;

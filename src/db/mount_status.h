@@ -6,12 +6,14 @@
 #pragma once
 
 #include "db/catalog.h"
+#include "util/clock.h"
 #include "volumes/connected_volumes.h"
 
 namespace velmor::db {
 
 // All or nothing: any failure rolls back every change of the call and throws
 // the database's error.
-void sync_mount_status(const Catalog& catalog, const volumes::ConnectedVolumeMap& connected);
+void sync_mount_status(const Catalog& catalog, const volumes::ConnectedVolumeMap& connected,
+                       const WallClock& clock = SystemClock::instance());
 
 }  // namespace velmor::db

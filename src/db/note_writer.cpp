@@ -6,8 +6,8 @@
 namespace velmor::db {
 
 void write_note(sqlite::Connection& conn, const std::string& entity_type, std::int64_t entity_id,
-                const std::string& body) {
-  const std::string now = util::now_rfc3339();
+                const std::string& body, const WallClock& clock) {
+  const std::string now = util::now_rfc3339(clock);
   const std::string trimmed = util::trim_unicode(body);
   if (trimmed.empty()) {
     conn.execute("DELETE FROM notes WHERE entity_type = ?1 AND entity_id = ?2", entity_type, entity_id);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "util/clock.h"
 #include "util/sqlite.h"
 
 namespace velmor::db {
@@ -13,6 +14,6 @@ namespace velmor::db {
 // Checks nothing about the entity; a type the table does not allow fails with
 // the database's CHECK error and writes nothing.
 void write_note(sqlite::Connection& conn, const std::string& entity_type, std::int64_t entity_id,
-                const std::string& body);
+                const std::string& body, const WallClock& clock = SystemClock::instance());
 
 }  // namespace velmor::db

@@ -1,11 +1,12 @@
 #include "db/note_writer.h"
 
-#include <thread>
+#include <chrono>
 
 #include <gtest/gtest.h>
 
 #include "db/catalog.h"
 #include "testing/temp_dir.h"
+#include "util/clock.h"
 
 namespace velmor::db {
 namespace {
@@ -30,11 +31,12 @@ TEST_F(NoteWriterTest, StoresTheTrimmedBodyKeepingInnerLineBreaks) {
 }
 
 TEST_F(NoteWriterTest, SecondWriteKeepsIdAndCreationTime) {
-  write_note(conn_, "file", 1, "one");
+  FakeWallClock clock;
+  write_note(conn_, "file", 1, "one", clock);
   auto before = conn_.query_one<std::string>("SELECT id || ' ' || created_at FROM notes");
   auto first_update = conn_.query_one<std::string>("SELECT updated_at FROM notes");
-  std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  write_note(conn_, "file", 1, "two");
+  clock.advance(std::chrono::milliseconds(2));
+  write_note(conn_, "file", 1, "two", clock);
   EXPECT_EQ(conn_.query_one<std::string>("SELECT id || ' ' || created_at FROM notes"), before);
   EXPECT_EQ(body("file", 1), "two");
   EXPECT_NE(conn_.query_one<std::string>("SELECT updated_at FROM notes"), first_update);

@@ -10,9 +10,9 @@
 namespace velmor::db {
 
 AddVolumeResult register_volume(const Catalog& catalog, const AddVolumeRequest& request,
-                                const volumes::IdentifiedVolume& identified) {
+                                const volumes::IdentifiedVolume& identified, const WallClock& clock) {
   auto conn = open_catalog_connection(catalog);
-  const std::string now = util::now_rfc3339();
+  const std::string now = util::now_rfc3339(clock);
   std::optional<std::int64_t> known =
       conn.query_optional<std::int64_t>("SELECT id FROM volumes WHERE signature = ?1", identified.signature);
   const std::int64_t size = request.store_size.value_or(true) ? 1 : 0;
@@ -41,13 +41,14 @@ AddVolumeResult register_volume(const Catalog& catalog, const AddVolumeRequest& 
         identified.total_space, size, modified, created, now);
     id = conn.last_insert_rowid();
   }
-  if (request.note) write_note(conn, "volume", id, *request.note);
+  if (request.note) write_note(conn, "volume", id, *request.note, clock);
   return AddVolumeResult{get_volume_record(conn, id), known.has_value()};
 }
 
-Volume update_volume_settings(const Catalog& catalog, const UpdateVolumeMetadataRequest& request) {
+Volume update_volume_settings(const Catalog& catalog, const UpdateVolumeMetadataRequest& request,
+                              const WallClock& clock) {
   auto conn = open_catalog_connection(catalog);
-  const std::string now = util::now_rfc3339();
+  const std::string now = util::now_rfc3339(clock);
   auto id = conn.query_optional<std::int64_t>("SELECT id FROM volumes WHERE uuid = ?1", request.volume_uuid);
   if (!id) throw Error(fmt::format("Volume {} not found", request.volume_uuid));
 
@@ -69,7 +70,7 @@ Volume update_volume_settings(const Catalog& catalog, const UpdateVolumeMetadata
       "UPDATE volumes SET label = ?1, color = ?2, storage_type = ?3, index_store_size = ?4, "
       "index_store_modified = ?5, index_store_created = ?6, updated_at = ?7 WHERE id = ?8",
       label, color, storage_type, size, modified, created, now, *id);
-  write_note(conn, "volume", *id, request.note.value_or(""));
+  write_note(conn, "volume", *id, request.note.value_or(""), clock);
   return get_volume_record(conn, *id);
 }
 

@@ -10,6 +10,7 @@
 
 #include "db/catalog.h"
 #include "db/volume_records.h"
+#include "util/clock.h"
 #include "volumes/identify.h"
 
 namespace velmor::db {
@@ -45,12 +46,14 @@ struct AddVolumeResult {
 // counts and user settings the request leaves out) or inserts a new one.
 // Texts are stored as given; a present note (even blank) is written.
 AddVolumeResult register_volume(const Catalog& catalog, const AddVolumeRequest& request,
-                                const volumes::IdentifiedVolume& identified);
+                                const volumes::IdentifiedVolume& identified,
+                                const WallClock& clock = SystemClock::instance());
 
 // Sets label, colour and storage type (trimmed; blank or absent clears them),
 // the options (absent keeps the stored value) and the note (absent deletes
 // it). Throws "Volume {uuid} not found".
-Volume update_volume_settings(const Catalog& catalog, const UpdateVolumeMetadataRequest& request);
+Volume update_volume_settings(const Catalog& catalog, const UpdateVolumeMetadataRequest& request,
+                              const WallClock& clock = SystemClock::instance());
 
 // {"volume": ..., "alreadyIndexed": ...}
 nlohmann::ordered_json to_json(const AddVolumeResult& result);

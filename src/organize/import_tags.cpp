@@ -16,7 +16,7 @@ using util::trim_unicode;
 
 std::int64_t db_resolve_import_tag(sqlite::Connection& conn, ImportTagCache& cache,
                                    const std::string& name, const std::optional<std::string>& color,
-                                   ImportIndexesResult& result) {
+                                   ImportIndexesResult& result, const WallClock& clock) {
   std::string trimmed = trim_unicode(name);
   if (trimmed.empty()) throw Error("Tag name cannot be empty");
   std::string key = ascii_lower(trimmed);
@@ -38,14 +38,14 @@ std::int64_t db_resolve_import_tag(sqlite::Connection& conn, ImportTagCache& cac
   if (found_id) {
     if ((!stored_color || stored_color->empty()) && given_color) {
       conn.execute("UPDATE tags SET color = ?1, updated_at = ?2 WHERE id = ?3", *given_color,
-                   now_rfc3339(), *found_id);
+                   now_rfc3339(clock), *found_id);
     }
     cache.emplace(std::move(key), *found_id);
     return *found_id;
   }
 
   conn.execute("INSERT INTO tags (name, color, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)",
-               trimmed, given_color, now_rfc3339());
+               trimmed, given_color, now_rfc3339(clock));
   std::int64_t id = conn.last_insert_rowid();
   cache.emplace(std::move(key), id);
   ++result.imported_tags;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "organize/import_indexes_result.h"
+#include "util/clock.h"
 #include "util/sqlite.h"
 
 namespace velmor::organize {
@@ -21,6 +22,6 @@ using ImportTagCache = std::unordered_map<std::string, std::int64_t>;
 // inserts one. Fails with "Tag name cannot be empty" for a blank name.
 std::int64_t db_resolve_import_tag(sqlite::Connection& conn, ImportTagCache& cache,
                                    const std::string& name, const std::optional<std::string>& color,
-                                   ImportIndexesResult& result);
+                                   ImportIndexesResult& result, const WallClock& clock = SystemClock::instance());
 
 }  // namespace velmor::organize

@@ -55,11 +55,12 @@ std::optional<Note> db_get_note(const db::Catalog& catalog, const NoteRequest& r
   return read_note(conn, type, request.entity_id);
 }
 
-std::optional<Note> db_upsert_note(const db::Catalog& catalog, const UpsertNoteRequest& request) {
+std::optional<Note> db_upsert_note(const db::Catalog& catalog, const UpsertNoteRequest& request,
+                                   const WallClock& clock) {
   auto conn = db::open_catalog_connection(catalog);
   std::string type = parse_note_entity_type(request.entity_type);
   ensure_note_entity_exists(conn, type, request.entity_id);
-  db::write_note(conn, type, request.entity_id, request.body);
+  db::write_note(conn, type, request.entity_id, request.body, clock);
   return read_note(conn, type, request.entity_id);
 }
 

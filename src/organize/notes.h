@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/catalog.h"
+#include "util/clock.h"
 #include "util/sqlite.h"
 
 namespace velmor::organize {
@@ -47,6 +48,7 @@ void ensure_note_entity_exists(sqlite::Connection& conn, const std::string& enti
 std::optional<Note> db_get_note(const db::Catalog& catalog, const NoteRequest& request);
 
 // Writes the trimmed body (an empty one removes the note) and reads it back.
-std::optional<Note> db_upsert_note(const db::Catalog& catalog, const UpsertNoteRequest& request);
+std::optional<Note> db_upsert_note(const db::Catalog& catalog, const UpsertNoteRequest& request,
+                                   const WallClock& clock = SystemClock::instance());
 
 }  // namespace velmor::organize

@@ -141,9 +141,9 @@ std::optional<SmartFolder> db_get_smart_folder(sqlite::Connection& conn, std::in
 }
 
 SmartFolder db_create_smart_folder(const db::Catalog& catalog,
-                                   const CreateSmartFolderRequest& request) {
+                                   const CreateSmartFolderRequest& request, const WallClock& clock) {
   auto conn = db::open_catalog_connection(catalog);
-  std::string now = now_rfc3339();
+  std::string now = now_rfc3339(clock);
   SmartFolderDefinition def = normalize(request);
   {
     auto stmt = conn.cached(
@@ -165,9 +165,9 @@ SmartFolder db_create_smart_folder(const db::Catalog& catalog,
 }
 
 SmartFolder db_update_smart_folder(const db::Catalog& catalog,
-                                   const UpdateSmartFolderRequest& request) {
+                                   const UpdateSmartFolderRequest& request, const WallClock& clock) {
   auto conn = db::open_catalog_connection(catalog);
-  std::string now = now_rfc3339();
+  std::string now = now_rfc3339(clock);
   SmartFolderDefinition def = normalize(request);
   std::int64_t changed = 0;
   {

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/catalog.h"
+#include "util/clock.h"
 #include "util/sqlite.h"
 
 namespace velmor::organize {
@@ -78,11 +79,13 @@ std::optional<SmartFolder> db_get_smart_folder(sqlite::Connection& conn, std::in
 
 // Inserts the normalised definition; an existing name fails on its unique constraint.
 SmartFolder db_create_smart_folder(const db::Catalog& catalog,
-                                   const CreateSmartFolderRequest& request);
+                                   const CreateSmartFolderRequest& request,
+                                   const WallClock& clock = SystemClock::instance());
 
 // Replaces every criterion with the request's normalised value.
 SmartFolder db_update_smart_folder(const db::Catalog& catalog,
-                                   const UpdateSmartFolderRequest& request);
+                                   const UpdateSmartFolderRequest& request,
+                                   const WallClock& clock = SystemClock::instance());
 
 // True when a row was deleted.
 bool db_delete_smart_folder(const db::Catalog& catalog, std::int64_t id);

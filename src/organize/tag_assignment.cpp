@@ -28,9 +28,10 @@ void ensure_item_entity_exists(sqlite::Connection& conn, const std::string& enti
     throw Error(fmt::format("Entity {}:{} not found", entity_type, entity_id));
 }
 
-void db_assign_tag_to_entity(const db::Catalog& catalog, const AssignTagRequest& request) {
+void db_assign_tag_to_entity(const db::Catalog& catalog, const AssignTagRequest& request,
+                             const WallClock& clock) {
   auto conn = db::open_catalog_connection(catalog);
-  std::string now = now_rfc3339();
+  std::string now = now_rfc3339(clock);
   std::string type = parse_tag_entity_type(request.entity_type);
   ensure_item_entity_exists(conn, type, request.entity_id);
   // OR IGNORE covers only the unique link; an unknown tag id still fails on its foreign key.

@@ -9,6 +9,7 @@
 
 #include "db/catalog.h"
 #include "organize/tags.h"
+#include "util/clock.h"
 #include "util/sqlite.h"
 
 namespace velmor::organize {
@@ -34,7 +35,8 @@ void ensure_item_entity_exists(sqlite::Connection& conn, const std::string& enti
                                std::int64_t entity_id);
 
 // Links the tag (an existing link stays as it is) and stamps the tag's updated_at.
-void db_assign_tag_to_entity(const db::Catalog& catalog, const AssignTagRequest& request);
+void db_assign_tag_to_entity(const db::Catalog& catalog, const AssignTagRequest& request,
+                             const WallClock& clock = SystemClock::instance());
 
 // True when a link was deleted; no existence check of the entity.
 bool db_remove_tag_from_entity(const db::Catalog& catalog, const AssignTagRequest& request);

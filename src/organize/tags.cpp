@@ -61,9 +61,10 @@ std::optional<Tag> db_get_tag_by_name(sqlite::Connection& conn, const std::strin
   return read_one_tag(conn, "WHERE t.name = ?1", name);
 }
 
-Tag db_create_tag(const db::Catalog& catalog, const CreateTagRequest& request) {
+Tag db_create_tag(const db::Catalog& catalog, const CreateTagRequest& request,
+                  const WallClock& clock) {
   auto conn = db::open_catalog_connection(catalog);
-  std::string now = now_rfc3339();
+  std::string now = now_rfc3339(clock);
   std::string name = trim_unicode(request.name);
   auto color = trim_to_optional(request.color);
   if (name.empty()) throw Error("Tag name cannot be empty");
@@ -77,9 +78,10 @@ Tag db_create_tag(const db::Catalog& catalog, const CreateTagRequest& request) {
   return *tag;
 }
 
-Tag db_update_tag(const db::Catalog& catalog, const UpdateTagRequest& request) {
+Tag db_update_tag(const db::Catalog& catalog, const UpdateTagRequest& request,
+                  const WallClock& clock) {
   auto conn = db::open_catalog_connection(catalog);
-  std::string now = now_rfc3339();
+  std::string now = now_rfc3339(clock);
   std::string name = trim_unicode(request.name);
   auto color = trim_to_optional(request.color);
   if (name.empty()) throw Error("Tag name cannot be empty");
@@ -111,13 +113,13 @@ std::vector<Tag> db_list_tags(const db::Catalog& catalog) {
   return tags;
 }
 
-Tag db_ensure_favorites_tag(const db::Catalog& catalog) {
+Tag db_ensure_favorites_tag(const db::Catalog& catalog, const WallClock& clock) {
   auto conn = db::open_catalog_connection(catalog);
   if (auto found = db_get_tag_by_name(conn, kFavoritesTagName)) return *found;
   // OR IGNORE: two first calls at once both insert; the loser re-reads the winner's row.
   conn.execute(
       "INSERT OR IGNORE INTO tags (name, color, created_at, updated_at) VALUES (?1, ?2, ?3, ?3)",
-      kFavoritesTagName, kFavoritesTagColor, now_rfc3339());
+      kFavoritesTagName, kFavoritesTagColor, now_rfc3339(clock));
   auto tag = db_get_tag_by_name(conn, kFavoritesTagName);
   if (!tag) throw tag_not_found(kFavoritesTagName);
   return *tag;

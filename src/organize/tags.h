@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/catalog.h"
+#include "util/clock.h"
 #include "util/sqlite.h"
 
 namespace velmor::organize {
@@ -49,10 +50,12 @@ Tag map_tag_row(const sqlite::Statement& row);
 
 // Upsert by the trimmed name: an existing name keeps its id and created_at and
 // takes a non-empty colour. Returns the tag with its live count.
-Tag db_create_tag(const db::Catalog& catalog, const CreateTagRequest& request);
+Tag db_create_tag(const db::Catalog& catalog, const CreateTagRequest& request,
+                  const WallClock& clock = SystemClock::instance());
 
 // Renames and recolours; no colour clears it. Live count.
-Tag db_update_tag(const db::Catalog& catalog, const UpdateTagRequest& request);
+Tag db_update_tag(const db::Catalog& catalog, const UpdateTagRequest& request,
+                  const WallClock& clock = SystemClock::instance());
 
 // True when a row was deleted; the tag's links go with it.
 bool db_delete_tag(const db::Catalog& catalog, std::int64_t tag_id);
@@ -64,6 +67,6 @@ std::vector<Tag> db_list_tags(const db::Catalog& catalog);
 std::optional<Tag> db_get_tag_by_name(sqlite::Connection& conn, const std::string& name);
 
 // "Preferiti", created with its colour when no tag has that name.
-Tag db_ensure_favorites_tag(const db::Catalog& catalog);
+Tag db_ensure_favorites_tag(const db::Catalog& catalog, const WallClock& clock = SystemClock::instance());
 
 }  // namespace velmor::organize

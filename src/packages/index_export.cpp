@@ -126,7 +126,7 @@ ExportSmartFolder map_export_smart_folder_row(
 }
 
 ExportIndexesResult db_export_volume_index(const db::Catalog& catalog, std::string_view volume_uuid,
-                                           std::string_view file_path) {
+                                           std::string_view file_path, const WallClock& clock) {
   auto conn = db::open_catalog_connection(catalog);
   IndexPackage package = package_header("volume");
   in_read_transaction(conn, [&] {
@@ -144,7 +144,7 @@ ExportIndexesResult db_export_volume_index(const db::Catalog& catalog, std::stri
     }
     package.volumes.push_back(std::move(bundle));
   });
-  package.exported_at = util::now_rfc3339();
+  package.exported_at = util::now_rfc3339(clock);
   write_index_package(file_path, package);
 
   const ExportVolumeBundle& bundle = package.volumes.front();
@@ -156,7 +156,8 @@ ExportIndexesResult db_export_volume_index(const db::Catalog& catalog, std::stri
                              0};
 }
 
-ExportIndexesResult db_export_all_indexes(const db::Catalog& catalog, std::string_view file_path) {
+ExportIndexesResult db_export_all_indexes(const db::Catalog& catalog, std::string_view file_path,
+                                          const WallClock& clock) {
   auto conn = db::open_catalog_connection(catalog);
   IndexPackage package = package_header("all");
   ExportIndexesResult result{std::string(file_path)};
@@ -187,7 +188,7 @@ ExportIndexesResult db_export_all_indexes(const db::Catalog& catalog, std::strin
     while (stmt.step())
       package.smart_folders.push_back(map_export_smart_folder_row(stmt, tag_names));
   });
-  package.exported_at = util::now_rfc3339();
+  package.exported_at = util::now_rfc3339(clock);
   write_index_package(file_path, package);
 
   result.volumes = static_cast<std::int64_t>(package.volumes.size());
@@ -197,13 +198,15 @@ ExportIndexesResult db_export_all_indexes(const db::Catalog& catalog, std::strin
 }
 
 ExportIndexesResult db_export_volume_index(const db::Catalog& catalog,
-                                           const ExportVolumeIndexRequest& request) {
-  return db_export_volume_index(catalog, request.volume_uuid, request.file_path);
+                                           const ExportVolumeIndexRequest& request,
+                                           const WallClock& clock) {
+  return db_export_volume_index(catalog, request.volume_uuid, request.file_path, clock);
 }
 
 ExportIndexesResult db_export_all_indexes(const db::Catalog& catalog,
-                                          const ExportAllIndexesRequest& request) {
-  return db_export_all_indexes(catalog, request.file_path);
+                                          const ExportAllIndexesRequest& request,
+                                          const WallClock& clock) {
+  return db_export_all_indexes(catalog, request.file_path, clock);
 }
 
 }  // namespace velmor::packages

@@ -14,6 +14,7 @@
 
 #include "db/catalog.h"
 #include "packages/package_records.h"
+#include "util/clock.h"
 #include "util/sqlite.h"
 
 namespace velmor::packages {
@@ -46,13 +47,17 @@ nlohmann::ordered_json to_json(const ExportIndexesResult& result);
 // export directory {}" / "Cannot write export file {}"; on failure an existing
 // file at the path is left as it was.
 ExportIndexesResult db_export_volume_index(const db::Catalog& catalog, std::string_view volume_uuid,
-                                           std::string_view file_path);
-ExportIndexesResult db_export_all_indexes(const db::Catalog& catalog, std::string_view file_path);
+                                           std::string_view file_path,
+                                           const WallClock& clock = SystemClock::instance());
+ExportIndexesResult db_export_all_indexes(const db::Catalog& catalog, std::string_view file_path,
+                                          const WallClock& clock = SystemClock::instance());
 
 ExportIndexesResult db_export_volume_index(const db::Catalog& catalog,
-                                           const ExportVolumeIndexRequest& request);
+                                           const ExportVolumeIndexRequest& request,
+                                           const WallClock& clock = SystemClock::instance());
 ExportIndexesResult db_export_all_indexes(const db::Catalog& catalog,
-                                          const ExportAllIndexesRequest& request);
+                                          const ExportAllIndexesRequest& request,
+                                          const WallClock& clock = SystemClock::instance());
 
 // Every tag, ordered by ASCII-lower-cased name.
 std::vector<ExportTag> collect_export_tags(sqlite::Connection& conn);

@@ -50,7 +50,7 @@ TEST(IndexExportTest, OneVolumeWithPositionsTimesPathsAndUsedTags) {
   samples::fill_sample_catalog(fx);
   const auto path = fx.dir() / "data.velmor";
   const std::string arg = "file://" + path.string();
-  const std::string before = util::now_rfc3339();
+  const std::string before = util::now_rfc3339(SystemClock::instance());
   const ExportIndexesResult result =
       db_export_volume_index(fx.catalog(), ExportVolumeIndexRequest{samples::kDataUuid, arg});
   EXPECT_EQ(result, (ExportIndexesResult{arg, 1, 5, 4, 3, 0}));

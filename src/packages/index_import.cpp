@@ -28,6 +28,7 @@ struct FileContext {
   ImportTagCache tag_cache;
   std::unordered_map<std::string, std::string> volume_uuid_map;
   std::set<std::int64_t>& volume_ids;
+  const WallClock& clock;
 };
 
 std::optional<std::int64_t> scan_id_at(const std::vector<std::int64_t>& scan_ids, ScanIndex index) {
@@ -120,14 +121,14 @@ void insert_path_tags(FileContext& ctx, const std::vector<ExportPathTag>& links,
     const auto it = ids.find(link.relative_path);
     if (it == ids.end()) continue;  // before the tag is resolved: creates no tag
     const std::int64_t tag_id = organize::db_resolve_import_tag(
-        ctx.conn, ctx.tag_cache, link.tag_name, std::nullopt, ctx.result);
+        ctx.conn, ctx.tag_cache, link.tag_name, std::nullopt, ctx.result, ctx.clock);
     ctx.conn.execute(sql, tag_id, it->second, stamp);
   }
 }
 
 void import_bundle(FileContext& ctx, const ExportVolumeBundle& bundle) {
   sqlite::Connection& conn = ctx.conn;
-  const std::string stamp = util::now_rfc3339();
+  const std::string stamp = util::now_rfc3339(ctx.clock);
   const auto [volume_id, catalog_uuid] = store_volume(ctx, bundle.volume, stamp);
   clear_volume(conn, volume_id);
 
@@ -209,7 +210,8 @@ void import_smart_folder(FileContext& ctx, const ExportSmartFolder& f) {
   std::vector<std::int64_t> tag_ids;
   for (const auto& name : f.tag_names) {
     tag_ids.push_back(
-        organize::db_resolve_import_tag(ctx.conn, ctx.tag_cache, name, std::nullopt, ctx.result));
+        organize::db_resolve_import_tag(ctx.conn, ctx.tag_cache, name, std::nullopt, ctx.result,
+                                        ctx.clock));
   }
   std::optional<std::string> volume_uuid = f.volume_uuid;
   if (volume_uuid) {
@@ -226,7 +228,7 @@ void import_smart_folder(FileContext& ctx, const ExportSmartFolder& f) {
   sqlite::Connection& conn = ctx.conn;
   const auto existing = conn.query_optional<std::int64_t>(
       "SELECT id FROM smart_folders WHERE LOWER(name) = LOWER(?1)", d.name);
-  const std::string now = util::now_rfc3339();
+  const std::string now = util::now_rfc3339(ctx.clock);
   if (existing) {
     conn.execute(
         "UPDATE smart_folders SET name = ?1, color = ?2, query = ?3, volume_uuid = ?4, "
@@ -285,7 +287,8 @@ Error folder_not_found_for_file_error(const ExportFile& file) {
 }
 
 organize::ImportIndexesResult db_import_indexes(const db::Catalog& catalog,
-                                                const std::vector<std::string>& file_paths) {
+                                                const std::vector<std::string>& file_paths,
+                                                const WallClock& clock) {
   if (file_paths.empty()) throw Error("At least one file must be selected");
   auto conn = db::open_catalog_connection(catalog);
   // IMMEDIATE: take the write lock now rather than fail to upgrade a read
@@ -297,14 +300,14 @@ organize::ImportIndexesResult db_import_indexes(const db::Catalog& catalog,
     const IndexPackage package = load_index_package(path);
     check_package_contents(package, path);
     ++result.files_processed;
-    FileContext ctx{conn, result, {}, {}, volume_ids};
+    FileContext ctx{conn, result, {}, {}, volume_ids, clock};
     for (const auto& tag : package.tags) {
-      organize::db_resolve_import_tag(conn, ctx.tag_cache, tag.name, tag.color, result);
+      organize::db_resolve_import_tag(conn, ctx.tag_cache, tag.name, tag.color, result, clock);
     }
     for (const auto& bundle : package.volumes) import_bundle(ctx, bundle);
     for (const auto& folder : package.smart_folders) import_smart_folder(ctx, folder);
   }
-  const std::string now = util::now_rfc3339();
+  const std::string now = util::now_rfc3339(clock);
   for (const std::int64_t volume_id : volume_ids) {
     recompute_imported_volume_totals(conn, volume_id, now);
   }
@@ -313,8 +316,9 @@ organize::ImportIndexesResult db_import_indexes(const db::Catalog& catalog,
 }
 
 organize::ImportIndexesResult db_import_indexes(const db::Catalog& catalog,
-                                                const ImportIndexesRequest& request) {
-  return db_import_indexes(catalog, request.file_paths);
+                                                const ImportIndexesRequest& request,
+                                                const WallClock& clock) {
+  return db_import_indexes(catalog, request.file_paths, clock);
 }
 
 }  // namespace velmor::packages

@@ -13,6 +13,7 @@
 #include "db/catalog.h"
 #include "organize/import_indexes_result.h"
 #include "packages/package_records.h"
+#include "util/clock.h"
 #include "util/error.h"
 
 namespace velmor::packages {
@@ -31,9 +32,11 @@ nlohmann::ordered_json to_json(const organize::ImportIndexesResult& result);
 // empty", "Folder '{}' not found for file '{}'", "Smart Folder name is
 // required" or SQLite's text; nothing of the call stays in the catalog then.
 organize::ImportIndexesResult db_import_indexes(const db::Catalog& catalog,
-                                                const std::vector<std::string>& file_paths);
+                                                const std::vector<std::string>& file_paths,
+                                                const WallClock& clock = SystemClock::instance());
 organize::ImportIndexesResult db_import_indexes(const db::Catalog& catalog,
-                                                const ImportIndexesRequest& request);
+                                                const ImportIndexesRequest& request,
+                                                const WallClock& clock = SystemClock::instance());
 
 // A copy of the folders in insertion order: depth ascending, then relative
 // path in byte order, stable.

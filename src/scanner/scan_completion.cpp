@@ -95,7 +95,8 @@ void write_extension_stats(sqlite::Connection& conn, std::int64_t volume_id) {
 
 std::string complete_scan(sqlite::Connection& conn, std::int64_t volume_id, std::int64_t scan_id,
                           const std::string& scan_time, bool mark_missing, const ScanTotals& totals,
-                          bool skip_unchanged, const std::vector<std::int64_t>* seen_file_ids) {
+                          bool skip_unchanged, const std::vector<std::int64_t>* seen_file_ids,
+                          const WallClock& clock) {
   if (mark_missing && seen_file_ids) {
     // The rows the scan did not see are exactly those whose last_seen_scan_id
     // is not this scan's.
@@ -133,7 +134,7 @@ std::string complete_scan(sqlite::Connection& conn, std::int64_t volume_id, std:
   std::int64_t folder_count =
       count_of(conn, "SELECT COUNT(*) FROM folders WHERE volume_id = ?1 AND is_present = 1", volume_id);
   std::int64_t total_size = sum_present_file_sizes(conn, volume_id);
-  std::string finished_at = util::now_rfc3339();
+  std::string finished_at = util::now_rfc3339(clock);
 
   {
     auto stmt = conn.prepare(

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "util/clock.h"
 #include "util/sqlite.h"
 
 namespace velmor::scanner {
@@ -40,7 +41,8 @@ class ScanTotals {
 // the volume's index instead of a pass over all its rows.
 std::string complete_scan(sqlite::Connection& conn, std::int64_t volume_id, std::int64_t scan_id,
                           const std::string& scan_time, bool mark_missing, const ScanTotals& totals,
-                          bool skip_unchanged = true, const std::vector<std::int64_t>* seen_file_ids = nullptr);
+                          bool skip_unchanged = true, const std::vector<std::int64_t>* seen_file_ids = nullptr,
+                          const WallClock& clock = SystemClock::instance());
 
 std::int64_t sum_present_file_sizes(sqlite::Connection& conn, std::int64_t volume_id);
 void write_extension_stats(sqlite::Connection& conn, std::int64_t volume_id);

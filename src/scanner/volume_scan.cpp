@@ -124,8 +124,9 @@ class IndexingVisitor final : public WalkVisitor {
 WalkOutcome walk_and_index_volume(sqlite::Connection& conn, const std::string& root_path,
                                   const std::vector<std::string>& extra_excluded, const VolumeValues& volume,
                                   std::int64_t scan_id, bool mark_missing, ProgressTicker& ticker,
-                                  bool skip_unchanged, ScanTimings* timings, ScanCounters& committed) {
-  ScanWriter writer(conn, volume.id, scan_id, util::now_rfc3339(), skip_unchanged);
+                                  bool skip_unchanged, ScanTimings* timings, ScanCounters& committed,
+                                  const WallClock& clock) {
+  ScanWriter writer(conn, volume.id, scan_id, util::now_rfc3339(clock), skip_unchanged);
   try {
     writer.begin();
     ScanTotals totals;
@@ -139,7 +140,7 @@ WalkOutcome walk_and_index_volume(sqlite::Connection& conn, const std::string& r
     writer.flush();
     std::string finished_at =
         complete_scan(conn, volume.id, scan_id, writer.scan_time(), mark_missing, totals, skip_unchanged,
-                      writer.seen_file_ids());
+                      writer.seen_file_ids(), clock);
     if (timings) {
       // The last batch counts as a write, not as completion.
       timings->completion = Clock::now() - completion_start;
@@ -177,7 +178,7 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
     }
   }
   const bool mark_missing = request.mark_missing.value_or(true);
-  const std::string started_at = util::now_rfc3339();
+  const std::string started_at = util::now_rfc3339(env.wall_clock);
 
   auto conn = db::open_catalog_connection(env.catalog);
   {
@@ -201,7 +202,7 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
   try {
     LogCheckpointer checkpointer(env.catalog);
     outcome = walk_and_index_volume(conn, root_path, extra_excluded, volume, scan_id, mark_missing, ticker,
-                                    env.skip_unchanged, env.timings, committed);
+                                    env.skip_unchanged, env.timings, committed, env.wall_clock);
   } catch (const std::exception&) {
     try {
       conn.exec("PRAGMA synchronous = NORMAL");
@@ -211,7 +212,7 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
       auto failed = conn.prepare(
           "UPDATE scans SET finished_at = ?1, status = 'failed', scanned_files = ?2, scanned_folders = ?3, "
           "scanned_bytes = ?4 WHERE id = ?5");
-      failed.bind_all(util::now_rfc3339(), capped(committed.files), capped(committed.folders),
+      failed.bind_all(util::now_rfc3339(env.wall_clock), capped(committed.files), capped(committed.folders),
                       capped(committed.bytes), scan_id);
       failed.execute();
     } catch (const std::exception&) {

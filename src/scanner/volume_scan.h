@@ -34,6 +34,8 @@ struct ScanEnvironment {
   std::atomic<std::uint64_t>& scan_epoch;
   const volumes::VolumeServices& volumes;
   const MonotonicClock& clock = SteadyClock::instance();
+  // The time stamps of the scan's rows.
+  const WallClock& wall_clock = SystemClock::instance();
   // false: every row is rewritten even when unchanged.
   bool skip_unchanged = true;
   ScanTimings* timings = nullptr;

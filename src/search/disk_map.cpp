@@ -46,7 +46,8 @@ std::vector<ExtensionStat> read_extensions(sqlite::Statement& stmt) {
 
 // Every extension of the volume's present files, written to the cache in one
 // transaction; a failure leaves the volume without rows.
-std::vector<ExtensionStat> fill_extension_cache(sqlite::Connection& conn, std::int64_t volume_id) {
+std::vector<ExtensionStat> fill_extension_cache(sqlite::Connection& conn, std::int64_t volume_id,
+                                                const WallClock& clock) {
   sqlite::Transaction tx(conn, "BEGIN IMMEDIATE");
   auto stmt = prepared(conn,
                        std::string("SELECT ") + kExtKey + kExtAggregates +
@@ -55,7 +56,7 @@ std::vector<ExtensionStat> fill_extension_cache(sqlite::Connection& conn, std::i
                        {volume_id});
   auto all = read_extensions(stmt);
   conn.execute("DELETE FROM volume_extension_stats WHERE volume_id = ?1", volume_id);
-  const std::string now = util::now_rfc3339();
+  const std::string now = util::now_rfc3339(clock);
   for (const auto& e : all) {
     conn.execute(
         "INSERT INTO volume_extension_stats (volume_id, extension, total_size, file_count, "
@@ -68,7 +69,8 @@ std::vector<ExtensionStat> fill_extension_cache(sqlite::Connection& conn, std::i
 
 }  // namespace
 
-DiskMapSummary db_get_disk_map_summary(const db::Catalog& catalog, const DiskMapRequest& request) {
+DiskMapSummary db_get_disk_map_summary(const db::Catalog& catalog, const DiskMapRequest& request,
+                                       const WallClock& clock) {
   auto conn = db::open_catalog_connection(catalog);
   const std::int64_t folders_limit = bounded(request.folders_limit, 150, 1, 500);
   const std::int64_t extensions_limit = bounded(request.extensions_limit, 24, 0, 100);
@@ -188,7 +190,7 @@ DiskMapSummary db_get_disk_map_summary(const db::Catalog& catalog, const DiskMap
       cached.bind_all(*id, extensions_limit);
       out.extensions = read_extensions(cached);
       if (out.extensions.empty()) {
-        out.extensions = fill_extension_cache(conn, *id);
+        out.extensions = fill_extension_cache(conn, *id, clock);
         if (static_cast<std::int64_t>(out.extensions.size()) > extensions_limit) {
           out.extensions.resize(static_cast<std::size_t>(extensions_limit));
         }

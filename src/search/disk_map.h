@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/catalog.h"
+#include "util/clock.h"
 
 namespace velmor::search {
 
@@ -68,7 +69,8 @@ struct DiskMapSummary {
   std::vector<LargestFile> largest_files;
 };
 
-DiskMapSummary db_get_disk_map_summary(const db::Catalog& catalog, const DiskMapRequest& request);
+DiskMapSummary db_get_disk_map_summary(const db::Catalog& catalog, const DiskMapRequest& request,
+                                       const WallClock& clock = SystemClock::instance());
 
 nlohmann::ordered_json to_json(const DiskMapVolume& v);
 nlohmann::ordered_json to_json(const DiskMapFolder& f);

@@ -26,14 +26,14 @@ std::string fault_text(const char* what) {
 }  // namespace
 
 TaskStatus register_delete_volume_task(AsyncTaskRegistry& registry, ports::EventSink& events,
-                                       const std::string& volume_uuid) {
-  const std::string name_time = util::now_rfc3339();
+                                       const std::string& volume_uuid, const WallClock& clock) {
+  const std::string name_time = util::now_rfc3339(clock);
   TaskStatus task;
   task.task_id = delete_volume_task_id(volume_uuid, name_time);
   task.task_type = "delete_volume";
   task.status = "queued";
   task.message = "Queued";
-  task.started_at = util::now_rfc3339();
+  task.started_at = util::now_rfc3339(clock);
   registry.register_task(task);
   send(events, task);
   return task;
@@ -42,7 +42,8 @@ TaskStatus register_delete_volume_task(AsyncTaskRegistry& registry, ports::Event
 void run_delete_volume_task(
     std::shared_ptr<AsyncTaskRegistry> registry, ports::EventSink& events,
     const std::string& task_id, const std::string& volume_uuid, const db::Catalog& catalog,
-    const std::function<bool(const db::Catalog&, const std::string&)>& delete_data) {
+    const std::function<bool(const db::Catalog&, const std::string&)>& delete_data,
+    const WallClock& clock) {
   try {
     auto running = registry->update(task_id, [](TaskStatus& t) {
       t.status = "running";
@@ -70,7 +71,7 @@ void run_delete_volume_task(
 
   try {
     auto done = registry->update(task_id, [&](TaskStatus& t) {
-      t.finished_at = util::now_rfc3339();
+      t.finished_at = util::now_rfc3339(clock);
       if (deleted) {
         t.status = "completed";
         t.progress = 100.0f;

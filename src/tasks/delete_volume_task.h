@@ -11,6 +11,7 @@
 #include "db/catalog.h"
 #include "ports/event_sink.h"
 #include "tasks/task_registry.h"
+#include "util/clock.h"
 
 namespace velmor::tasks {
 
@@ -20,7 +21,8 @@ inline constexpr const char* kTaskProgressEvent = "velmor://task-progress";
 // Throws kRegistryLockMessage when the registry is unusable (nothing
 // registered, nothing sent). Returns the record.
 TaskStatus register_delete_volume_task(AsyncTaskRegistry& registry, ports::EventSink& events,
-                                       const std::string& volume_uuid);
+                                       const std::string& volume_uuid,
+                                       const WallClock& clock = SystemClock::instance());
 
 // Marks the task running, deletes the volume's data, records the outcome.
 // `delete_data` is the deletion (delete_volume_data in the program); an
@@ -29,6 +31,7 @@ TaskStatus register_delete_volume_task(AsyncTaskRegistry& registry, ports::Event
 void run_delete_volume_task(
     std::shared_ptr<AsyncTaskRegistry> registry, ports::EventSink& events,
     const std::string& task_id, const std::string& volume_uuid, const db::Catalog& catalog,
-    const std::function<bool(const db::Catalog&, const std::string&)>& delete_data);
+    const std::function<bool(const db::Catalog&, const std::string&)>& delete_data,
+    const WallClock& clock = SystemClock::instance());
 
 }  // namespace velmor::tasks

@@ -16,8 +16,9 @@
 namespace velmor::commands {
 
 struct TestDispatch {
-  explicit TestDispatch(bool with_state = true)
-      : dispatcher(CommandEnv{app, pool, volumes, &volume_cache, &clock}) {
+  // Stored times come from `wall_clock` when given, else from the system clock.
+  explicit TestDispatch(bool with_state = true, const WallClock* wall_clock = nullptr)
+      : dispatcher(CommandEnv{app, pool, volumes, &volume_cache, &clock, wall_clock}) {
     state = std::make_shared<state::AppState>(fixture.catalog(), fixture.dir().path());
     if (with_state) dispatcher.set_state(state);
   }

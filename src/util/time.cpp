@@ -150,10 +150,7 @@ std::string format_rfc3339(std::chrono::sys_time<std::chrono::nanoseconds> insta
   return format_civil(whole.time_since_epoch().count(), nanos);
 }
 
-std::string now_rfc3339() {
-  return format_rfc3339(
-      std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()));
-}
+std::string now_rfc3339(const WallClock& clock) { return format_rfc3339(clock.now()); }
 
 std::optional<std::string> unix_to_rfc3339(std::optional<std::int64_t> seconds_value) {
   if (!seconds_value || *seconds_value < kFirstWritable || *seconds_value > kLastWritable) {

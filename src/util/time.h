@@ -9,11 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "util/clock.h"
+
 namespace velmor::util {
 
-// The current UTC time as stored time text, e.g. 2024-03-01T10:00:00.5+00:00
+// The clock's current time as stored time text, e.g. 2024-03-01T10:00:00.5+00:00
 // is written 2024-03-01T10:00:00.500+00:00 (see format_rfc3339).
-std::string now_rfc3339();
+std::string now_rfc3339(const WallClock& clock);
 
 // `instant` as stored time text: no fraction when the sub-second part is zero,
 // otherwise 3, 6 or 9 digits, the fewest that represent it exactly.

@@ -39,7 +39,8 @@ TEST(FormatRfc3339, BeforeTheEpochKeepsAPositiveFraction) {
 
 TEST(NowRfc3339, HasTheStoredForm) {
   const std::regex form(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.(\d{3}|\d{6}|\d{9}))?\+00:00)");
-  EXPECT_TRUE(std::regex_match(now_rfc3339(), form)) << now_rfc3339();
+  const auto& clock = SystemClock::instance();
+  EXPECT_TRUE(std::regex_match(now_rfc3339(clock), form)) << now_rfc3339(clock);
 }
 
 TEST(UnixToRfc3339, ConvertsWholeSecondsOverYears1To9999) {
