@@ -16,7 +16,7 @@ bool is_interface_menu_id(std::string_view id) {
   return std::find(kInterfaceMenuIds.begin(), kInterfaceMenuIds.end(), id) != kInterfaceMenuIds.end();
 }
 
-void handle_menu_event(App& app, std::string_view id) {
+void handle_menu_event(App& app, std::string_view id, MenuSource source) {
   if (id == kTrayToggleId) {
     toggle_main_window(app);
   } else if (id == kTrayQuitId) {
@@ -24,7 +24,9 @@ void handle_menu_event(App& app, std::string_view id) {
   } else if (is_interface_menu_id(id)) {
     if (!app.events) return;
     try {
-      app.events->emit(std::string(kMenuActionEvent), nlohmann::ordered_json(std::string(id)));
+      nlohmann::ordered_json payload = std::string(id);
+      if (source == MenuSource::kKeys) payload = {{"id", std::string(id)}, {"source", "keys"}};
+      app.events->emit(std::string(kMenuActionEvent), payload);
     } catch (const std::exception&) {
       // A page that cannot be told simply does not react.
     }
@@ -70,7 +72,10 @@ MenuBar build_menu_bar(App& app) {
   App* a = &app;
   auto custom = [&](const char* id, const char* label, const char* accelerator) {
     std::string key = id;
-    return item(g, label, accelerator, [a, key] { handle_menu_event(*a, key); });
+    return item(g, label, accelerator, [a, key] {
+      const bool by_keys = a->window && !a->window->menu_bar_shown();
+      handle_menu_event(*a, key, by_keys ? MenuSource::kKeys : MenuSource::kMenu);
+    });
   };
   auto on_window = [a](void (*fn)(ShellWindow&)) {
     return [a, fn] {

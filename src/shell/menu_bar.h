@@ -32,7 +32,15 @@ struct MenuBar {
 // velmor::Error when an item cannot be made (a bad accelerator).
 MenuBar build_menu_bar(App& app);
 
-// Tray ids act here; interface ids are emitted to the page; anything else is ignored.
-void handle_menu_event(App& app, std::string_view id);
+// How an interface id was chosen: from the shown menu bar, or by its accelerator
+// while the bar is hidden. The page applies its own key rules to the second kind
+// (nothing happens while typing in a field), so a key acts the same with or
+// without the menu bar in between.
+enum class MenuSource { kMenu, kKeys };
+
+// Tray ids act here; interface ids are emitted to the page, as the bare id from
+// the menu or as {"id", "source": "keys"} from an accelerator; anything else is
+// ignored.
+void handle_menu_event(App& app, std::string_view id, MenuSource source = MenuSource::kMenu);
 
 }  // namespace velmor::shell

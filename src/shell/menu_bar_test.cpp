@@ -29,6 +29,17 @@ TEST(MenuEvents, InterfaceIdsReachThePage) {
   EXPECT_EQ(events.sent[11].second, "toggle_hide_grid_size");
 }
 
+TEST(MenuEvents, AnAcceleratorSaysSoToThePage) {
+  Events events;
+  App app;
+  app.events = &events;
+  handle_menu_event(app, "view_list", MenuSource::kKeys);
+  handle_menu_event(app, "tray_quit", MenuSource::kKeys);  // no exit hook: nothing happens
+  handle_menu_event(app, "no_such_id", MenuSource::kKeys);
+  ASSERT_EQ(events.sent.size(), 1u);
+  EXPECT_EQ(events.sent[0].second.dump(), R"({"id":"view_list","source":"keys"})");
+}
+
 TEST(MenuEvents, TrayIdsActInTheCoreAndOthersAreIgnored) {
   Events events;
   App app;

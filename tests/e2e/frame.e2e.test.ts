@@ -92,6 +92,33 @@ describe('the layout with a calm catalog', () => {
     await expect.poll(() => hashOf(page)).toBe('#/tags');
   });
 
+  it('follows the key rules for ids the shell sends from key presses', async () => {
+    const keys = (id: string) => app.emit('velmor://menu-action', { id, source: 'keys' });
+    const volume = '#/volume/0b6f1c9e-aaaa-5bbb-8ccc-123456789abc';
+    await show(page, volume);
+    await keys('open_search');
+    await expect.poll(() => focusedId(page)).toBe('catalog-search-input');
+    expect(hashOf(page)).toBe(volume);
+    // Typing in the field: the keys stay in the field, Ctrl+B excepted.
+    const before = await prefs(page);
+    for (const id of ['view_list', 'view_grid', 'toggle_inspector', 'toggle_hidden_files', 'nav_back', 'new_tag']) await keys(id);
+    expect(await prefs(page)).toEqual(before);
+    expect(hashOf(page)).toBe(volume);
+    const sidebar = await sidebarState(page);
+    await keys('toggle_sidebar');
+    await expect.poll(() => sidebarState(page)).not.toBe(sidebar);
+    await keys('toggle_sidebar');
+    await expect.poll(() => sidebarState(page)).toBe(sidebar);
+    await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur?.());
+    await expectEffect(page, () => keys('toggle_hidden_files'), { flips: 'showHiddenFiles' });
+    await keys('new_tag');
+    await expect.poll(() => hashOf(page)).toBe('#/tags');
+    // From the menu itself the same id opens the search page.
+    await show(page, volume);
+    await app.emit('velmor://menu-action', 'open_search');
+    await expect.poll(() => hashOf(page)).toBe('#/search');
+  });
+
   it('opens the search and focuses its field from the menu', async () => {
     await show(page, '#/');
     await app.emit('velmor://menu-action', 'open_search');

@@ -14,7 +14,8 @@ if (!bridge) {
     (error) => { core = "error " + error; bridgeLine.textContent = "Shell bridge: " + error; },
   );
   bridge.listen("velmor://menu-action", (event) => {
-    menuLine.textContent = "Last menu action: " + event.payload;
-    document.title = "Velmor menu:" + event.payload + " core:" + core;
+    const id = typeof event.payload === "string" ? event.payload : event.payload && event.payload.id;
+    menuLine.textContent = "Last menu action: " + id;
+    document.title = "Velmor menu:" + id + " core:" + core;
   });
 }

@@ -18,7 +18,7 @@ import { MonitorSlot } from './monitor-slot';
 import { isInspectorPage } from './page-classes';
 import type { Pane } from './panel-widths';
 import { ResizeHandle } from './resize-handle';
-import { createKeyHandler } from './shortcuts';
+import { createKeyHandler, handleMenuActionFromKeys } from './shortcuts';
 import { SidebarSlot } from './sidebar-slot';
 import { TopBar } from './top-bar';
 import { useTrayAndDockSync } from './tray-dock-sync';
@@ -44,8 +44,10 @@ function useCommandInput() {
     let unlisten: (() => void) | null = null;
     let gone = false;
     if (isDesktopRuntime()) {
-      onMenuAction((id) => {
-        if (!context.blocked()) handleMenuAction(id, context);
+      onMenuAction((id, fromKeys) => {
+        if (context.blocked()) return;
+        if (fromKeys) handleMenuActionFromKeys(id, context);
+        else handleMenuAction(id, context);
       }).then(
         (stop) => (gone ? stop() : (unlisten = stop)),
         (error) => console.error('Cannot subscribe to menu actions:', error),

@@ -85,9 +85,25 @@ export function createKeyHandler(context: KeyHandlerContext): (event: KeyboardEv
     if (context.blocked()) return;
     if (action.kind === 'menu') return handleMenuAction(action.id, context);
     if (action.kind === 'refresh') return void refreshVolumeList({ notices: true });
-    const path = context.pathname();
-    if (path.startsWith('/search') || path.startsWith('/volume/')) return focusCatalogSearch();
-    context.navigate('/search');
-    focusCatalogSearchSoon();
+    searchShortcut(context);
   };
+}
+
+/** Ctrl+F: the field in place on the search and volume pages, else the search page first. */
+function searchShortcut(context: MenuActionContext): void {
+  const path = context.pathname();
+  if (path.startsWith('/search') || path.startsWith('/volume/')) return focusCatalogSearch();
+  context.navigate('/search');
+  focusCatalogSearchSoon();
+}
+
+/**
+ * A menu id the shell sent for a key press (an accelerator of its hidden menu bar, which the
+ * page's own key handler never sees): the key table's rules apply, so a field keeps its keys
+ * (Ctrl+B excepted) and Ctrl+F focuses the field in place.
+ */
+export function handleMenuActionFromKeys(id: string, context: MenuActionContext): void {
+  if (id !== 'toggle_sidebar' && isEditableTarget(document.activeElement)) return;
+  if (id === 'open_search') return searchShortcut(context);
+  handleMenuAction(id, context);
 }

@@ -363,10 +363,15 @@ export function menuActionId(payload: unknown): string | null {
   return null;
 }
 
-export const onMenuAction = (handler: (id: string) => void) =>
+/** True when the shell says the id came from a key press (an accelerator of the hidden menu bar). */
+export function menuActionFromKeys(payload: unknown): boolean {
+  return isPlainObject(payload) && payload.source === 'keys';
+}
+
+export const onMenuAction = (handler: (id: string, fromKeys: boolean) => void) =>
   listenBackend(EVENT_MENU_ACTION, 'menu action', (record) => {
     const id = menuActionId(record.payload);
-    if (id !== null) handler(id);
+    if (id !== null) handler(id, menuActionFromKeys(record.payload));
   });
 
 // ---- window events between views ---------------------------------------------------------
