@@ -161,12 +161,6 @@ export function pathSegments(scope: string): string[] {
   return scope.split('/').filter((part) => part !== '');
 }
 
-/** A failed command shows the fallback; an error raised inside the interface its own message. */
-export function interfaceErrorText(failure: unknown, fallback: string): string {
-  if (failure instanceof Error && failure.message.trim() !== '') return failure.message.trim();
-  return fallback;
-}
-
 /** The failure itself as text: the core's message, or an error's message. */
 export function failureAsText(failure: unknown): string {
   if (failure instanceof Error) return failure.message;

@@ -1,7 +1,7 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { MemoryRouter } from 'react-router';
 import { toast } from 'sonner';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from 'vitest';
 import { applyLanguage } from '@/i18n';
 import { resetBackendClientState } from '@/lib/backend';
 import type { DiskMapSummary, Volume } from '@/lib/types';
@@ -163,6 +163,53 @@ describe('disk map page', () => {
     };
     expect(await menuOf(document.querySelector('[data-row="bucket"][data-key="Docs"]')!)).toEqual(folderMenu);
     expect(await menuOf(document.querySelector('[data-row="file"]')!)).toEqual(fileMenu);
+  });
+
+  it('adds a folder to the favourites, opens the tag dialog and deletes after confirming', async () => {
+    const { calls } = installFakeBridge(handler({
+      get_folder_id: () => 41,
+      ensure_favorites_tag: () => ({ id: 9, name: 'Preferiti', color: '#f59e0b', itemCount: 0, createdAt: '', updatedAt: '' }),
+      assign_tag_to_entity: () => null,
+      list_tags: () => [],
+      delete_folder: () => null,
+    }));
+    const success = vi.spyOn(toast, 'success');
+    vi.useFakeTimers({ toFake: ['Date'] });
+    onTestFinished(() => void vi.useRealTimers());
+    renderPage();
+    await waitFor(() => expect(rows('bucket')).toHaveLength(2));
+    fireEvent.click(document.querySelector('[data-row="bucket"][data-key="u-a"]')!);
+    await waitFor(() => expect(rows('bucket')).toEqual([HOSTILE, 'Docs']));
+    const choose = async (entry: string) => {
+      fireEvent.contextMenu(document.querySelector('[data-row="bucket"][data-key="Docs"]')!);
+      const item = await waitFor(() => {
+        const found = document.querySelector(`[data-slot="context-menu-content"] [data-menu="${entry}"]`);
+        if (!found) throw new Error('not yet');
+        return found;
+      });
+      vi.setSystemTime(new Date(Date.now() + 300)); // past the right-click guard
+      fireEvent.click(item);
+    };
+    await choose('favorite');
+    await waitFor(() => expect(success).toHaveBeenCalledWith('Docs added to Favorites'));
+    expect(calls('get_folder_id')).toEqual([['get_folder_id', { volumeUuid: 'u-a', folderRelativePath: 'Docs' }]]);
+    expect(calls('assign_tag_to_entity')).toEqual([
+      ['assign_tag_to_entity', { request: { tagId: 9, entityType: 'folder', entityId: 41 } }],
+    ]);
+
+    await choose('tag');
+    expect(await screen.findByRole('dialog')).toBeTruthy();
+    fireEvent.keyDown(document.activeElement ?? document.body, { key: 'Escape' });
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+
+    const summaries = calls('get_disk_map_summary').length;
+    await choose('delete');
+    const confirm = await screen.findByRole('alertdialog');
+    expect(confirm.textContent).toContain('Delete this folder?');
+    fireEvent.click(confirm.querySelector('[data-action="confirm-delete"]')!);
+    await waitFor(() => expect(success).toHaveBeenCalledWith('Folder deleted'));
+    expect(calls('delete_folder')).toEqual([['delete_folder', { volumeUuid: 'u-a', folderRelativePath: 'Docs' }]]);
+    await waitFor(() => expect(calls('get_disk_map_summary')).toHaveLength(summaries + 1));
   });
 
   it('shows only the notice outside the desktop shell', () => {

@@ -13,25 +13,24 @@ import {
 import { Button } from '@/components/ui/button';
 import {
   deleteFile, deleteFolder, getDiskMapSummary, getFolderId, isDesktopRuntime, listFolderContents, listVolumes,
-  notifyTagsChanged,
 } from '@/lib/backend';
 import { getBridge } from '@/lib/bridge';
 import { formatBytes } from '@/lib/format-bytes';
 import {
-  chartSlices, failureAsText, folderBuckets, interfaceErrorText, pathSegments, volumeBuckets, volumeDisplayName,
+  chartSlices, failureAsText, folderBuckets, pathSegments, volumeBuckets, volumeDisplayName,
   type DiskMapBucket,
 } from '@/lib/disk-map';
 import type { DiskMapSummary, FileEntry, Volume } from '@/lib/types';
 import { DiskMapBreadcrumb } from './disk-map/disk-map-breadcrumb';
 import { DiskMapTable, menuIcons, type MenuGroups } from './disk-map/disk-map-table';
 import { RoseChart } from './disk-map/rose-chart';
-import { addToFavorites, AssignTagDialog, joinVolumePath, remapRootPath, type TagTarget } from './disk-map/interim';
+import { AssignTagDialog, type AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
+import { failureNotice, sortedByName } from '@/lib/failure-notice';
+import { addToFavorites, joinVolumePath, remapRootPath } from './disk-map/interim';
 
 export const FOLDERS_LIMIT = 220;
 export const FILES_LIMIT = 1200;
 const ALL = 'all';
-
-const byName = (a: Volume, b: Volume) => a.name.localeCompare(b.name);
 
 interface FileToDelete { file: FileEntry; volumeUuid: string }
 interface FolderToDelete { path: string; volumeUuid: string; name: string }
@@ -60,7 +59,7 @@ function DiskMapView() {
   const [files, setFiles] = useState<FileEntry[] | null>(null);
   const [loading, setLoading] = useState(true);
   const [reloads, setReloads] = useState(0);
-  const [tagTarget, setTagTarget] = useState<TagTarget | null>(null);
+  const [tagTarget, setTagTarget] = useState<AssignTagTarget | null>(null);
   const [fileToDelete, setFileToDelete] = useState<FileToDelete | null>(null);
   const [folderToDelete, setFolderToDelete] = useState<FolderToDelete | null>(null);
   const loadSeq = useRef(0);
@@ -73,8 +72,8 @@ function DiskMapView() {
   useEffect(() => {
     let active = true;
     listVolumes().then(
-      (list) => active && setVolumes([...list].sort(byName)),
-      (failure) => active && toast.error(interfaceErrorText(failure, t('volume.loadKo'))),
+      (list) => active && setVolumes(sortedByName(list)),
+      (failure) => active && toast.error(failureNotice(failure, t('volume.loadKo'))),
     );
     return () => {
       active = false;
@@ -115,7 +114,7 @@ function DiskMapView() {
         setFiles(entries);
       } catch (failure) {
         if (!current()) return;
-        toast.error(interfaceErrorText(failure, t('search.searchKo')));
+        toast.error(failureNotice(failure, t('search.searchKo')));
         setSummary(null);
         setFiles(null);
       } finally {
@@ -158,7 +157,7 @@ function DiskMapView() {
       await addToFavorites(entityType, entityId);
       toast.success(t('search.favoritesOk', { name }));
     } catch (failure) {
-      toast.error(interfaceErrorText(failure, t('search.favoritesKo')));
+      toast.error(failureNotice(failure, t('search.favoritesKo')));
     }
   };
   const folderId = async (path: string): Promise<number | null> => {
@@ -320,11 +319,7 @@ function DiskMapView() {
         </div>
       )}
 
-      <AssignTagDialog
-        target={tagTarget}
-        onOpenChange={(open) => !open && setTagTarget(null)}
-        onAssigned={() => notifyTagsChanged()}
-      />
+      <AssignTagDialog open={tagTarget !== null} target={tagTarget} onOpenChange={(open) => !open && setTagTarget(null)} />
       <ConfirmDelete
         open={fileToDelete !== null}
         title={t('volumeExplorer.deleteFileConfirmTitle')}

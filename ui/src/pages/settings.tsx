@@ -14,6 +14,7 @@ import {
   getCatalogStats, isDesktopRuntime, listSmartFolders, listVolumes, notifySmartFoldersChanged, notifyTagsChanged,
   notifyVolumesChanged,
 } from '@/lib/backend';
+import { sortedByName } from '@/lib/failure-notice';
 import type { CatalogStats, SmartFolder, Volume } from '@/lib/types';
 import { APP_VERSION } from '@/lib/updater';
 import { useAppStore } from '@/stores/app-store';
@@ -21,8 +22,6 @@ import { GeneralTab } from './settings/general-tab';
 import { SidebarHiddenItems } from './settings/interim';
 import { useMaintenance } from './settings/maintenance';
 import { readHiddenLists, VisibilityTab, type HiddenLists } from './settings/visibility-tab';
-
-const byName = <T extends { name: string }>(a: T, b: T) => a.name.localeCompare(b.name);
 
 const tabClass =
   'h-[30px] flex-1 rounded-[10px] px-3 text-sm font-medium text-muted-foreground transition-colors ' +
@@ -40,8 +39,8 @@ export default function SettingsPage() {
   const loadLists = useCallback(async (force = false) => {
     try {
       const [volumeList, folderList] = await Promise.all([listVolumes({ force }), listSmartFolders()]);
-      setVolumes([...volumeList].sort(byName));
-      setSmartFolders([...folderList].sort(byName));
+      setVolumes(sortedByName(volumeList));
+      setSmartFolders(sortedByName(folderList));
     } catch {
       setVolumes([]);
       setSmartFolders([]);

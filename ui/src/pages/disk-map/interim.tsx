@@ -1,11 +1,8 @@
 // Small stand-ins for shared pieces that are still being built elsewhere (item icons, path
-// functions, favourites, the tag dialog); the tinted icons are the shared ones. The pages
+// functions, favourites); the tinted icons are the shared ones. The pages
 // import them from here only; each goes once the shared one exists. Page script thread only.
-import { useEffect, useState } from 'react';
-import { useTranslation } from 'react-i18next';
 import { TintedIcon, VolumeIcon } from '@/components/icons/tinted-icon';
-import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '@/components/ui/dialog';
-import { assignTagToEntity, ensureFavoritesTag, listTags, notifyTagsChanged } from '@/lib/backend';
+import { assignTagToEntity, ensureFavoritesTag, notifyTagsChanged } from '@/lib/backend';
 import type { Tag as CatalogTag } from '@/lib/types';
 
 export { TintedIcon, VolumeIcon };
@@ -48,50 +45,4 @@ export async function addToFavorites(entityType: 'file' | 'folder', entityId: nu
   await assignTagToEntity({ tagId: tag.id, entityType, entityId });
   notifyTagsChanged();
   return tag;
-}
-
-export interface TagTarget {
-  entityType: 'file' | 'folder';
-  entityId: number;
-  label: string;
-}
-
-/** Picks one existing tag for an item. */
-export function AssignTagDialog({ target, onOpenChange, onAssigned }: {
-  target: TagTarget | null; onOpenChange(open: boolean): void; onAssigned(): void;
-}) {
-  const { t } = useTranslation();
-  const [tags, setTags] = useState<CatalogTag[]>([]);
-  useEffect(() => {
-    if (!target) return;
-    listTags().then(setTags, () => setTags([]));
-  }, [target]);
-  return (
-    <Dialog open={target !== null} onOpenChange={onOpenChange}>
-      <DialogContent>
-        <DialogHeader>
-          <DialogTitle>{t('search.addTag')}</DialogTitle>
-          <DialogDescription>{target?.label}</DialogDescription>
-        </DialogHeader>
-        <div className="flex flex-wrap gap-2">
-          {tags.map((tag) => (
-            <button
-              key={tag.id}
-              type="button"
-              className="ui-button-surface px-3 py-1 text-sm"
-              onClick={() => {
-                if (!target) return;
-                void assignTagToEntity({ tagId: tag.id, entityType: target.entityType, entityId: target.entityId }).then(() => {
-                  onAssigned();
-                  onOpenChange(false);
-                });
-              }}
-            >
-              {tag.name}
-            </button>
-          ))}
-        </div>
-      </DialogContent>
-    </Dialog>
-  );
 }
