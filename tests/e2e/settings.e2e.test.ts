@@ -115,6 +115,21 @@ describe.skipIf(!driverAvailable)('settings on the real core', () => {
     await page.getByRole('heading', { name: 'Settings' }).waitFor();
   });
 
+  it('flips the theme from the toggle through the circular reveal', async () => {
+    const { page } = app;
+    await page.emulateMedia({ colorScheme: 'light' });
+    await openSettings();
+    const toggle = page.locator('[data-action="theme-toggle"]');
+    expect(await toggle.locator('[data-icon]').getAttribute('data-icon')).toBe('light');
+    await toggle.click();
+    await expect.poll(() => page.evaluate(() => document.documentElement.className)).toContain('dark');
+    expect(await page.evaluate(() => localStorage.getItem('theme'))).toBe('dark');
+    expect(await toggle.locator('[data-icon]').getAttribute('data-icon')).toBe('dark');
+    await toggle.click();
+    await expect.poll(() => page.evaluate(() => localStorage.getItem('theme'))).toBe('light');
+    await page.evaluate(() => localStorage.removeItem('theme'));
+  });
+
   it('takes light and dark pictures of both tabs', async () => {
     const { page } = app;
     mkdirSync(ARTIFACTS, { recursive: true });

@@ -99,7 +99,7 @@ export function ThemeToggleButton() {
   };
 
   return (
-    <ActionButton ref={button} size="icon" data-slot="theme-toggle" aria-label={t('theme.toggle')} title={t('theme.title')} onClick={toggle}>
+    <ActionButton ref={button} size="icon" data-action="theme-toggle" aria-label={t('theme.toggle')} title={t('theme.title')} onClick={toggle}>
       <TintedIcon name={dark ? 'dark' : 'light'} size={20} />
     </ActionButton>
   );
