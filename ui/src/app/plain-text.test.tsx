@@ -24,7 +24,8 @@ describe('plain text', () => {
         <AppRoot />
       </ThemeProvider>,
     );
-    expect(await screen.findByText(hostile)).toBeTruthy();
+    // The explorer's page file is fetched and compiled on first use, which takes a while under a full parallel run.
+    expect(await screen.findByText(hostile, undefined, { timeout: 5_000 })).toBeTruthy();
     expect(container.querySelector('img[src="x"]')).toBeNull();
   });
 
