@@ -100,6 +100,11 @@ std::string shown_message(const std::exception& e) {
 Dispatcher::Dispatcher(CommandEnv env) : env_(env) {
   CommandRegistrar registrar(*this);
   register_all_commands(registrar);
+  // The name table and the bodies are written apart; a name without its
+  // body is a build mistake, found here rather than by the interface.
+  for (const auto& c : all_commands()) {
+    if (!table_.contains(c.name)) throw std::logic_error(fmt::format("command {} has no body", c.name));
+  }
 }
 
 void Dispatcher::add(const char* name, Handler handler) {
@@ -120,14 +125,6 @@ void Dispatcher::set_state(std::shared_ptr<state::AppState> state) {
 std::shared_ptr<state::AppState> Dispatcher::current_state() const {
   std::lock_guard lock(state_mu_);
   return state_;
-}
-
-std::vector<std::string> Dispatcher::not_yet_wired() const {
-  std::vector<std::string> out;
-  for (const auto& c : all_commands()) {
-    if (!table_.contains(c.name)) out.emplace_back(c.name);
-  }
-  return out;
 }
 
 bool Dispatcher::dispatch_command(Invocation invocation) {

@@ -56,6 +56,7 @@ const std::vector<CommandName>& all_commands();
 
 class Dispatcher {
  public:
+  // Throws std::logic_error when a name of all_commands() has no body.
   explicit Dispatcher(CommandEnv env);
 
   // Registers the application state; commands that take `state` fail with the
@@ -65,9 +66,6 @@ class Dispatcher {
   // True when the name is a command (it has been or will be answered); false
   // leaves the invocation unanswered for the caller's "Command {} not found".
   bool dispatch_command(Invocation invocation);
-
-  // Names of the table that have no body yet.
-  std::vector<std::string> not_yet_wired() const;
 
   // Waits until every handed-off command and background task has answered.
   void wait_idle() { env_.pool.wait_idle(); }

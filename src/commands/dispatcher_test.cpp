@@ -23,8 +23,8 @@ TEST(Dispatcher, TableHasFiftyFourCommandsTenOfThemAsync) {
   for (const auto& c : all_commands()) async += c.mode == Mode::kAsync ? 1 : 0;
   EXPECT_EQ(all_commands().size(), 54u);
   EXPECT_EQ(async, 10u);
-  TestDispatch t;
-  EXPECT_EQ(t.dispatcher.not_yet_wired(), std::vector<std::string>{});
+  // Construction refuses a table with a name that has no body.
+  EXPECT_NO_THROW(TestDispatch{});
 }
 
 TEST(Dispatcher, StoredTimesComeFromTheInjectedWallClock) {

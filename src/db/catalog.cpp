@@ -28,7 +28,8 @@ void create_private_file(const std::filesystem::path& path) {
   util::Fd created(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
 }
 
-// D3: a step may meet only the traces of an earlier, interrupted run.
+// A step may meet only the traces of an earlier, interrupted run; any other
+// error stops the open without raising the version.
 bool is_tolerated_migration_error(const Error& e) {
   std::string_view text = e.message();
   return text.find("duplicate column name") != std::string_view::npos ||

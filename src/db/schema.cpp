@@ -55,6 +55,9 @@ namespace {
 
 }  // namespace
 
+// auto_vacuum = FULL has no effect here, and catalogs keep auto_vacuum 0 on
+// purpose: every connection switches the new file to WAL before this batch
+// runs, and once the file is in WAL mode its vacuum mode is fixed.
 const char* const kCreationBatch =
     "PRAGMA auto_vacuum = FULL;\n"
     "CREATE TABLE IF NOT EXISTS volumes (\n"

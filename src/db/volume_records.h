@@ -50,7 +50,7 @@ struct VolumeScanTarget {
   bool index_store_created = true;
 };
 
-// The 21 columns volume_from_row reads, in query order (the three flags sit
+// The columns volume_from_row reads, in query order (the three flags sit
 // between storage_type and the note).
 inline constexpr const char* kVolumeColumns =
     "v.id, v.uuid, v.name, v.label, v.filesystem, v.mount_point, v.root_path, v.status, v.color, "

@@ -54,7 +54,7 @@ SmartFolderDefinition normalize(const CreateSmartFolderRequest& r) {
       r.sort_direction, r.folder_paths, r.include_tagged_folder_descendants.value_or(false));
 }
 
-// Binds the definition to ?1 .. ?18 in column order.
+// Binds the definition to ?1, ?2, ... in column order.
 void bind_definition(sqlite::Statement& stmt, const SmartFolderDefinition& d) {
   stmt.bind_all(d.name, d.color, d.query, d.volume_uuid, d.tag_ids_json, d.extensions_json,
                 d.min_size_bytes, d.max_size_bytes, d.modified_after, d.modified_before,

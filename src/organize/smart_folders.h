@@ -69,7 +69,7 @@ struct UpdateSmartFolderRequest : CreateSmartFolderRequest {
 // Keys id ... updatedAt in the record's order; absent values are null.
 nlohmann::ordered_json to_json(const SmartFolder& folder);
 
-// Maps a row of the 21 smart_folders columns in the record's order.
+// Maps a row of the smart_folders columns in the record's order.
 SmartFolder map_smart_folder_row(const sqlite::Statement& row);
 
 // All smart folders by name, ASCII case ignored.

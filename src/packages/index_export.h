@@ -62,8 +62,8 @@ ExportIndexesResult db_export_all_indexes(const db::Catalog& catalog,
 // Every tag, ordered by ASCII-lower-cased name.
 std::vector<ExportTag> collect_export_tags(sqlite::Connection& conn);
 
-// One row of the smart-folder statement of the export of all (its twenty
-// columns in package order), with tag ids turned into names by tag_names.
+// One row of the smart-folder statement of the export of all (its columns in
+// package order), with tag ids turned into names by tag_names.
 ExportSmartFolder map_export_smart_folder_row(
     const sqlite::Statement& row, const std::unordered_map<std::int64_t, std::string>& tag_names);
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "testing/fake_event_sink.h"
 #include "util/error.h"
 
 namespace velmor::scanner {
@@ -12,18 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class RecordingSink : public ports::EventSink {
- public:
-  void emit(const std::string& event, const nlohmann::ordered_json& payload) override {
-    events.emplace_back(event, payload);
-  }
-  std::vector<std::pair<std::string, nlohmann::ordered_json>> events;
-};
-
-class FailingSink : public ports::EventSink {
- public:
-  void emit(const std::string&, const nlohmann::ordered_json&) override { throw Error("window gone"); }
-};
+using testing::FakeEventSink;
 
 TEST(EstimateProgress, BoundsAndAbsence) {
   EXPECT_EQ(estimate_progress(10, 0), std::nullopt);
@@ -35,7 +25,7 @@ TEST(EstimateProgress, BoundsAndAbsence) {
 
 TEST(ProgressTicker, EmitsOnlyAfterMoreThan250Ms) {
   FakeClock clock;
-  RecordingSink sink;
+  FakeEventSink sink;
   std::atomic<std::uint64_t> epoch{0};
   std::string uuid = "u-1";
   ProgressTicker ticker(clock, sink, epoch, epoch.load(), uuid, 7, 1000);
@@ -43,26 +33,26 @@ TEST(ProgressTicker, EmitsOnlyAfterMoreThan250Ms) {
   ScanCounters counters{3, 2, 100};
   clock.advance(250ms);
   ticker.tick(counters, "a/b");
-  EXPECT_TRUE(sink.events.empty());
+  EXPECT_TRUE(sink.events().empty());
   clock.advance(999us);  // 250.999 ms is still 250 whole milliseconds
   ticker.tick(counters, "a/b");
-  EXPECT_TRUE(sink.events.empty());
+  EXPECT_TRUE(sink.events().empty());
   clock.advance(1us);
   ticker.tick(counters, "a/b");
-  ASSERT_EQ(sink.events.size(), 1u);
-  EXPECT_EQ(sink.events[0].first, "scan://progress");
-  EXPECT_EQ(sink.events[0].second.dump(),
+  ASSERT_EQ(sink.events().size(), 1u);
+  EXPECT_EQ(sink.events()[0].name, "scan://progress");
+  EXPECT_EQ(sink.events()[0].payload.dump(),
             R"({"volumeUuid":"u-1","scanId":7,"phase":"running","scannedFiles":3,"scannedFolders":2,)"
             R"("scannedBytes":100,"estimatedProgress":10.0,"currentPath":"a/b"})");
   // The next event is due 251 ms after this one.
   clock.advance(200ms);
   ticker.tick(counters, ".");
-  EXPECT_EQ(sink.events.size(), 1u);
+  EXPECT_EQ(sink.events().size(), 1u);
 }
 
 TEST(ProgressTicker, CancelIsSeenOnlyWhenAnEventIsDue) {
   FakeClock clock;
-  RecordingSink sink;
+  FakeEventSink sink;
   std::atomic<std::uint64_t> epoch{0};
   std::string uuid = "u-1";
   ProgressTicker ticker(clock, sink, epoch, epoch.load(), uuid, 7, 0);
@@ -76,12 +66,12 @@ TEST(ProgressTicker, CancelIsSeenOnlyWhenAnEventIsDue) {
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "Scan cancelled");
   }
-  EXPECT_TRUE(sink.events.empty());
+  EXPECT_TRUE(sink.events().empty());
 }
 
 TEST(ProgressTicker, ScansStartedAfterACancelRunOn) {
   FakeClock clock;
-  RecordingSink sink;
+  FakeEventSink sink;
   std::atomic<std::uint64_t> epoch{0};
   cancel_scans(epoch);
   std::string uuid = "u-1";
@@ -89,17 +79,18 @@ TEST(ProgressTicker, ScansStartedAfterACancelRunOn) {
   ticker.start();
   clock.advance(300ms);
   ticker.tick({}, ".");
-  ASSERT_EQ(sink.events.size(), 1u);
-  EXPECT_TRUE(sink.events[0].second["estimatedProgress"].is_null());
+  ASSERT_EQ(sink.events().size(), 1u);
+  EXPECT_TRUE(sink.events()[0].payload["estimatedProgress"].is_null());
 }
 
 TEST(EmitScanProgress, SinkFailureIsPrintedNotRaised) {
-  FailingSink sink;
+  FakeEventSink sink;
+  sink.fail_with("window gone");
   ScanProgressPayload payload;
   payload.phase = "failed";
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   EXPECT_NO_THROW(emit_scan_progress(sink, payload));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot emit scan progress event: window gone\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Cannot emit scan progress event: window gone\n");
 }
 
 TEST(ScanRecordsJson, KeyOrderAndNulls) {

@@ -15,6 +15,7 @@
 #include "db/catalog.h"
 #include "db/schema.h"
 #include "scanner/scan_control.h"
+#include "testing/fake_event_sink.h"
 #include "testing/temp_dir.h"
 #include "util/error.h"
 #include "volumes/fake_volume_services.h"
@@ -27,13 +28,7 @@ namespace fs = std::filesystem;
 using velmor::testing::TempDir;
 
 
-class RecordingSink : public ports::EventSink {
- public:
-  void emit(const std::string& event, const nlohmann::ordered_json& payload) override {
-    events.emplace_back(event, payload);
-  }
-  std::vector<std::pair<std::string, nlohmann::ordered_json>> events;
-};
+using velmor::testing::FakeEventSink;
 
 // Sets a file's modification time (seconds).
 void set_mtime(const fs::path& p, std::int64_t seconds) {
@@ -131,7 +126,7 @@ class ScanFixture : public ::testing::Test {
   TempDir tmp;
   db::Catalog catalog;
   fs::path root;
-  RecordingSink sink;
+  FakeEventSink sink;
     volumes::FakeVolumeServices services;
   HookedServices hooked{*this};
   std::atomic<std::uint64_t> epoch{0};
@@ -284,8 +279,8 @@ TEST_F(ScanFixture, FixtureTreeGivesTheExpectedRows) {
   // Rows take the walk's time, which comes after the start.
   EXPECT_LT(result.started_at, c.query_one<std::string>("SELECT MIN(created_at) FROM files"));
 
-  ASSERT_EQ(sink.events.size(), 1u);
-  EXPECT_EQ(sink.events[0].second.dump(),
+  ASSERT_EQ(sink.events().size(), 1u);
+  EXPECT_EQ(sink.events()[0].payload.dump(),
             fmt::format(R"({{"volumeUuid":"{}","scanId":{},"phase":"completed","scannedFiles":11,)"
                         R"("scannedFolders":9,"scannedBytes":166,"estimatedProgress":100.0,"currentPath":null}})",
                         kUuid, result.scan_id));
@@ -440,7 +435,7 @@ TEST_F(ScanFixture, RefusalsWriteNothing) {
   EXPECT_EQ(failure_of([&] { run_volume_scan(env(), ScanVolumeRequest{"nope", {}, {}}); }),
             "Query returned no rows");
   EXPECT_EQ(count("SELECT COUNT(*) FROM scans"), 0);
-  EXPECT_TRUE(sink.events.empty());
+  EXPECT_TRUE(sink.events().empty());
 }
 
 TEST_F(ScanFixture, SecondScanOfARunningVolumeIsRefused) {
@@ -586,8 +581,8 @@ TEST_F(ScanFixture, CancelAtATickKeepsTheCommittedBatches) {
   EXPECT_EQ(v.get_int64(2), 0);
   EXPECT_TRUE(v.is_null(3));
   EXPECT_EQ(v.get_text(4), "2024-01-01T00:00:00+00:00");
-  ASSERT_EQ(sink.events.size(), 1u);
-  auto& p = sink.events[0].second;
+  ASSERT_EQ(sink.events().size(), 1u);
+  const auto p = sink.events()[0].payload;
   EXPECT_EQ(p["phase"], "failed");
   // The event and the scan's row report what the catalog kept.
   EXPECT_EQ(p["scannedFiles"], 225);
@@ -610,12 +605,12 @@ TEST_F(ScanFixture, RunningEventsCarryTheEntryJustProcessed) {
   auto e = env();
   ScanEnvironment stepping{e.catalog, e.events, e.scan_epoch, e.volumes, clock};
   run_volume_scan(stepping, ScanVolumeRequest{kUuid, {}, {}});
-  ASSERT_EQ(sink.events.size(), 2u);
-  EXPECT_EQ(sink.events[0].second["phase"], "running");
-  EXPECT_EQ(sink.events[0].second["currentPath"], ".");
-  EXPECT_EQ(sink.events[0].second["scannedFolders"], 1);
-  EXPECT_EQ(sink.events[0].second["estimatedProgress"], 0.0);
-  EXPECT_EQ(sink.events[1].second["phase"], "completed");
+  ASSERT_EQ(sink.events().size(), 2u);
+  EXPECT_EQ(sink.events()[0].payload["phase"], "running");
+  EXPECT_EQ(sink.events()[0].payload["currentPath"], ".");
+  EXPECT_EQ(sink.events()[0].payload["scannedFolders"], 1);
+  EXPECT_EQ(sink.events()[0].payload["estimatedProgress"], 0.0);
+  EXPECT_EQ(sink.events()[1].payload["phase"], "completed");
 }
 
 TEST_F(ScanFixture, FailureAfterTheScanRowRecordsFailed) {
@@ -625,8 +620,8 @@ TEST_F(ScanFixture, FailureAfterTheScanRowRecordsFailed) {
   EXPECT_EQ(failure_of([&] { scan(); }).rfind("no such table: files", 0), 0u);
   EXPECT_EQ(count("SELECT COUNT(*) FROM scans WHERE status = 'failed' AND finished_at IS NOT NULL"), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM folders"), 0);  // rolled back
-  ASSERT_EQ(sink.events.size(), 1u);
-  EXPECT_EQ(sink.events[0].second["phase"], "failed");
+  ASSERT_EQ(sink.events().size(), 1u);
+  EXPECT_EQ(sink.events()[0].payload["phase"], "failed");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // One page of a catalog folder's contents: its child folders and the files
 // directly inside it, each list paged, filtered and counted on its own.
-// Opens its own connection and only reads; any thread.
+// Reads through the calling thread's read connection and only reads; any
+// thread.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
-// The file and folder search and its count. Each call opens its own catalog
-// connection, only reads, and keeps no state between calls, so any number may
-// run at once on worker threads beside a scan or an import.
+// The file and folder search and its count. Each call reads through the
+// calling thread's read connection (read_connection.h), only reads, and holds
+// nothing between calls, so any number may run at once on worker threads
+// beside a scan or an import.
 #pragma once
 
 #include <cstdint>

@@ -32,7 +32,7 @@ struct SearchItem {
   bool operator==(const SearchItem&) const = default;
 };
 
-// Maps one row whose 15 columns follow the record's field order (is_present
+// Maps one row whose columns follow the record's field order (is_present
 // as 0/1). On the thread that owns the statement.
 SearchItem search_item_from_row(const sqlite::Statement& row);
 

@@ -48,7 +48,10 @@ void* context_thread_entry(void* out) {
   return nullptr;
 }
 
-// Runs the context creation on its own thread with an 8 MiB stack.
+// Runs the context creation on a thread of its own with a fixed 8 MiB stack,
+// so the depth it may reach does not depend on the stack limit of whatever
+// launched the program (desktop launchers may set a small one). Exit code 1
+// when the thread cannot be made, 101 when the creation failed.
 int generate_context(std::optional<AppContext>& ctx) {
   pthread_attr_t attr;
   pthread_t thread;

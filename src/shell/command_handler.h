@@ -39,7 +39,8 @@ class CommandHandler {
   virtual bool invoke(const std::string& cmd, const nlohmann::json& args, Reply reply) = 0;
 };
 
-// Stands in until the command dispatcher exists: knows no command.
+// Knows no command: what the bridge talks to when the program is built or
+// tested without a command layer.
 class NoCommands : public CommandHandler {
  public:
   bool invoke(const std::string&, const nlohmann::json&, Reply) override { return false; }

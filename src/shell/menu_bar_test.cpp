@@ -6,42 +6,35 @@
 
 #include "shell/command_handler.h"
 #include "shell/notifier.h"
-#include "ports/event_sink.h"
+#include "testing/fake_event_sink.h"
 
 namespace velmor::shell {
 namespace {
 
-struct Events : ports::EventSink {
-  std::vector<std::pair<std::string, nlohmann::ordered_json>> sent;
-  void emit(const std::string& event, const nlohmann::ordered_json& payload) override {
-    sent.emplace_back(event, payload);
-  }
-};
-
 TEST(MenuEvents, InterfaceIdsReachThePage) {
-  Events events;
+  velmor::testing::FakeEventSink events;
   App app;
   app.events = &events;
   for (std::string_view id : kInterfaceMenuIds) handle_menu_event(app, id);
-  ASSERT_EQ(events.sent.size(), 17u);
-  EXPECT_EQ(events.sent[0].first, "velmor://menu-action");
-  EXPECT_EQ(events.sent[0].second, "new_disk");
-  EXPECT_EQ(events.sent[11].second, "toggle_hide_grid_size");
+  ASSERT_EQ(events.events().size(), 17u);
+  EXPECT_EQ(events.events()[0].name, "velmor://menu-action");
+  EXPECT_EQ(events.events()[0].payload, "new_disk");
+  EXPECT_EQ(events.events()[11].payload, "toggle_hide_grid_size");
 }
 
 TEST(MenuEvents, AnAcceleratorSaysSoToThePage) {
-  Events events;
+  velmor::testing::FakeEventSink events;
   App app;
   app.events = &events;
   handle_menu_event(app, "view_list", MenuSource::kKeys);
   handle_menu_event(app, "tray_quit", MenuSource::kKeys);  // no exit hook: nothing happens
   handle_menu_event(app, "no_such_id", MenuSource::kKeys);
-  ASSERT_EQ(events.sent.size(), 1u);
-  EXPECT_EQ(events.sent[0].second.dump(), R"({"id":"view_list","source":"keys"})");
+  ASSERT_EQ(events.events().size(), 1u);
+  EXPECT_EQ(events.events()[0].payload.dump(), R"({"id":"view_list","source":"keys"})");
 }
 
 TEST(MenuEvents, TrayIdsActInTheCoreAndOthersAreIgnored) {
-  Events events;
+  velmor::testing::FakeEventSink events;
   App app;
   app.events = &events;
   std::vector<int> exits;
@@ -53,7 +46,7 @@ TEST(MenuEvents, TrayIdsActInTheCoreAndOthersAreIgnored) {
   handle_menu_event(app, "");
   EXPECT_EQ(exits, std::vector<int>{0});
   EXPECT_FALSE(*app.flags.notification_shown);
-  EXPECT_TRUE(events.sent.empty());
+  EXPECT_TRUE(events.events().empty());
 }
 
 TEST(Notifications, BodyIsEscapedForTheServer) {

@@ -12,36 +12,22 @@ struct Area {
   std::vector<std::string_view> commands;
 };
 
-// What the window "main" is granted: the core default sets, window dragging,
-// the default sets of dialog, notification, process and updater, and three
-// opener commands. Reading window state is allowed; changing it goes through
-// the program's own window commands.
+// What the window "main" is granted: exactly the host services that
+// ShellServices answers, so a name it does not implement is refused here
+// rather than passed on. Reading window state is allowed; changing it goes
+// through the program's own window commands.
 const std::vector<Area>& granted_areas() {
   static const std::vector<Area> areas = {
-      {"app", {"bundle_type", "identifier", "name", "register_listener", "remove_listener", "shell_version", "version"}},
-      {"dialog", {"ask", "confirm", "message", "open", "save"}},
-      {"event", {"emit", "emit_to", "listen", "unlisten"}},
-      {"image", {"from_bytes", "from_path", "new", "rgba", "size"}},
-      {"menu", {"append", "create_default", "get", "insert", "is_checked", "is_enabled", "items", "new", "popup",
-                "prepend", "remove", "remove_at", "set_accelerator", "set_as_app_menu", "set_as_help_menu_for_nsapp",
-                "set_as_window_menu", "set_as_windows_menu_for_nsapp", "set_checked", "set_enabled", "set_icon",
-                "set_text", "text"}},
-      {"notification", {"batch", "cancel", "check_permissions", "create_channel", "delete_channel", "get_active",
-                        "get_pending", "is_permission_granted", "list_channels", "notify", "permission_state",
-                        "register_action_types", "register_listener", "remove_active", "request_permission", "show"}},
+      {"app", {"identifier", "name", "shell_version", "version"}},
+      {"dialog", {"open", "save"}},
+      {"notification", {"is_permission_granted", "notify", "permission_state", "request_permission", "show"}},
       {"opener", {"open_path", "open_url", "reveal_item_in_dir"}},
-      {"path", {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory"}},
       {"process", {"exit", "restart"}},
-      {"resources", {"close"}},
-      {"tray", {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_menu",
-                "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip", "set_visible"}},
-      {"updater", {"check", "download", "download_and_install", "install"}},
-      {"webview", {"get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size"}},
-      {"window", {"get_all_windows", "scale_factor", "inner_position", "outer_position", "inner_size", "outer_size",
-                  "is_fullscreen", "is_minimized", "is_maximized", "is_focused", "is_decorated", "is_resizable",
-                  "is_maximizable", "is_minimizable", "is_closable", "is_visible", "is_enabled", "title",
-                  "current_monitor", "primary_monitor", "monitor_from_point", "available_monitors",
-                  "cursor_position", "theme", "is_always_on_top", "internal_toggle_maximize", "start_dragging"}},
+      {"updater", {"check", "download_and_install"}},
+      {"window", {"start_dragging", "internal_toggle_maximize", "is_maximized", "is_minimized", "is_fullscreen",
+                  "is_focused", "is_visible", "is_decorated", "is_resizable", "is_maximizable", "is_minimizable",
+                  "is_closable", "is_enabled", "is_always_on_top", "title", "scale_factor", "inner_size",
+                  "outer_size", "inner_position", "outer_position", "theme"}},
   };
   return areas;
 }

@@ -15,20 +15,23 @@ std::optional<std::string> check(const std::string& key, const char* window = "m
 
 TEST(Permissions, AllowsWhatTheInterfaceNeeds) {
   for (const char* key : {"plugin:window|start_dragging", "plugin:window|is_maximized", "plugin:window|title",
-                          "plugin:window|internal_toggle_maximize", "plugin:webview|internal_toggle_devtools",
-                          "plugin:dialog|open", "plugin:dialog|save", "plugin:notification|notify",
-                          "plugin:opener|open_url", "plugin:opener|reveal_item_in_dir", "plugin:process|restart",
-                          "plugin:process|exit", "plugin:updater|check", "plugin:updater|download_and_install",
-                          "plugin:event|listen", "plugin:app|version"}) {
+                          "plugin:window|internal_toggle_maximize", "plugin:dialog|open", "plugin:dialog|save",
+                          "plugin:notification|notify", "plugin:opener|open_url", "plugin:opener|reveal_item_in_dir",
+                          "plugin:process|restart", "plugin:process|exit", "plugin:updater|check",
+                          "plugin:updater|download_and_install", "plugin:app|version"}) {
     EXPECT_FALSE(check(key)) << key;
   }
-  EXPECT_EQ(list().command_count(), 119u);
+  // Exactly the services the shell answers.
+  EXPECT_EQ(list().command_count(), 39u);
 }
 
 TEST(Permissions, RefusesWindowChangesAndTheRest) {
   for (const char* key : {"plugin:window|close", "plugin:window|minimize", "plugin:window|set_size",
                           "plugin:window|set_title", "plugin:webview|print", "plugin:webview|create_webview",
-                          "plugin:app|set_app_theme", "plugin:fs|read_file", "plugin:shell|execute", "plugin:"}) {
+                          "plugin:app|set_app_theme", "plugin:fs|read_file", "plugin:shell|execute", "plugin:",
+                          // Names the shell does not answer (events never leave the page).
+                          "plugin:webview|internal_toggle_devtools", "plugin:event|listen", "plugin:menu|new",
+                          "plugin:tray|set_visible", "plugin:path|join", "plugin:app|bundle_type"}) {
     EXPECT_EQ(check(key), std::string("Command ") + key + " not allowed by ACL");
   }
 }
@@ -103,7 +106,7 @@ TEST(Permissions, RoutingAnswersRefusalsUnknownNamesAndErrors) {
       {"plugin:app|version", "main", true, "0.1.7"},
       {"plugin:window|close", "main", false, "Command plugin:window|close not allowed by ACL"},
       {"plugin:app|version", "other", false, "Command plugin:app|version not allowed by ACL"},
-      {"plugin:menu|new", "main", false, "Command plugin:menu|new not found"},
+      {"plugin:window|title", "main", false, "Command plugin:window|title not found"},
       {"plugin:dialog|open", "main", false, "No display"},
       {"list_volumes", "main", false, "Command list_volumes not found"},
   };

@@ -1,5 +1,6 @@
 // Test helper: an AppHandle whose window, tray, notifier and opener record
-// their calls and can be told to fail, and whose event sink keeps every event.
+// their calls and can be told to fail, and whose event sink (the shared
+// FakeEventSink) keeps every event.
 // For tests only; safe to use from several threads.
 #pragma once
 
@@ -10,28 +11,21 @@
 #include <nlohmann/json.hpp>
 
 #include "ports/app_handle.h"
+#include "testing/fake_event_sink.h"
 #include "util/error.h"
 
 namespace velmor::testing {
 
-class FakeApp final : public ports::AppHandle, ports::EventSink, ports::MainWindow, ports::Tray,
+class FakeApp final : public ports::AppHandle, ports::MainWindow, ports::Tray,
                       ports::Notifier, ports::Opener {
  public:
-  struct Event {
-    std::string name;
-    nlohmann::ordered_json payload;
-  };
+  using Event = FakeEventSink::Event;
 
-  ports::EventSink& events() override { return *this; }
+  ports::EventSink& events() override { return sink; }
   ports::MainWindow* main_window() override { return has_window ? this : nullptr; }
   ports::Tray* tray() override { return has_tray ? this : nullptr; }
   ports::Notifier& notifier() override { return *this; }
   ports::Opener& opener() override { return *this; }
-
-  void emit(const std::string& name, const nlohmann::ordered_json& payload) override {
-    std::lock_guard lock(mu);
-    events_seen.push_back({name, payload});
-  }
 
   void set_icon() override { call("set_icon"); }
   void show() override { call("show"); }
@@ -64,10 +58,7 @@ class FakeApp final : public ports::AppHandle, ports::EventSink, ports::MainWind
     opened.push_back(path);
   }
 
-  std::vector<Event> events_copy() {
-    std::lock_guard lock(mu);
-    return events_seen;
-  }
+  std::vector<Event> events_copy() { return sink.events(); }
 
   // Window state and switches, set by tests.
   bool has_window = true;
@@ -78,10 +69,10 @@ class FakeApp final : public ports::AppHandle, ports::EventSink, ports::MainWind
   std::vector<std::string> failing;
   std::string fail_reason = "window system is gone";
 
+  FakeEventSink sink;
   std::mutex mu;
   std::vector<std::string> calls;
   std::vector<std::string> opened;
-  std::vector<Event> events_seen;
 
  private:
   void call(const std::string& name) {
