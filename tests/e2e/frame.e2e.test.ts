@@ -394,6 +394,9 @@ describe('panel widths', () => {
       await page.locator('[data-sidebar="trigger"]').click();
       await page.locator('[data-mobile="true"]').waitFor();
       expect(await page.locator('[data-mobile="true"] [data-nav="/settings"]').count()).toBe(1);
+      const sheet = page.getByRole('dialog', { name: 'Sidebar' });
+      expect(await sheet.getAttribute('aria-describedby')).toBeTruthy();
+      expect(await sheet.getByText('Displays the mobile sidebar.').count()).toBe(1);
       await page.keyboard.press('Escape');
       await expect.poll(() => page.locator('[data-mobile="true"]').count()).toBe(0);
     } finally {
