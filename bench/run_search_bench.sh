@@ -1,12 +1,13 @@
 #!/bin/sh
 # Builds (once) a generated catalog of many files over 5 volumes and a plocate
-# database of the same paths under /work/bench-data, then measures the search
+# database of the same paths under $VELMOR_BENCH_DATA (default
+# ${XDG_CACHE_HOME:-~/.cache}/velmor-bench), then measures the search
 # queries and plocate in one run.
 #   bench/run_search_bench.sh [BUILD_DIR] [FILES]
 set -eu
 BUILD=${1:-build}
 FILES=${2:-10000000}
-DATA=${VELMOR_BENCH_DATA:-/work/bench-data}
+DATA=${VELMOR_BENCH_DATA:-${XDG_CACHE_HOME:-$HOME/.cache}/velmor-bench}
 NAME="search-${FILES}"
 mkdir -p "$DATA"
 if [ ! -f "$DATA/$NAME.sqlite3" ] || [ ! -f "$DATA/$NAME.done" ]; then

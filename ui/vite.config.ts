@@ -7,6 +7,15 @@ import tailwindcss from '@tailwindcss/vite';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 
+// The project version is written once, in CMake's project(VERSION); the
+// interface reads it from there (a test checks package.json against it).
+function projectVersion(): string {
+  const cmake = readFileSync(path.join(here, '..', 'CMakeLists.txt'), 'utf8');
+  const found = /project\(velmor VERSION (\d+\.\d+\.\d+)/.exec(cmake);
+  if (!found) throw new Error('CMakeLists.txt names no project version');
+  return found[1];
+}
+
 // The display family's faces are copied to /font/ under the family's own name,
 // one latin and one latin-ext file per weight (see src/styles/fonts.css).
 const DISPLAY_WEIGHTS: Record<number, string> = {
@@ -45,6 +54,7 @@ function displayFonts(): Plugin {
 
 export default defineConfig({
   base: '/',
+  define: { __VELMOR_VERSION__: JSON.stringify(projectVersion()) },
   plugins: [react(), tailwindcss(), displayFonts()],
   resolve: { alias: { '@': path.join(here, 'src') } },
   build: {

@@ -8,7 +8,8 @@
 namespace velmor::shell {
 
 inline constexpr std::string_view kProductName = "Velmor";
-inline constexpr std::string_view kVersion = "0.1.7";
+// The project version, defined by the build from CMake's project(VERSION).
+inline constexpr std::string_view kVersion = VELMOR_VERSION;
 
 inline constexpr std::string_view kMainWindowLabel = "main";
 inline constexpr int kWindowWidth = 1400;

@@ -6,7 +6,9 @@ import { isDesktopRuntime } from './backend';
 import { formatBytes } from './format-bytes';
 import { t } from '@/i18n';
 
-export const APP_VERSION = '0.1.7';
+// The project version, put in by the build (vite.config.ts).
+declare const __VELMOR_VERSION__: string;
+export const APP_VERSION: string = __VELMOR_VERSION__;
 export const STARTUP_TOAST_MS = 12_000;
 export const AVAILABLE_TOAST_MS = 20_000;
 export const UNKNOWN_UPDATER_ERROR = 'Unknown updater error';
