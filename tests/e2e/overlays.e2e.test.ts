@@ -227,10 +227,14 @@ describe.skipIf(!driverAvailable)('the onboarding against the real core', () => 
     const { page } = app;
     await page.goto(`${ORIGIN}/#/`);
     await onboarding(page).waitFor();
-    // Record what the overlay showed while it was up: the scan may be over in a moment.
+    // Record what the overlay showed while it was up (the scan may be over in a moment) and
+    // the progress the core sent.
     await page.evaluate(() => {
       const seen: string[] = [];
       (window as any).__overlaySeen = seen;
+      const progress: unknown[] = [];
+      (window as any).__progressSeen = progress;
+      void window.__VELMOR__!.listen!('scan://progress', (event) => progress.push(event.payload));
       new MutationObserver(() => {
         const layer = document.querySelector('[data-slot="blocking-overlay"]');
         if (!layer) return;
@@ -248,7 +252,11 @@ describe.skipIf(!driverAvailable)('the onboarding against the real core', () => 
     await onboarding(page).waitFor({ state: 'detached' });
     const seen: string[] = await page.evaluate(() => (window as any).__overlaySeen);
     expect(seen[0]).toBe('Indexing: Travel |  | 0');
-    expect(seen).toContain('Indexing: Travel | 3 files · 22 B | 100');
+    // Each line painted in between is one the core's progress gave (the last may be hidden before it paints).
+    const progress = (await page.evaluate(() => (window as any).__progressSeen)) as Record<string, unknown>[];
+    const last = progress[progress.length - 1];
+    expect(last).toMatchObject({ phase: 'completed', scannedFiles: 3, scannedBytes: 22, estimatedProgress: 100 });
+    for (const line of seen.slice(1)) expect(line).toMatch(/^Indexing: Travel \| \d+ files · \d+(\.\d)? [KM]?B \| [\d.]+$/);
     expect(await overlay(page).count()).toBe(0);
 
     const volumes = (await app.driver.request('list_volumes')).value as { name: string; rootPath: string; fileCount: number }[];
