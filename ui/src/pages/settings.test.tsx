@@ -195,6 +195,35 @@ describe('settings page', () => {
     expect(field.value).toBe('180');
   });
 
+  it('resets the onboarding after confirming and the hidden disks list at once', async () => {
+    installFakeBridge(handlerWith());
+    useAppStore.setState({ onboardingCompleted: true });
+    useIndexPreferencesStore.setState({ hiddenUnindexedSignatures: ['windows-serial:1|ext4|9'] });
+    const success = vi.spyOn(toast, 'success');
+    const { container } = renderPage();
+    fireEvent.click(await screen.findByRole('button', { name: 'Reset onboarding' }));
+    const dialog = await screen.findByRole('alertdialog');
+    expect(within(dialog).getByText('The onboarding intro will be shown again immediately.')).toBeTruthy();
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Reset' }));
+    expect(useAppStore.getState().onboardingCompleted).toBe(false);
+    expect(success).toHaveBeenCalledWith('Onboarding reset');
+    const resetHidden = container.querySelector('[data-action="reset-hidden-disks"]') as HTMLElement;
+    fireEvent.click(resetHidden);
+    expect(useIndexPreferencesStore.getState().hiddenUnindexedSignatures).toEqual([]);
+    expect(success).toHaveBeenCalledWith('Reset hidden disks list');
+    expect(container.querySelector('[data-action="reset-hidden-disks"]')).toBeNull();
+  });
+
+  it('outside the desktop shell leaves out the desktop rows but still writes the preferences', async () => {
+    const { container } = renderPage();
+    await screen.findByText('Hidden files');
+    for (const row of ['updates', 'default-index-options']) expect(container.querySelector(`[data-row="${row}"]`)).toBeNull();
+    expect(container.querySelector('[data-slot="catalog-stats"]')).toBeNull();
+    expect(container.querySelector('[data-slot="settings-footer"]')!.textContent).toBe('Velmor v0.1.7');
+    fireEvent.click(container.querySelector('[data-switch="hideGridSize"]')!);
+    expect(useAppStore.getState().hideGridSize).toBe(true);
+  });
+
   it('binds the visibility switches to the sidebar lists and dims a hidden section', async () => {
     installFakeBridge(handlerWith());
     localStorage.setItem('velmor.sidebar.hidden.smart-groups', JSON.stringify(['audio']));
