@@ -1,0 +1,84 @@
+// ItemThumbnail: the icon of a file or folder in every item view. Image files of mounted
+// volumes show a thumbnail once they come near the viewport, loaded through the shared
+// ThumbnailLoader; everything else shows its grey picture, tinted with the volume colour.
+import { useEffect, useRef, useState, type CSSProperties } from 'react';
+import { tintOverlay } from '@/components/icons/tinted-icon';
+import { joinClassNames } from '@/lib/class-names';
+import { fallbackIcon, wantsThumbnail } from '@/lib/item-display';
+import { iconUrl } from '@/lib/storage-types';
+import { thumbnailLoader } from '@/lib/thumbnail-loader';
+import { useNearViewport } from './near-viewport';
+
+export interface ItemThumbnailProps {
+  kind: 'file' | 'folder';
+  fileName: string;
+  /** Full path of the file; pages give it only for files of mounted volumes. */
+  previewPath?: string;
+  allowPreview?: boolean;
+  /** Box size classes; `size` (px) sets it directly. */
+  className?: string;
+  size?: number;
+  /** Tint of the fallback picture. */
+  volumeColor?: string | null;
+}
+
+export function ItemThumbnail({
+  kind, fileName, previewPath, allowPreview = true, className, size, volumeColor,
+}: ItemThumbnailProps) {
+  const boxRef = useRef<HTMLSpanElement>(null);
+  const wanted = wantsThumbnail(kind, fileName, previewPath, allowPreview);
+  const path = wanted ? previewPath! : '';
+  // Thumbnails far from the viewport let go of their image, so long unvirtualised grids keep
+  // only what is near the screen (and what the bounded cache holds).
+  const near = useNearViewport(boxRef, wanted);
+  const [loaded, setLoaded] = useState<{ path: string; url: string } | null>(null);
+
+  useEffect(() => {
+    if (!wanted || !near) return;
+    const hit = thumbnailLoader.cached(path);
+    if (hit !== undefined) {
+      setLoaded({ path, url: hit });
+      return;
+    }
+    let live = true;
+    const request = thumbnailLoader.request(path);
+    request.promise.then(
+      (url) => live && setLoaded({ path, url }),
+      () => {},
+    );
+    return () => {
+      live = false;
+      request.cancel();
+    };
+  }, [wanted, near, path]);
+
+  useEffect(() => {
+    if (!near) setLoaded(null);
+  }, [near]);
+
+  const fallback = iconUrl(fallbackIcon(kind, fileName));
+  const cached = wanted && near ? thumbnailLoader.cached(path) : undefined;
+  const thumbnail = cached ?? (wanted && near && loaded?.path === path ? loaded.url : undefined);
+  const tint = thumbnail === undefined ? (volumeColor ?? '').trim() : '';
+  const style: CSSProperties | undefined = size !== undefined ? { width: size, height: size } : undefined;
+
+  return (
+    <span
+      ref={boxRef}
+      data-slot="item-thumbnail"
+      data-thumbnail={thumbnail !== undefined ? 'image' : 'icon'}
+      className={joinClassNames('relative inline-flex shrink-0 items-center justify-center', className)}
+      style={style}
+    >
+      <img
+        src={thumbnail ?? fallback}
+        alt=""
+        aria-hidden="true"
+        draggable={false}
+        decoding="async"
+        className={joinClassNames('block size-full object-contain', thumbnail !== undefined && 'rounded-[4px]')}
+      />
+      {tint !== '' && <span aria-hidden="true" data-slot="tint-overlay" style={tintOverlay(fallback, tint)} />}
+    </span>
+  );
+}
