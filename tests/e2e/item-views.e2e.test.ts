@@ -1,0 +1,263 @@
+// The shared item views and the inspector in real Chromium: thumbnails through the shared
+// queue, the virtualised list, the inspector's preview rules, and tags and notes against the
+// real core.
+import { mkdtempSync, realpathSync, rmSync, writeFileSync, mkdirSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { driverAvailable, skipReason, startApp, type App } from './harness';
+import { deferred, startRecordingApp, type RecordingApp } from './recording-bridge';
+import { ITEM_HOST_URL, buildItemHost, serveItemHost, svgPreview } from './item-host';
+
+const VOLUME = {
+  id: 1, uuid: 'v-photos', name: 'Photos', label: 'Camera', filesystem: 'ext4', mountPoint: '/media/photos',
+  rootPath: '/media/photos', status: 'mounted', color: '#0f766e', storageType: 'ssd', note: null, deviceTotalSpace: 0,
+  fileCount: 0, folderCount: 0, totalSize: 0, lastScannedAt: null, createdAt: '', updatedAt: '', indexStoreSize: true,
+  indexStoreModified: true, indexStoreCreated: true,
+};
+
+function fileSelection(name: string, extension: string, sizeBytes: number | null, id = 1) {
+  return {
+    kind: 'file', volumeUuid: VOLUME.uuid, volumeName: 'Photos [Camera]', volumeStatus: 'mounted', rootPath: '/media/photos',
+    fullPath: `/media/photos/${name}`,
+    file: { id, relativePath: name, name, extension, sizeBytes, modifiedAt: 1_717_000_000, isPresent: true },
+  };
+}
+
+async function openHost(page: Page) {
+  await page.goto(ITEM_HOST_URL);
+  await page.waitForFunction(() => !!window.__itemHost);
+}
+
+describe.skipIf(!driverAvailable)('item views and inspector with recorded answers', () => {
+  let app: RecordingApp;
+  let page: Page;
+
+  beforeAll(async () => {
+    await buildItemHost();
+    app = await startRecordingApp({ locale: 'en-US', viewport: { width: 1280, height: 800 } });
+    await serveItemHost(app.context);
+    page = app.page;
+  });
+
+  afterAll(async () => {
+    await app?.close();
+  });
+
+  it('loads thumbnails two at a time and never again once loaded', async () => {
+    let hold = true;
+    const held: { resolve(value: unknown): void }[] = [];
+    let pending = 0;
+    let maxPending = 0;
+    app.answer({
+      list_volumes: [VOLUME],
+      read_preview: async (args) => {
+        pending += 1;
+        maxPending = Math.max(maxPending, pending);
+        const gate = deferred();
+        if (hold) held.push(gate);
+        else setImmediate(() => gate.resolve(undefined));
+        await gate.promise;
+        pending -= 1;
+        return svgPreview(Number(/(\d+)\.jpg$/.exec(String(args.request.path))?.[1] ?? 0));
+      },
+    });
+    await openHost(page);
+    await page.evaluate(() => {
+      window.__itemHost!.showInspector(false);
+      window.__itemHost!.setView('grid');
+      window.__itemHost!.setItems({ count: 300 });
+    });
+    await app.waitForCall('read_preview', 2);
+    const stats = await page.evaluate(() => (window as any).__velmorThumbnailStats);
+    expect(stats).toMatchObject({ running: 2 });
+    expect(stats.queued).toBeGreaterThan(0);
+    expect(app.callsOf('read_preview')).toHaveLength(2);
+    expect(app.callsOf('read_preview')[0].args).toEqual({ request: { path: '/media/photos/DCIM/IMG_00000.jpg', maxBytes: 8_388_608 } });
+
+    hold = false;
+    for (const gate of held.splice(0)) gate.resolve(undefined);
+    const idle = () => page.waitForFunction(() => {
+      const now = (window as any).__velmorThumbnailStats;
+      return now.running === 0 && now.queued === 0;
+    });
+    await idle();
+    expect(maxPending).toBeLessThanOrEqual(2);
+    const paths = app.callsOf('read_preview').map((call) => (call.args.request as { path: string }).path);
+    expect(new Set(paths).size).toBe(paths.length);
+    // Only the cards near the screen were asked for, not all 300.
+    expect(paths.length).toBeLessThan(120);
+    await page.waitForFunction(() => document.querySelectorAll('[data-thumbnail="image"]').length > 10);
+
+    // Away and back: the pictures come from the cache without a new call.
+    await page.evaluate(() => document.querySelector('[data-testid="scroller"]')!.scrollTo(0, 4000));
+    await page.waitForFunction(() => document.querySelector('[data-slot="item-thumbnail"]')?.getAttribute('data-thumbnail') === 'icon');
+    await idle();
+    await page.evaluate(() => document.querySelector('[data-testid="scroller"]')!.scrollTo(0, 0));
+    await page.waitForFunction(() => document.querySelector('[data-slot="item-thumbnail"]')?.getAttribute('data-thumbnail') === 'image');
+    const again = app.callsOf('read_preview').map((call) => (call.args.request as { path: string }).path);
+    expect(again.slice(paths.length).filter((p) => paths.includes(p))).toEqual([]);
+    expect(maxPending).toBeLessThanOrEqual(2);
+  });
+
+  it('keeps a list of thousands of rows to the visible band', async () => {
+    app.answer({ read_preview: () => svgPreview(1) });
+    await openHost(page);
+    await page.evaluate(() => {
+      window.__itemHost!.showInspector(false);
+      window.__itemHost!.setView('list', 'volume');
+      window.__itemHost!.setItems({ count: 5000, folders: 20 });
+    });
+    await page.locator('[data-slot="item-row"]').first().waitFor();
+    const band = async () =>
+      page.evaluate(() => {
+        const scroller = document.querySelector<HTMLElement>('[data-testid="scroller"]')!;
+        const rows = [...document.querySelectorAll('[data-slot="item-row"]')];
+        return {
+          rows: rows.length,
+          first: rows[0]?.querySelector('[data-slot="item-name"]')?.textContent,
+          height: scroller.clientHeight,
+          scrollHeight: scroller.scrollHeight,
+        };
+      });
+    const top = await band();
+    expect(top.rows).toBe(Math.ceil(top.height / 48) + 10);
+    expect(top.first).toBe('Album 01');
+    expect(top.scrollHeight).toBeGreaterThan((5020 - top.rows) * 48);
+
+    await page.evaluate(() => document.querySelector('[data-testid="scroller"]')!.scrollTo(0, 48 * 2500));
+    await page.waitForFunction(() => document.querySelector('[data-slot="item-name"]')?.textContent === 'IMG_02470.jpg');
+    const middle = await band();
+    expect(middle.rows).toBeLessThanOrEqual(Math.ceil(middle.height / 48) + 21);
+    // Rows are a little under the 48 px estimate, so the length moves by a few rows at most.
+    expect(Math.abs(middle.scrollHeight - top.scrollHeight)).toBeLessThanOrEqual(48 * 40);
+  });
+
+  const previewCases = [
+    ['a picture', fileSelection('cat.jpg', 'jpg', 20_000), svgPreview(3), 'img'],
+    ['an SVG drawing', fileSelection('plan.svg', 'svg', 900), svgPreview(4), 'img'],
+    ['a PDF', fileSelection('doc.pdf', 'pdf', 1_000), { mimeType: 'application/pdf', dataBase64: 'JVBERi0=', sizeBytes: 5 }, 'iframe'],
+    ['an HTML page named .pdf', fileSelection('trap.pdf', 'pdf', 1_000), { mimeType: 'text/html', dataBase64: 'PGI+', sizeBytes: 3 }, 'unavailable'],
+    ['an unreadable picture', fileSelection('gone.png', 'png', 10), 'fail', 'unavailable'],
+  ] as const;
+
+  it.each(previewCases)('inspector shows %s only the safe way', async (_name, selection, answer, shown) => {
+    app.answer({
+      list_volumes: [VOLUME], list_tags: [], list_entity_tags: [], get_note: null,
+      read_preview: () => (answer === 'fail' ? Promise.reject(new Error('Path not found: x')) : answer),
+    });
+    await openHost(page);
+    app.clearCalls();
+    await page.evaluate((item) => window.__itemHost!.select(item as never), selection);
+    const card = page.locator('[data-slot="inspector-preview"]');
+    if (shown === 'unavailable') {
+      await card.getByText('Preview unavailable for this file.').waitFor();
+      expect(await card.locator('img, iframe, object, embed, video').count()).toBe(0);
+    } else {
+      await card.locator(shown).waitFor();
+      const attributes = await card.locator(shown).evaluate((element) => ({
+        src: element.getAttribute('src'), sandbox: element.getAttribute('sandbox'), alt: element.getAttribute('alt'),
+      }));
+      expect(attributes.src).toMatch(/^data:(image\/svg\+xml|application\/pdf);base64,/);
+      if (shown === 'iframe') expect(attributes.sandbox).toBe('');
+      else expect(attributes.alt).toBe(selection.file.name);
+      expect(await card.locator('iframe, object, embed').count()).toBe(shown === 'iframe' ? 1 : 0);
+    }
+    expect(app.callsOf('read_preview').map((call) => call.args)).toEqual([
+      { request: { path: `/media/photos/${selection.file.name}`, maxBytes: 10_485_760 } },
+    ]);
+  });
+
+  it('reads no preview of a file known to be larger than 10 MB, and tries one of unknown size', async () => {
+    app.answer({ list_volumes: [VOLUME], list_tags: [], list_entity_tags: [], get_note: null, read_preview: svgPreview(2) });
+    await openHost(page);
+    app.clearCalls();
+    await page.evaluate((item) => window.__itemHost!.select(item as never), fileSelection('big.jpg', 'jpg', 12_000_000));
+    await page.getByText('Preview disabled: file larger than 10 MB.').waitFor();
+    await app.waitForCall('get_note');
+    expect(app.callsOf('read_preview')).toHaveLength(0);
+    await page.evaluate((item) => window.__itemHost!.select(item as never), fileSelection('odd.jpg', 'jpg', null, 2));
+    await page.locator('[data-slot="inspector-preview"] img').waitFor();
+    expect(app.callsOf('read_preview')).toHaveLength(1);
+  });
+});
+
+describe.skipIf(!driverAvailable)('inspector against the real core', () => {
+  let app: App;
+  let page: Page;
+  let folder: string;
+  let volumesFile: string;
+  let volumeUuid = '';
+  let fileId = 0;
+  let fileRecord: Record<string, unknown>;
+
+  beforeAll(async () => {
+    await buildItemHost();
+    folder = realpathSync(mkdtempSync(path.join(tmpdir(), 'velmor-items-')));
+    mkdirSync(path.join(folder, 'Photos'));
+    writeFileSync(path.join(folder, 'Photos', 'sunset.svg'), Buffer.from('<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"/>'));
+    volumesFile = path.join(mkdtempSync(path.join(tmpdir(), 'velmor-items-vol-')), 'volumes.json');
+    writeFileSync(volumesFile, JSON.stringify([
+      { mountPoint: folder, label: 'ITEMS', filesystem: 'ext4', serial: 4242, total: 1_000_000, available: 500_000, optical: false },
+    ]));
+    app = await startApp({ locale: 'en-US', volumesFile, viewport: { width: 1280, height: 800 } });
+    await serveItemHost(app.context);
+    page = app.page;
+    const added = await app.driver.request('add_volume', { request: { rootPath: folder } });
+    expect(added.ok, added.error).toBe(true);
+    volumeUuid = (added.value as { volume: { uuid: string } }).volume.uuid;
+    const scanned = await app.driver.request('scan_volume', { request: { volumeUuid } });
+    expect(scanned.ok, scanned.error).toBe(true);
+    const listing = await app.driver.request('list_folder_contents', { volumeUuid, folderRelativePath: 'Photos' });
+    fileRecord = (listing.value as { files: Record<string, unknown>[] }).files[0];
+    fileId = fileRecord.id as number;
+    const tag = await app.driver.request('create_tag', { request: { name: 'Sunsets', color: '#ea580c' } });
+    expect(tag.ok, tag.error).toBe(true);
+  });
+
+  afterAll(async () => {
+    await app?.close();
+    rmSync(folder, { recursive: true, force: true });
+    rmSync(path.dirname(volumesFile), { recursive: true, force: true });
+  });
+
+  const select = () =>
+    page.evaluate(
+      ({ uuid, root, file }) =>
+        window.__itemHost!.select({
+          kind: 'file', volumeUuid: uuid, volumeName: 'items', volumeStatus: 'mounted', rootPath: root,
+          fullPath: `${root}/${file.relativePath}`, file,
+        } as never),
+      { uuid: volumeUuid, root: folder, file: fileRecord },
+    );
+
+  it('assigns a suggested tag that the core then lists for the file', async () => {
+    await openHost(page);
+    await select();
+    await page.locator('[data-slot="tag-suggestion"]', { hasText: 'Sunsets' }).click();
+    await page.locator('[data-slot="tag-chip"]', { hasText: 'Sunsets' }).waitFor();
+    const tags = await app.driver.request('list_entity_tags', { request: { entityType: 'file', entityId: fileId } });
+    expect((tags.value as { name: string }[]).map((t) => t.name)).toEqual(['Sunsets']);
+    // The real file previews through the core.
+    await page.locator('[data-slot="inspector-preview"] img').waitFor();
+  });
+
+  it('saves a note that is read back after a reload', async () => {
+    await openHost(page);
+    await select();
+    const field = page.locator('[data-slot="note-text"]');
+    await page.waitForFunction(() => (document.querySelector('[data-slot="note-text"]') as HTMLTextAreaElement)?.readOnly === false);
+    await field.fill('Golden hour, tripod');
+    await page.locator('[data-slot="save-note"]').click();
+    await page.getByText('Note saved').waitFor();
+    await page.reload();
+    await page.waitForFunction(() => !!window.__itemHost);
+    await select();
+    await page.waitForFunction(() => (document.querySelector('[data-slot="note-text"]') as HTMLTextAreaElement)?.value === 'Golden hour, tripod');
+    const note = await app.driver.request('get_note', { request: { entityType: 'file', entityId: fileId } });
+    expect((note.value as { body: string }).body).toBe('Golden hour, tripod');
+  });
+});
+
+if (!driverAvailable) console.warn(skipReason);
