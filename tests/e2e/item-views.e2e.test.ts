@@ -6,9 +6,11 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { driverAvailable, skipReason, startApp, type App } from './harness';
+import { REPO_ROOT, driverAvailable, skipReason, startApp, type App } from './harness';
 import { deferred, startRecordingApp, type RecordingApp } from './recording-bridge';
 import { ITEM_HOST_URL, buildItemHost, serveItemHost, svgPreview } from './item-host';
+
+const ARTIFACTS = path.join(REPO_ROOT, 'build/test-artifacts/items');
 
 const VOLUME = {
   id: 1, uuid: 'v-photos', name: 'Photos', label: 'Camera', filesystem: 'ext4', mountPoint: '/media/photos',
@@ -180,6 +182,43 @@ describe.skipIf(!driverAvailable)('item views and inspector with recorded answer
     await page.evaluate((item) => window.__itemHost!.select(item as never), fileSelection('odd.jpg', 'jpg', null, 2));
     await page.locator('[data-slot="inspector-preview"] img').waitFor();
     expect(app.callsOf('read_preview')).toHaveLength(1);
+  });
+  it('looks right in light and dark: the inspector on a picture, the grid and the list', async () => {
+    const tags = [
+      { id: 1, name: 'Preferiti', color: '#f59e0b', itemCount: 3, createdAt: '', updatedAt: '' },
+      { id: 2, name: 'Holiday', color: '#0284c7', itemCount: 9, createdAt: '', updatedAt: '' },
+      { id: 3, name: 'Print', color: null, itemCount: 1, createdAt: '', updatedAt: '' },
+      { id: 4, name: 'Family', color: '#db2777', itemCount: 4, createdAt: '', updatedAt: '' },
+    ];
+    app.answer({
+      list_volumes: [VOLUME], list_tags: tags, list_entity_tags: [tags[1]],
+      get_note: { entityType: 'file', entityId: 8, body: 'Cover shot for the album.', updatedAt: '' },
+      read_preview: (args) => svgPreview(Number(/(\d+)\.jpg$/.exec(String(args.request.path))?.[1] ?? 0)),
+    });
+    mkdirSync(ARTIFACTS, { recursive: true });
+    const settled = () => page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== 'running'));
+    for (const theme of ['light', 'dark'] as const) {
+      await openHost(page);
+      await page.evaluate((dark) => {
+        window.__itemHost!.setDark(dark);
+        window.__itemHost!.showInspector(true);
+        window.__itemHost!.setView('grid');
+        window.__itemHost!.setItems({ count: 60, folders: 3, volumeColor: '#0f766e' });
+      }, theme === 'dark');
+      await page.locator('[data-slot="grid-card"]').nth(10).click();
+      await page.locator('[data-slot="inspector-preview"] img').waitFor();
+      await page.locator('[data-slot="tag-chip"]').first().waitFor();
+      await page.waitForFunction(() => document.querySelectorAll('[data-thumbnail="image"]').length >= 12);
+      await settled();
+      await page.screenshot({ path: path.join(ARTIFACTS, `inspector-grid-${theme}.png`) });
+      await page.evaluate(() => window.__itemHost!.setView('list', 'volume'));
+      await page.locator('[data-slot="item-row"]').first().waitFor();
+      await settled();
+      await page.screenshot({ path: path.join(ARTIFACTS, `list-${theme}.png`) });
+      await page.evaluate(() => window.__itemHost!.setView('list', 'search'));
+      await settled();
+      await page.screenshot({ path: path.join(ARTIFACTS, `list-search-${theme}.png`) });
+    }
   });
 });
 

@@ -1,6 +1,7 @@
 // DeleteFileConfirmDialog: asks before a file is deleted from disk and catalog. The host runs
 // the deletion in `onConfirm` and reports its outcome; the dialog closes only on success.
-import { CircleNotch, Trash } from '@phosphor-icons/react';
+import { Trash } from '@phosphor-icons/react';
+import { Spinner } from '@/components/ui/logo';
 import { useTranslation } from 'react-i18next';
 import { Button } from '@/components/ui/button';
 import {
@@ -44,7 +45,7 @@ export function DeleteFileConfirmDialog({ open, onOpenChange, fileName, onConfir
         <AlertDialogFooter>
           <AlertDialogCancel disabled={deleting}>{t('common.cancel')}</AlertDialogCancel>
           <Button variant="destructive" disabled={deleting} onClick={() => void confirm()} data-slot="delete-file-confirm">
-            {deleting ? <CircleNotch className="animate-spin" /> : <Trash />}
+            {deleting ? <Spinner size={14} /> : <Trash />}
             {deleting ? t('volumeExplorer.deletingFile') : t('volumeExplorer.deleteFileConfirmButton')}
           </Button>
         </AlertDialogFooter>
