@@ -14,7 +14,6 @@ import { fileURLToPath } from 'node:url';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '..');
 const ui = path.join(repo, 'ui');
-const hostDir = path.join(repo, 'build/e2e-item-host');
 const ORIGIN = 'http://velmor.localhost';
 const ITEMS = 2000;
 const PICTURE_BYTES = 150_000;
@@ -25,7 +24,11 @@ const require = createRequire(path.join(ui, 'package.json'));
 const { chromium } = require('playwright-core');
 
 if (!existsSync(path.join(ui, 'dist/index.html'))) throw new Error('build the interface first (make build)');
-execFileSync('npx', ['vite', 'build', '--config', 'src/test/item-host/vite.config.ts', '--logLevel', 'error'], { cwd: ui, stdio: 'inherit' });
+// A scratch copy of the item-views test page, so a test run beside this one keeps its own.
+const hostDir = mkdtempSync(path.join(tmpdir(), 'velmor-bench-host-'));
+execFileSync('npx', ['vite', 'build', '--config', 'src/test/item-host/vite.config.ts', '--logLevel', 'error', '--outDir', hostDir, '--emptyOutDir'], {
+  cwd: ui, stdio: 'inherit',
+});
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png', '.woff2': 'font/woff2', '.woff': 'font/woff' };
 const profile = mkdtempSync(path.join(tmpdir(), 'velmor-bench-profile-'));
@@ -113,6 +116,7 @@ const reads = await page.evaluate(() => window.__benchReads);
 const images = await page.evaluate(() => document.querySelectorAll('[data-thumbnail="image"]').length);
 await context.close();
 rmSync(profile, { recursive: true, force: true });
+rmSync(hostDir, { recursive: true, force: true });
 
 const mib = (bytes) => (bytes / 1048576).toFixed(1);
 console.log(`thumbnails: ${ITEMS} pictures of ~${PICTURE_BYTES / 1000} KB scrolled past in grid view in ${elapsed.toFixed(1)} s`);

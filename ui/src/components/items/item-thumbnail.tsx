@@ -1,7 +1,7 @@
 // ItemThumbnail: the icon of a file or folder in every item view. Image files of mounted
 // volumes show a thumbnail once they come near the viewport, loaded through the shared
 // ThumbnailLoader; everything else shows its grey picture, tinted with the volume colour.
-import { useEffect, useRef, useState, type CSSProperties } from 'react';
+import { useEffect, useReducer, useRef, type CSSProperties } from 'react';
 import { tintOverlay } from '@/components/icons/tinted-icon';
 import { joinClassNames } from '@/lib/class-names';
 import { fallbackIcon, wantsThumbnail } from '@/lib/item-display';
@@ -29,21 +29,34 @@ export function ItemThumbnail({
   const wanted = wantsThumbnail(kind, fileName, previewPath, allowPreview);
   const path = wanted ? previewPath! : '';
   // Thumbnails far from the viewport let go of their image, so long unvirtualised grids keep
-  // only what is near the screen (and what the bounded cache holds).
+  // only what is near the screen (and what the bounded cache holds). The image lives in a ref,
+  // not in state, so no earlier render keeps a copy of it.
   const near = useNearViewport(boxRef, wanted);
-  const [loaded, setLoaded] = useState<{ path: string; url: string } | null>(null);
+  const shown = useRef<{ path: string; url: string } | null>(null);
+  const [, redraw] = useReducer((count: number) => count + 1, 0);
 
   useEffect(() => {
-    if (!wanted || !near) return;
+    if (!wanted || near === false) {
+      shown.current = null;
+      // One more render, so that no earlier render's props still hold the picture.
+      if (near === false) redraw();
+      return;
+    }
+    if (near === undefined) return;
     const hit = thumbnailLoader.cached(path);
     if (hit !== undefined) {
-      setLoaded({ path, url: hit });
+      shown.current = { path, url: hit };
+      redraw();
       return;
     }
     let live = true;
     const request = thumbnailLoader.request(path);
     request.promise.then(
-      (url) => live && setLoaded({ path, url }),
+      (url) => {
+        if (!live) return;
+        shown.current = { path, url };
+        redraw();
+      },
       () => {},
     );
     return () => {
@@ -52,13 +65,12 @@ export function ItemThumbnail({
     };
   }, [wanted, near, path]);
 
-  useEffect(() => {
-    if (!near) setLoaded(null);
-  }, [near]);
-
   const fallback = iconUrl(fallbackIcon(kind, fileName));
-  const cached = wanted && near ? thumbnailLoader.cached(path) : undefined;
-  const thumbnail = cached ?? (wanted && near && loaded?.path === path ? loaded.url : undefined);
+  let thumbnail: string | undefined;
+  if (wanted && near !== false) {
+    // A cached picture shows at once, before the first visibility report.
+    thumbnail = shown.current?.path === path ? shown.current.url : thumbnailLoader.cached(path);
+  }
   const tint = thumbnail === undefined ? (volumeColor ?? '').trim() : '';
   const style: CSSProperties | undefined = size !== undefined ? { width: size, height: size } : undefined;
 

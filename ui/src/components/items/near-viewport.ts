@@ -19,12 +19,12 @@ function sharedObserver(): IntersectionObserver {
 }
 
 /**
- * Whether the element is near the viewport; always true where the page cannot observe
- * visibility. Off while `enabled` is false.
+ * Whether the element is near the viewport: undefined until the first report, always true
+ * where the page cannot observe visibility. Not watched (undefined) while `enabled` is false.
  */
-export function useNearViewport(ref: RefObject<Element | null>, enabled: boolean): boolean {
+export function useNearViewport(ref: RefObject<Element | null>, enabled: boolean): boolean | undefined {
   const supported = typeof IntersectionObserver !== 'undefined';
-  const [near, setNear] = useState(!supported);
+  const [near, setNear] = useState<boolean | undefined>(supported ? undefined : true);
   useEffect(() => {
     const element = ref.current;
     if (!enabled || !supported || !element) return;
@@ -36,5 +36,5 @@ export function useNearViewport(ref: RefObject<Element | null>, enabled: boolean
       watcher.unobserve(element);
     };
   }, [ref, enabled, supported]);
-  return enabled && near;
+  return enabled ? near : undefined;
 }
