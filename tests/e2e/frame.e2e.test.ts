@@ -193,7 +193,10 @@ describe('the layout with a calm catalog', () => {
   });
 
   it('Ctrl+R re-reads the volume list and says so', async () => {
+    // A fresh page: a volume list read by an earlier view (the inspector) would still be cached.
     await show(page, '#/');
+    await page.reload();
+    await page.locator('[data-page="home"]').waitFor();
     app.clearCalls();
     await page.keyboard.press('Control+r');
     await page.locator('[data-sonner-toast][data-type="success"]', { hasText: 'Volume list refreshed' }).waitFor();
