@@ -200,6 +200,8 @@ export async function openBrowser(options: {
     args: CHROMIUM_FLAGS,
     locale: options.locale ?? 'it-IT',
     viewport: options.viewport ?? { width: 1400, height: 860 },
+    // The desktop shell grants its page desktop notifications.
+    permissions: ['notifications'],
   });
   const foreignRequests: string[] = [];
   const consoleErrors: string[] = [];
