@@ -3,10 +3,10 @@
 import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import type { Page } from 'playwright-core';
+import type { Dialog, Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { driverAvailable, ORIGIN, REPO_ROOT, startApp, type App } from './harness';
-import { deferred, startRecordingApp, type RecordingApp } from './recording-bridge';
+import { deferred, fail, startRecordingApp, type RecordingApp } from './recording-bridge';
 
 const SHOTS = path.join(REPO_ROOT, 'build/test-artifacts/sidebar');
 
@@ -201,6 +201,108 @@ describe('the sidebar against the recording bridge', () => {
     await expect.poll(() => new URL(app.page.url()).hash).toBe('#/search');
     expect(await app.page.evaluate(() => localStorage.getItem('velmor.sidebar.hidden.smart-folders'))).toBe('["7"]');
     await app.page.getByText('No Smart Folders').waitFor();
+  });
+
+  it.each([
+    ['a tag the core no longer has', false, 'Tag not found', ['2', '3']],
+    ['a tag', true, 'Deleted tag: Archive', ['3']],
+  ])('deletes %s from its actions menu', async (_name, answer, notice, left) => {
+    // The core's lists follow its answers: the reload after a deletion no longer has the tag.
+    app.answer({
+      delete_tag: () => {
+        if (answer) app.answer({ list_tags: [tag(3, 'Clients', '#db2777'), FAVORITES] });
+        return answer;
+      },
+    });
+    await load();
+    await openActions(app.page, 'tag', '2');
+    await chooseAction(app.page, 'delete');
+    await app.page.getByText(notice).waitFor();
+    expect(app.callsOf('delete_tag').map((call) => call.args)).toEqual([{ tagId: 2 }]);
+    expect(await entries(app.page, 'tag')).toEqual(left);
+  });
+
+  it('deletes a smart folder only after the confirmation', async () => {
+    app.answer({
+      delete_smart_folder: () => {
+        app.answer({ list_smart_folders: [] });
+        return true;
+      },
+    });
+    await load();
+    const answers = [false, true];
+    const asked: string[] = [];
+    const onDialog = (dialog: Dialog) => {
+      asked.push(dialog.message());
+      void (answers.shift() ? dialog.accept() : dialog.dismiss());
+    };
+    app.page.on('dialog', onDialog);
+    await openActions(app.page, 'smart-folder', '7');
+    await chooseAction(app.page, 'delete');
+    await expect.poll(() => asked.length).toBe(1);
+    expect(app.callsOf('delete_smart_folder')).toEqual([]);
+    await openActions(app.page, 'smart-folder', '7');
+    await chooseAction(app.page, 'delete');
+    await app.page.getByText('Smart Folder deleted').waitFor();
+    app.page.off('dialog', onDialog);
+    expect(asked).toEqual(['Delete Smart Folder "Large videos"?', 'Delete Smart Folder "Large videos"?']);
+    expect(app.callsOf('delete_smart_folder').map((call) => call.args)).toEqual([{ smartFolderId: 7 }]);
+    await app.page.getByText('No Smart Folders').waitFor();
+  });
+
+  it('sends the window buttons to the core and shows a failure', async () => {
+    app.answer({ minimize_main_window: null, hide_main_window: fail('Main window not found') });
+    await load();
+    await app.page.locator('[data-window-button="minimize"]').click();
+    await app.page.locator('[data-window-button="hide"]').click();
+    await app.page.getByText('Unable to hide the window').waitFor();
+    expect(app.calls.filter((call) => call.cmd.endsWith('_main_window')).map((call) => call.cmd)).toEqual([
+      'minimize_main_window', 'hide_main_window',
+    ]);
+  });
+
+  it('opens Favorites on the search for its tag', async () => {
+    await load();
+    await app.page.locator('[data-sidebar-entry="favorites"]').click();
+    await expect.poll(() => new URL(app.page.url()).hash).toBe('#/search?tags=1');
+    await expect.poll(() => app.page.locator('[data-sidebar-entry="favorites"]').getAttribute('data-active')).toBe('true');
+  });
+
+  it('offers to index a disk that is not in the catalog and indexes it from the notice', async () => {
+    const stick = { signature: 's-stick', name: 'Stick', filesystem: 'vfat', mountPoint: '/media/stick', deviceTotalSpace: 8, deviceAvailableSpace: 4 };
+    app.answer({
+      list_connected_volumes: [stick, { ...stick, signature: 's-iso', name: 'Setup.iso', mountPoint: '/media/iso' }],
+      add_volume: { volume: volume('s', 'Stick'), alreadyIndexed: false },
+    });
+    await load();
+    const notice = app.page.locator('[data-sonner-toast]').filter({ hasText: 'New volume Stick detected. Add it to the catalog?' });
+    await notice.waitFor();
+    expect(await app.page.locator('[data-sonner-toast]').filter({ hasText: 'Setup.iso' }).count()).toBe(0);
+    await notice.getByRole('button', { name: 'Index' }).click();
+    await app.page.getByText('Scan completed: Stick').waitFor();
+    expect(app.callsOf('add_volume').map((call) => call.args)).toEqual([
+      { request: { rootPath: '/media/stick', storeSize: true, storeModified: true, storeCreated: true } },
+    ]);
+    expect(app.callsOf('scan_volume').map((call) => call.args)).toEqual([{ request: { volumeUuid: 's' } }]);
+  });
+
+  it('edits a tag in its dialog and shows the saved name', async () => {
+    app.answer({
+      update_tag: (args) => {
+        const saved = tag(2, args.request.name, args.request.color ?? null);
+        app.answer({ list_tags: [tag(3, 'Clients', '#db2777'), FAVORITES, saved] });
+        return saved;
+      },
+    });
+    await load();
+    await openActions(app.page, 'tag', '2');
+    await chooseAction(app.page, 'edit');
+    const dialog = app.page.getByRole('dialog', { name: 'Edit tag' });
+    await dialog.waitFor();
+    await dialog.getByRole('textbox').first().fill('Archive 2020');
+    await dialog.getByRole('button', { name: 'Save' }).click();
+    await app.page.locator('[data-sidebar-entry="tag"][data-entry-id="2"]', { hasText: 'Archive 2020' }).waitFor();
+    expect(app.callsOf('update_tag')[0].args.request).toMatchObject({ id: 2, name: 'Archive 2020' });
   });
 
   it('looks right with several disks, tags and smart folders, light and dark', async () => {

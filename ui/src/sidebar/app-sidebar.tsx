@@ -1,7 +1,7 @@
 // AppSidebar: the layout's left column. Window buttons, Home, the five sections (disks,
 // tags, smart folders, smart groups, analytics) and Settings, with drag ordering, hiding
 // and each entry's menus. Rendered by AppLayout inside the sidebar frame; page script thread.
-import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { Link, useLocation, useNavigate } from 'react-router';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
@@ -37,7 +37,10 @@ import { useSidebarData } from './use-sidebar-data';
 import { exportVolumeWithOverlay, removeVolumeFromCatalog, rescanVolumeWithNotices } from './volume-actions';
 import { VolumeContextMenu } from './volume-context-menu';
 import { WindowControls } from './window-controls';
-import { SidebarDialogs, type EditTarget } from './sidebar-dialogs';
+import type { EditTarget } from './sidebar-dialogs';
+
+// The edit dialogs (with the whole criteria form) load on the first Edit, not with the page.
+const SidebarDialogs = lazy(() => import('./sidebar-dialogs').then((module) => ({ default: module.SidebarDialogs })));
 
 const dragRegion = { [DRAG_REGION_ATTRIBUTE]: '' };
 
@@ -122,7 +125,12 @@ export function AppSidebar() {
   const [deletingTag, setDeletingTag] = useState<number | null>(null);
   const [deletingSmartFolder, setDeletingSmartFolder] = useState<number | null>(null);
   const [confirmRemoval, setConfirmRemoval] = useState<Volume | null>(null);
-  const [editing, setEditing] = useState<EditTarget | null>(null);
+  const [editing, setEditingTarget] = useState<EditTarget | null>(null);
+  const [dialogsLoaded, setDialogsLoaded] = useState(false);
+  const setEditing = useCallback((target: EditTarget | null) => {
+    if (target) setDialogsLoaded(true);
+    setEditingTarget(target);
+  }, []);
 
   useEffect(() => SidebarHiddenItems.listen(() => setHidden(SidebarHiddenItems.readAll())), []);
 
@@ -574,18 +582,22 @@ export function AppSidebar() {
         </SidebarMenu>
       </SidebarFooter>
       <RemoveVolumeDialog volume={confirmRemoval} onCancel={() => setConfirmRemoval(null)} onConfirm={remove} />
-      <SidebarDialogs
-        target={editing}
-        volumes={volumes}
-        tags={tags}
-        onClose={() => setEditing(null)}
-        onVolumeSaved={(saved) => data.setVolumes((current) => current.map((item) => (item.uuid === saved.uuid ? saved : item)))}
-        onTagSaved={(saved) => data.setTags((current) => current.map((item) => (item.id === saved.id ? saved : item)))}
-        onSmartFolderSaved={(saved) =>
-          data.setSmartFolders((current) => current.map((item) => (item.id === saved.id ? saved : item)))
-        }
-        onRun={(link) => navigate(link)}
-      />
+      {dialogsLoaded && (
+        <Suspense fallback={null}>
+          <SidebarDialogs
+            target={editing}
+            volumes={volumes}
+            tags={tags}
+            onClose={() => setEditing(null)}
+            onVolumeSaved={(saved) => data.setVolumes((current) => current.map((item) => (item.uuid === saved.uuid ? saved : item)))}
+            onTagSaved={(saved) => data.setTags((current) => current.map((item) => (item.id === saved.id ? saved : item)))}
+            onSmartFolderSaved={(saved) =>
+              data.setSmartFolders((current) => current.map((item) => (item.id === saved.id ? saved : item)))
+            }
+            onRun={(link) => navigate(link)}
+          />
+        </Suspense>
+      )}
     </Sidebar>
   );
 }
