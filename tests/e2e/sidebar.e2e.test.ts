@@ -91,7 +91,7 @@ describe('the sidebar against the recording bridge', () => {
     expect(await app.page.evaluate(() => localStorage.getItem('velmor.sidebar.volume-order'))).toBe('["b","a","c"]');
     expect(await entries(app.page, 'tag')).toEqual(['2', '3']);
     expect(await app.page.evaluate(() => localStorage.getItem('velmor.sidebar.tag-order'))).toBe('["2","3"]');
-    const tagSection = app.page.locator('[data-section="tags"] [data-sidebar-entry]');
+    const tagSection = app.page.locator('[data-sidebar-section="tags"] [data-sidebar-entry]');
     expect(await tagSection.first().getAttribute('data-sidebar-entry')).toBe('favorites');
     // The label pill, the dot of mounted disks only.
     const beta = app.page.locator('[data-sidebar-entry="volume"][data-entry-id="b"]');
@@ -240,6 +240,7 @@ describe('the sidebar against the recording bridge', () => {
     await openActions(app.page, 'smart-folder', '7');
     await chooseAction(app.page, 'delete');
     await expect.poll(() => asked.length).toBe(1);
+    await app.page.locator('[data-slot="dropdown-menu-content"]').waitFor({ state: 'detached' });
     expect(app.callsOf('delete_smart_folder')).toEqual([]);
     await openActions(app.page, 'smart-folder', '7');
     await chooseAction(app.page, 'delete');

@@ -304,7 +304,8 @@ export function AppSidebar() {
       { id: 'edit', label: t('sidebar.edit'), icon: <PencilSimple />, onSelect: () => setEditing({ kind: 'smartFolder', smartFolder: folder }) },
       { id: 'hide', label: t('sidebar.hide'), icon: <EyeSlash />, onSelect: () => hideSmartFolder(folder), disabled: deleting, separated: true },
       {
-        id: 'delete', label: t('sidebar.delete'), icon: <Trash />, onSelect: () => void removeSmartFolder(folder),
+        // The native prompt waits until the menu has closed.
+        id: 'delete', label: t('sidebar.delete'), icon: <Trash />, onSelect: () => window.setTimeout(() => void removeSmartFolder(folder), 0),
         disabled: deleting, destructive: true, separated: true,
       },
     ];
@@ -529,7 +530,7 @@ export function AppSidebar() {
         </SidebarMenu>
         <Accordion type="multiple" value={openSections} onValueChange={changeOpenSections} className="flex flex-col">
           {SECTIONS.filter((section) => !hidden.sections.includes(section.id)).map((section) => (
-            <AccordionItem key={section.id} value={section.id} data-section={section.id} className="pt-1.5">
+            <AccordionItem key={section.id} value={section.id} data-sidebar-section={section.id} className="pt-1.5">
               <ContextMenu>
                 <ContextMenuTrigger asChild>
                   <div className="group-data-[collapsible=icon]:hidden">
