@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <string_view>
+#include <vector>
 #include <system_error>
 
 #include "db/schema.h"
 #include "util/app_dirs.h"
 #include "util/fd.h"
 #include "util/time.h"
+#include "db/volume_summaries.h"
 
 namespace velmor::db {
 
@@ -177,10 +179,25 @@ Catalog open_catalog(const std::filesystem::path& path, const WallClock& clock) 
   auto conn = open_catalog_connection(catalog);
   auto version = conn.query_one<std::int64_t>("PRAGMA user_version");
   migrate(conn, version);
-  ignore_errors(conn, "CREATE INDEX IF NOT EXISTS idx_files_normalized_name ON files(normalized_name)");
   ignore_errors(conn, kExtensionStatsBlock);
   fail_interrupted_scans(conn, clock);
+  // Any index of the schema that is missing (a first scan builds them after
+  // its rows; a kill leaves them out) is built again.
+  ignore_errors(conn, kIndexBatch);
+  ensure_day_stats(conn);
   return catalog;
+}
+
+bool drop_row_indexes(sqlite::Connection& conn) {
+  std::vector<std::string> names;
+  {
+    auto list = conn.prepare(
+        "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND tbl_name IN "
+        "('files', 'folders')");
+    while (list.step()) names.push_back(list.get_text(0));
+  }
+  for (const auto& name : names) conn.exec("DROP INDEX \"" + name + "\"");
+  return !names.empty();
 }
 
 std::int64_t read_user_version(const Catalog& catalog) {

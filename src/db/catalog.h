@@ -38,6 +38,11 @@ sqlite::Connection open_catalog_connection(const Catalog& catalog);
 Catalog open_catalog(const std::filesystem::path& path,
                      const WallClock& clock = SystemClock::instance());
 
+// Drops every secondary index of files and folders on conn (inside the
+// caller's transaction), for a bulk load that builds them again afterwards
+// with kIndexBatch. True when any was dropped.
+bool drop_row_indexes(sqlite::Connection& conn);
+
 // user_version of the file; 0 on any error.
 std::int64_t read_user_version(const Catalog& catalog);
 

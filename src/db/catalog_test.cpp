@@ -45,8 +45,8 @@ TEST(CatalogTest, NewCatalogHasTheWholeSchemaInPrivateFiles) {
   auto catalog = open_catalog(path);
   auto conn = open_catalog_connection(catalog);
   EXPECT_EQ(read_user_version(catalog), 4);
-  EXPECT_EQ(objects(conn, "table", "AND name NOT LIKE '%_fts%'"), 10);
-  EXPECT_EQ(objects(conn, "index"), 31);
+  EXPECT_EQ(objects(conn, "table", "AND name NOT LIKE '%_fts%'"), 11);
+  EXPECT_EQ(objects(conn, "index"), 33);
   EXPECT_EQ(objects(conn, "table", "AND sql LIKE 'CREATE VIRTUAL TABLE%'"), 2);
   EXPECT_EQ(objects(conn, "trigger"), 6);
   EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM app_meta WHERE value = '1' AND key IN "
@@ -68,7 +68,7 @@ TEST(CatalogTest, CreationBatchTwiceKeepsObjectsAndFlags) {
   auto conn = open_catalog_connection(catalog);
   conn.exec("UPDATE app_meta SET value = '0' WHERE key = 'name_fts_ready'");
   conn.exec(kCreationBatch);
-  EXPECT_EQ(objects(conn, "index"), 31);
+  EXPECT_EQ(objects(conn, "index"), 33);
   EXPECT_EQ(conn.query_one<std::string>("SELECT value FROM app_meta WHERE key = 'name_fts_ready'"),
             "0");
 }

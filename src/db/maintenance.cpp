@@ -59,6 +59,7 @@ bool delete_volume_data(const Catalog& catalog, const std::string& volume_uuid) 
              "DELETE FROM item_tags WHERE entity_type = 'folder' AND entity_id IN (SELECT id FROM "
              "folders WHERE volume_id = ?1)",
              "DELETE FROM volume_extension_stats WHERE volume_id = ?1",
+             "DELETE FROM volume_day_stats WHERE volume_id = ?1",
          }) {
       conn.execute(sql, id);
     }
@@ -106,7 +107,8 @@ ResetCatalogResult clear_catalog(const Catalog& catalog) {
   conn.exec(kDropFilesFts);
   conn.exec(kDropFoldersFts);
   set_bulk_settings(conn);
-  for (const char* table : {"item_tags", "notes", "scans", "volume_extension_stats", "files",
+  for (const char* table : {"item_tags", "notes", "scans", "volume_extension_stats",
+                            "volume_day_stats", "files",
                             "folders", "smart_folders", "tags", "volumes"}) {
     conn.exec(std::string("DELETE FROM ") + table);
   }

@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "db/volume_summaries.h"
+
 namespace velmor::packages {
 namespace {
 
@@ -104,6 +106,7 @@ void recompute_imported_volume_totals(sqlite::Connection& conn, std::int64_t vol
     stats.bind_all(volume_id, now);
     stats.execute();
   }
+  db::rebuild_day_stats(conn, volume_id);
 }
 
 }  // namespace velmor::packages

@@ -1,6 +1,6 @@
 // The totals an import cannot take from a package: each imported volume's
 // recursive folder sizes and file counts, its per-extension statistics and its
-// file, folder and size totals, recomputed from the present rows the way the
+// file, folder and size totals and its day summary, recomputed from the present rows the way the
 // end of a scan does when it marks nothing missing. Runs inside the import's
 // transaction, on its connection and thread.
 #pragma once

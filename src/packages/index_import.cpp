@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "db/catalog.h"
+#include "db/schema.h"
 #include "organize/import_tags.h"
 #include "organize/smart_folder_criteria.h"
 #include "packages/imported_totals.h"
@@ -21,6 +23,13 @@ namespace {
 using organize::ImportIndexesResult;
 using organize::ImportTagCache;
 using PathIds = std::unordered_map<std::string, std::int64_t>;
+
+// A name-index entry the insert trigger would have written.
+struct NameEntry {
+  std::int64_t rowid;
+  std::string first;
+  std::optional<std::string> second;
+};
 
 struct FileContext {
   sqlite::Connection& conn;
@@ -126,6 +135,42 @@ void insert_path_tags(FileContext& ctx, const std::vector<ExportPathTag>& links,
   }
 }
 
+// Only what an insert trigger present now would have written.
+void write_name_entries(sqlite::Connection& conn, const std::vector<NameEntry>& folders,
+                        const std::vector<NameEntry>& files) {
+  const auto has_trigger = [&](const char* name) {
+    return conn
+        .query_optional<std::int64_t>(
+            "SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = ?1", std::string(name))
+        .has_value();
+  };
+  if (!folders.empty() && has_trigger("folders_name_fts_ai")) {
+    auto insert = conn.prepare("INSERT INTO folders_name_fts(rowid, name) VALUES (?1, ?2)");
+    for (const auto& e : folders) {
+      insert.bind_all(e.rowid, e.first);
+      insert.execute();
+      insert.reset();
+    }
+  }
+  if (!files.empty() && has_trigger("files_name_fts_ai")) {
+    auto insert = conn.prepare(
+        "INSERT INTO files_name_fts(rowid, normalized_name, modified_at) VALUES (?1, ?2, ?3)");
+    for (const auto& e : files) {
+      insert.bind_all(e.rowid, e.first, e.second);
+      insert.execute();
+      insert.reset();
+    }
+  }
+}
+
+// True when no search could need the secondary indexes of files and
+// folders: the catalog holds no file and no folder row. The import then
+// drops them and builds them again before its transaction ends.
+bool catalog_is_empty(sqlite::Connection& conn) {
+  return conn.query_one<std::int64_t>(
+             "SELECT NOT EXISTS (SELECT 1 FROM files) AND NOT EXISTS (SELECT 1 FROM folders)") == 1;
+}
+
 void import_bundle(FileContext& ctx, const ExportVolumeBundle& bundle) {
   sqlite::Connection& conn = ctx.conn;
   const std::string stamp = util::now_rfc3339(ctx.clock);
@@ -156,6 +201,16 @@ void import_bundle(FileContext& ctx, const ExportVolumeBundle& bundle) {
     }
   }
 
+  // The rows go in with the triggers off on this connection; their name-index
+  // entries follow, one single-row statement each, so the index gets one
+  // segment instead of one per row.
+  std::vector<NameEntry> folder_names, file_names;
+  sqlite3_db_config(conn.raw(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+  struct TriggersOn {
+    sqlite::Connection& conn;
+    ~TriggersOn() { sqlite3_db_config(conn.raw(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr); }
+  } triggers_on{conn};
+
   PathIds folder_ids;
   {
     auto insert = conn.prepare(
@@ -169,6 +224,7 @@ void import_bundle(FileContext& ctx, const ExportVolumeBundle& bundle) {
       insert.execute();
       insert.reset();
       folder_ids[folder.relative_path] = conn.last_insert_rowid();
+      folder_names.push_back({conn.last_insert_rowid(), folder.name, std::nullopt});
       ++ctx.result.imported_folders;
     }
   }
@@ -186,16 +242,23 @@ void import_bundle(FileContext& ctx, const ExportVolumeBundle& bundle) {
     for (const auto& file : bundle.files) {
       const auto folder = folder_ids.find(file.folder_relative_path);
       if (folder == folder_ids.end()) throw folder_not_found_for_file_error(file);
+      const auto modified = file_time(file.modified_at);
       insert.bind_all(volume_id, file.relative_path, folder->second, file.name, file.extension,
-                      file.normalized_name, file.size_bytes, file_time(file.modified_at),
+                      file.normalized_name, file.size_bytes, modified,
                       file_time(file.created_at_fs), file.created_at, file.updated_at,
                       scan_id_at(scan_ids, file.last_seen_scan_index), file.is_present);
       insert.execute();
       insert.reset();
       file_ids[file.relative_path] = conn.last_insert_rowid();
+      file_names.push_back({conn.last_insert_rowid(), file.normalized_name,
+                            modified ? std::optional<std::string>(std::to_string(*modified))
+                                     : std::nullopt});
       ++ctx.result.imported_files;
     }
   }
+
+  sqlite3_db_config(conn.raw(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
+  write_name_entries(conn, folder_names, file_names);
 
   insert_path_notes(conn, bundle.folder_notes, folder_ids, "folder", stamp);
   insert_path_notes(conn, bundle.file_notes, file_ids, "file", stamp);
@@ -294,6 +357,9 @@ organize::ImportIndexesResult db_import_indexes(const db::Catalog& catalog,
   // IMMEDIATE: take the write lock now rather than fail to upgrade a read
   // lock half-way through when another connection writes.
   sqlite::Transaction tx(conn, "BEGIN IMMEDIATE");
+  // Into an empty catalog the indexes are built once after the rows, from
+  // sorted keys: the same entries at a fraction of the cost.
+  const bool rebuild_indexes = catalog_is_empty(conn) && db::drop_row_indexes(conn);
   ImportIndexesResult result;
   std::set<std::int64_t> volume_ids;
   for (const std::string& path : file_paths) {
@@ -307,6 +373,7 @@ organize::ImportIndexesResult db_import_indexes(const db::Catalog& catalog,
     for (const auto& bundle : package.volumes) import_bundle(ctx, bundle);
     for (const auto& folder : package.smart_folders) import_smart_folder(ctx, folder);
   }
+  if (rebuild_indexes) conn.exec(db::kIndexBatch);
   const std::string now = util::now_rfc3339(clock);
   for (const std::int64_t volume_id : volume_ids) {
     recompute_imported_volume_totals(conn, volume_id, now);

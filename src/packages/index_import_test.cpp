@@ -418,3 +418,67 @@ TEST(IndexImportTest, LaterBundleOfTheSameVolumeWins) {
 
 }  // namespace
 }  // namespace velmor::packages
+
+namespace velmor::packages {
+namespace {
+
+// What an import leaves that a search reads: the file rows, the indexes by
+// definition (integrity_check proves their entries) and every term instance
+// of the name indexes.
+std::vector<std::string> search_state(const db::Catalog& catalog) {
+  auto c = db::open_catalog_connection(catalog);
+  EXPECT_EQ(c.query_one<std::string>("PRAGMA integrity_check"), "ok");
+  c.exec("INSERT INTO files_name_fts(files_name_fts) VALUES ('integrity-check')");
+  c.exec("INSERT INTO folders_name_fts(folders_name_fts) VALUES ('integrity-check')");
+  c.exec("CREATE VIRTUAL TABLE temp.fv USING fts5vocab(main, files_name_fts, instance)");
+  c.exec("CREATE VIRTUAL TABLE temp.dv USING fts5vocab(main, folders_name_fts, instance)");
+  std::vector<std::string> out;
+  for (const char* q : {
+           "SELECT id, relative_path, name, extension, normalized_name, size_bytes, modified_at, "
+           "created_at_fs, is_present FROM files ORDER BY id",
+           "SELECT name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name",
+           "SELECT term, doc, col, offset FROM temp.fv ORDER BY term, doc, col, offset",
+           "SELECT term, col, offset FROM temp.dv ORDER BY term, col, offset",
+       }) {
+    auto stmt = c.prepare(q);
+    while (stmt.step()) {
+      std::string line;
+      for (int i = 0; i < stmt.column_count(); ++i) line += stmt.get_opt_text(i).value_or("N") + "|";
+      out.push_back(line);
+    }
+    out.push_back("--");
+  }
+  return out;
+}
+
+// Into an empty catalog the import builds the indexes after its rows and
+// writes the name-index entries itself; the catalog ends as the import into a
+// catalog that keeps its indexes (one folder row of another volume) leaves
+// it, and as a rebuild of the name indexes from the rows.
+TEST(IndexImportTest, ImportIntoAnEmptyCatalogLeavesWhatTheKeptIndexesLeave) {
+  Exported a;
+  testing::CatalogFixture empty, kept;
+  {
+    auto c = kept.connect();
+    c.exec(
+        "INSERT INTO volumes (uuid, signature, name, filesystem, mount_point, root_path, "
+        "created_at, updated_at) VALUES ('x', 'x', 'X', 'ext4', '/x', '/x', 't', 't')");
+    c.exec(
+        "INSERT INTO folders (volume_id, relative_path, name, depth, created_at, updated_at) "
+        "VALUES (1, '.', 'X', 0, 't', 't')");
+  }
+  db_import_indexes(empty.catalog(), {a.all.string()});
+  db_import_indexes(kept.catalog(), {a.all.string()});
+  const auto fast = search_state(empty.catalog());
+  EXPECT_EQ(fast, search_state(kept.catalog()));
+  {
+    auto c = empty.connect();
+    c.exec("INSERT INTO files_name_fts(files_name_fts) VALUES ('rebuild')");
+    c.exec("INSERT INTO folders_name_fts(folders_name_fts) VALUES ('rebuild')");
+  }
+  EXPECT_EQ(fast, search_state(empty.catalog()));
+  EXPECT_GT(fast.size(), 40u);
+}
+
+}  // namespace
+}  // namespace velmor::packages

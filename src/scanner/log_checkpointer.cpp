@@ -23,8 +23,6 @@ LogCheckpointer::~LogCheckpointer() {
 void LogCheckpointer::run(db::Catalog catalog) {
   try {
     auto conn = db::open_catalog_connection(catalog);
-    // As the scan's connection: its checkpoints do not wait for the disk.
-    conn.exec("PRAGMA synchronous = OFF");
     std::unique_lock lock(mutex_);
     while (!wake_.wait_for(lock, kPause, [&] { return stop_; })) {
       lock.unlock();

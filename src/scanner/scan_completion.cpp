@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "db/volume_summaries.h"
 #include "scanner/path_rules.h"
 #include "util/time.h"
 
@@ -96,7 +97,7 @@ void write_extension_stats(sqlite::Connection& conn, std::int64_t volume_id) {
 std::string complete_scan(sqlite::Connection& conn, std::int64_t volume_id, std::int64_t scan_id,
                           const std::string& scan_time, bool mark_missing, const ScanTotals& totals,
                           bool skip_unchanged, const std::vector<std::int64_t>* seen_file_ids,
-                          const WallClock& clock) {
+                          const WallClock& clock, bool files_changed) {
   if (mark_missing && seen_file_ids) {
     // The rows the scan did not see are exactly those whose last_seen_scan_id
     // is not this scan's.
@@ -110,6 +111,7 @@ std::string complete_scan(sqlite::Connection& conn, std::int64_t volume_id, std:
       }
     }
     auto mark = conn.prepare("UPDATE files SET is_present = 0, updated_at = ?1 WHERE id = ?2");
+    if (!missing.empty()) files_changed = true;
     for (std::int64_t id : missing) {
       mark.bind_all(scan_time, id);
       mark.execute();
@@ -120,7 +122,7 @@ std::string complete_scan(sqlite::Connection& conn, std::int64_t volume_id, std:
         "UPDATE files SET is_present = 0, updated_at = ?1 WHERE volume_id = ?2 "
         "AND (last_seen_scan_id IS NULL OR last_seen_scan_id != ?3)");
     files.bind_all(scan_time, volume_id, scan_id);
-    files.execute();
+    if (files.execute() > 0) files_changed = true;
   }
   if (mark_missing) {
     auto folders = conn.prepare(
@@ -188,6 +190,8 @@ std::string complete_scan(sqlite::Connection& conn, std::int64_t volume_id, std:
       insert.reset();
     }
   }
+
+  if (files_changed) db::rebuild_day_stats(conn, volume_id);
 
   conn.exec("COMMIT");
   return finished_at;

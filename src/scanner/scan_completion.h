@@ -1,6 +1,7 @@
 // The end of a scan, in the transaction of its last file batch: missing
 // marks, the volume's counts and totals, the recursive folder totals (through
-// a temporary table) and the per-extension statistics, then COMMIT. Runs on
+// a temporary table), the per-extension statistics and the day summary, then
+// COMMIT. Runs on
 // the scan's thread and connection.
 #pragma once
 
@@ -38,11 +39,12 @@ class ScanTotals {
 // Runs the completion and returns finished_at. skip_unchanged leaves rows
 // whose totals already hold the new values untouched. With seen_file_ids
 // (sorted: every file row the scan wrote), the missing files are found from
-// the volume's index instead of a pass over all its rows.
+// the volume's index instead of a pass over all its rows. The day summary is
+// rewritten unless files_changed is false and no file was marked missing.
 std::string complete_scan(sqlite::Connection& conn, std::int64_t volume_id, std::int64_t scan_id,
                           const std::string& scan_time, bool mark_missing, const ScanTotals& totals,
                           bool skip_unchanged = true, const std::vector<std::int64_t>* seen_file_ids = nullptr,
-                          const WallClock& clock = SystemClock::instance());
+                          const WallClock& clock = SystemClock::instance(), bool files_changed = true);
 
 std::int64_t sum_present_file_sizes(sqlite::Connection& conn, std::int64_t volume_id);
 void write_extension_stats(sqlite::Connection& conn, std::int64_t volume_id);

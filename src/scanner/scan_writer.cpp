@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "db/catalog.h"
+#include "db/schema.h"
+
 namespace velmor::scanner {
 
 namespace {
@@ -113,12 +116,13 @@ std::optional<std::int64_t> query_id(sqlite::Statement& stmt) {
 }  // namespace
 
 ScanWriter::ScanWriter(sqlite::Connection& conn, std::int64_t volume_id, std::int64_t scan_id,
-                       std::string scan_time, bool skip_unchanged)
+                       std::string scan_time, bool skip_unchanged, const MonotonicClock& clock)
     : conn_(conn),
       volume_id_(volume_id),
       scan_id_(scan_id),
       scan_time_(std::move(scan_time)),
-      skip_unchanged_(skip_unchanged) {
+      skip_unchanged_(skip_unchanged),
+      clock_(clock) {
   pending_.reserve(kFileBatchRows);
 }
 
@@ -128,7 +132,21 @@ ScanWriter::~ScanWriter() {
   }
 }
 
-void ScanWriter::begin() {
+void ScanWriter::begin(bool defer_indexes) {
+  conn_.exec("BEGIN IMMEDIATE");
+  last_commit_ = clock_.now();
+  if (defer_indexes && skip_unchanged_) {
+    // Nothing another search could need: no file row at all and no folder of
+    // another volume.
+    bool empty = false;
+    {
+      auto stmt = conn_.prepare(
+          "SELECT NOT EXISTS (SELECT 1 FROM files) AND NOT EXISTS (SELECT 1 FROM folders WHERE volume_id <> ?1)");
+      stmt.bind(1, volume_id_);
+      empty = stmt.step() && stmt.get_int64(0) == 1;
+    }
+    if (empty) indexes_deferred_ = db::drop_row_indexes(conn_);
+  }
   if (skip_unchanged_) {
     sqlite3_db_config(conn_.raw(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     folder_upsert_ = conn_.prepare(std::string(kFolderUpsert) + kFolderChanged);
@@ -141,7 +159,17 @@ void ScanWriter::begin() {
     folder_upsert_ = conn_.prepare(kFolderUpsert);
     folder_id_ = conn_.prepare(kFolderIdAfterWrite);
   }
-  conn_.exec("BEGIN DEFERRED");
+}
+
+void ScanWriter::restore_indexes() {
+  if (!indexes_deferred_) return;
+  conn_.exec(db::kIndexBatch);
+  indexes_deferred_ = false;
+}
+
+void ScanWriter::maybe_commit() {
+  if (clock_.now() - last_commit_ < kCommitInterval) return;
+  commit_cycle();
 }
 
 void ScanWriter::commit_cycle() {
@@ -152,7 +180,9 @@ void ScanWriter::commit_cycle() {
   committed_.folders = ScanCounters::saturating_add(committed_.folders, cycle_.folders);
   committed_.bytes = ScanCounters::saturating_add(committed_.bytes, cycle_.bytes);
   cycle_ = {};
+  ++commits_;
   conn_.exec("BEGIN DEFERRED");
+  last_commit_ = clock_.now();
 }
 
 void ScanWriter::write_folder(const std::string& relative_path, const std::optional<std::string>& parent_path,
@@ -168,6 +198,7 @@ void ScanWriter::write_folder(const std::string& relative_path, const std::optio
   if (!id) throw sqlite::SqliteError(kNoRowsMessage, SQLITE_DONE);
   folder_ids_[relative_path] = *id;
   if (relative_path == last_folder_path_) last_folder_id_ = *id;
+  maybe_commit();
 }
 
 void ScanWriter::write_folder_direct(const std::string& relative_path,
@@ -211,6 +242,7 @@ void ScanWriter::write_folder_direct(const std::string& relative_path,
   }
   folder_ids_[relative_path] = id;
   if (relative_path == last_folder_path_) last_folder_id_ = id;
+  maybe_commit();
 }
 
 void ScanWriter::apply_folder_sequence() {
@@ -253,10 +285,7 @@ void ScanWriter::queue_file(PendingFileRow row) {
   pending_.push_back(std::move(row));
   if (pending_.size() < kFileBatchRows) return;
   write_batch();
-  if (++batches_since_commit_ == kBatchesPerCommit) {
-    commit_cycle();
-    batches_since_commit_ = 0;
-  }
+  maybe_commit();
 }
 
 void ScanWriter::flush() {
@@ -328,6 +357,7 @@ void ScanWriter::write_batch() {
   stmt.execute();
   stmt.reset();
   pending_.clear();
+  files_changed_ = true;
 }
 
 void ScanWriter::write_batch_direct() {
@@ -353,6 +383,7 @@ void ScanWriter::write_batch_direct() {
     }
     sqlite3_db_config(conn_.raw(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     pending_.clear();
+    files_changed_ = true;
     return;
   }
 
@@ -405,6 +436,7 @@ void ScanWriter::write_batch_direct() {
     }
     stmt.reset();
   }
+  if (!written.empty()) files_changed_ = true;
 
   for (const auto& r : pending_) {
     auto modified = int_text(r.modified_at);
@@ -454,6 +486,7 @@ bool ScanWriter::insert_new_batch() {
     file_fts_.push_back({false, false, w->second, r.normalized_name, int_text(r.modified_at)});
   }
   pending_.clear();
+  files_changed_ = true;
   return true;
 }
 

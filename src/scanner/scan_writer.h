@@ -1,6 +1,12 @@
 // The catalog writes of one scan: folders one at a time, files 75 per
-// multi-row upsert, a commit after every third file statement, the map of
-// folder ids. Belongs to the scan's thread and connection.
+// multi-row upsert, a commit once 2 s have passed since the last one, the map
+// of folder ids. Belongs to the scan's thread and connection.
+//
+// When the catalog holds no file row and no folder of another volume, the
+// secondary indexes of files and folders are dropped at the start and built
+// again with CREATE INDEX before the completion: the same entries, built from
+// sorted keys instead of one random descent per row and index. A cancel or
+// failure builds them again at once, a kill at the next open.
 //
 // Rows a re-scan finds unchanged only get the scan's id and time. The
 // name-index entries are written here, once per commit cycle, with the
@@ -17,6 +23,7 @@
 #include <vector>
 
 #include "scanner/scan_records.h"
+#include "util/clock.h"
 #include "util/sqlite.h"
 
 namespace velmor::scanner {
@@ -34,20 +41,28 @@ struct PendingFileRow {
 };
 
 inline constexpr std::size_t kFileBatchRows = 75;
-inline constexpr int kBatchesPerCommit = 3;
+inline constexpr std::chrono::seconds kCommitInterval{2};
 
 class ScanWriter {
  public:
   // skip_unchanged false writes every row with the plain upserts (kept to
   // check that both ways leave the same catalog).
   ScanWriter(sqlite::Connection& conn, std::int64_t volume_id, std::int64_t scan_id, std::string scan_time,
-             bool skip_unchanged = true);
+             bool skip_unchanged = true, const MonotonicClock& clock = SteadyClock::instance());
   ~ScanWriter();
   ScanWriter(const ScanWriter&) = delete;
   ScanWriter& operator=(const ScanWriter&) = delete;
 
-  // Begins the first transaction of the scan.
-  void begin();
+  // Begins the first transaction of the scan; defer_indexes false keeps the
+  // indexes whatever the catalog holds.
+  void begin(bool defer_indexes = true);
+  // Builds the indexes dropped by begin, in the open transaction; nothing
+  // when none were.
+  void restore_indexes();
+  bool indexes_deferred() const { return indexes_deferred_; }
+  // True once any file row was inserted or changed.
+  bool files_changed() const { return files_changed_; }
+  int commits() const { return commits_; }
   void write_folder(const std::string& relative_path, const std::optional<std::string>& parent_path,
                     const std::string& name, int depth);
   // The id of the folder row at folder_path: from this walk, else looked up,
@@ -78,7 +93,7 @@ class ScanWriter {
     std::optional<std::string> second;  // modified_at as text (files only)
   };
 
-  void begin_transaction();
+  void maybe_commit();
   void commit_cycle();
   void bind_batch(sqlite::Statement& stmt);
   void write_batch();
@@ -96,8 +111,12 @@ class ScanWriter {
   std::int64_t scan_id_;
   std::string scan_time_;
   bool skip_unchanged_;
+  const MonotonicClock& clock_;
   std::vector<PendingFileRow> pending_;
-  int batches_since_commit_ = 0;
+  MonotonicClock::time_point last_commit_;
+  int commits_ = 0;
+  bool indexes_deferred_ = false;
+  bool files_changed_ = false;
   std::unordered_map<std::string, std::int64_t> folder_ids_;
   // Statements for full batches are kept; others are prepared per use.
   sqlite::Statement full_batch_, full_touch_, odd_batch_, odd_touch_, skip_batch_, full_insert_;

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "db/schema.h"
 #include "db/volume_records.h"
 #include "scanner/log_checkpointer.h"
 #include "scanner/path_rules.h"
@@ -124,11 +125,11 @@ class IndexingVisitor final : public WalkVisitor {
 WalkOutcome walk_and_index_volume(sqlite::Connection& conn, const std::string& root_path,
                                   const std::vector<std::string>& extra_excluded, const VolumeValues& volume,
                                   std::int64_t scan_id, bool mark_missing, ProgressTicker& ticker,
-                                  bool skip_unchanged, ScanTimings* timings, ScanCounters& committed,
-                                  const WallClock& clock) {
-  ScanWriter writer(conn, volume.id, scan_id, util::now_rfc3339(clock), skip_unchanged);
+                                  bool skip_unchanged, bool defer_indexes, const MonotonicClock& monotonic,
+                                  ScanTimings* timings, ScanCounters& committed, const WallClock& clock) {
+  ScanWriter writer(conn, volume.id, scan_id, util::now_rfc3339(clock), skip_unchanged, monotonic);
   try {
-    writer.begin();
+    writer.begin(defer_indexes);
     ScanTotals totals;
     IndexingVisitor visitor(writer, totals, ticker, volume, mark_missing, timings);
     ExclusionRules rules(is_filesystem_root(root_path), extra_excluded);
@@ -138,9 +139,10 @@ WalkOutcome walk_and_index_volume(sqlite::Connection& conn, const std::string& r
     walk_tree_ahead(root_path, root_name, rules, visitor);
     auto completion_start = Clock::now();
     writer.flush();
+    writer.restore_indexes();
     std::string finished_at =
         complete_scan(conn, volume.id, scan_id, writer.scan_time(), mark_missing, totals, skip_unchanged,
-                      writer.seen_file_ids(), clock);
+                      writer.seen_file_ids(), clock, writer.files_changed());
     if (timings) {
       // The last batch counts as a write, not as completion.
       timings->completion = Clock::now() - completion_start;
@@ -150,8 +152,24 @@ WalkOutcome walk_and_index_volume(sqlite::Connection& conn, const std::string& r
   } catch (...) {
     writer.rollback_if_open();
     committed = writer.committed();
+    if (writer.indexes_deferred()) {
+      // The committed cycles hold rows without their indexes.
+      try {
+        conn.exec(db::kIndexBatch);
+      } catch (const std::exception&) {
+        // The next open builds them.
+      }
+    }
     throw;
   }
+}
+
+// Copies the log back and empties it, unless a reader still needs it: the
+// wait is short, a busy log is left to the next checkpoint.
+void truncate_log(sqlite::Connection& conn) {
+  sqlite3_busy_timeout(conn.raw(), 200);
+  sqlite3_wal_checkpoint_v2(conn.raw(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  sqlite3_busy_timeout(conn.raw(), 30000);
 }
 
 }  // namespace
@@ -187,11 +205,14 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
     insert.execute();
   }
   const std::int64_t scan_id = conn.last_insert_rowid();
-  conn.exec("PRAGMA synchronous = OFF");
-  // Each commit cycle rewrites index pages that the next cycles touch again;
-  // checkpointing them once per 100000 pages of log instead of once per
-  // cycle cuts a first scan of a million files by about a quarter.
-  conn.exec("PRAGMA wal_autocheckpoint = 100000");
+  // Commits are rare (one per 2 s), so the disk's confirmation costs little;
+  // the catalog survives a power loss. The page cache holds the index pages
+  // a commit cycle touches. The log is copied back by the checkpointer as the
+  // scan goes and after each 64 MiB at the latest, and cut back to that size
+  // whenever it starts over.
+  conn.exec("PRAGMA cache_size = -262144");
+  conn.exec("PRAGMA wal_autocheckpoint = 16384");
+  conn.exec("PRAGMA journal_size_limit = 67108864");
 
   ProgressTicker ticker(env.clock, env.events, env.scan_epoch, started_epoch, target.uuid, scan_id,
                         target.device_total_space);
@@ -202,12 +223,10 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
   try {
     LogCheckpointer checkpointer(env.catalog);
     outcome = walk_and_index_volume(conn, root_path, extra_excluded, volume, scan_id, mark_missing, ticker,
-                                    env.skip_unchanged, env.timings, committed, env.wall_clock);
+                                    env.skip_unchanged, env.defer_indexes, env.clock, env.timings, committed,
+                                    env.wall_clock);
   } catch (const std::exception&) {
-    try {
-      conn.exec("PRAGMA synchronous = NORMAL");
-    } catch (const std::exception&) {
-    }
+    truncate_log(conn);
     try {
       auto failed = conn.prepare(
           "UPDATE scans SET finished_at = ?1, status = 'failed', scanned_files = ?2, scanned_folders = ?3, "
@@ -228,10 +247,7 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
     emit_scan_progress(env.events, payload);
     throw;
   }
-  try {
-    conn.exec("PRAGMA synchronous = NORMAL");
-  } catch (const std::exception&) {
-  }
+  truncate_log(conn);
 
   const ScanCounters& c = outcome->counters;
   {

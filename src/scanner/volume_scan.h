@@ -38,6 +38,8 @@ struct ScanEnvironment {
   const WallClock& wall_clock = SystemClock::instance();
   // false: every row is rewritten even when unchanged.
   bool skip_unchanged = true;
+  // false: a first scan into an empty catalog keeps the indexes as it writes.
+  bool defer_indexes = true;
   ScanTimings* timings = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -469,6 +470,10 @@ std::vector<std::string> catalog_dump(const db::Catalog& catalog) {
       "SELECT term, doc, col, offset FROM temp.files_vocab ORDER BY term, doc, col, offset",
       "SELECT term, doc, col, offset FROM temp.folders_vocab ORDER BY term, doc, col, offset",
       "SELECT name, seq FROM sqlite_sequence ORDER BY name",
+      "SELECT volume_id, time_kind, day, present_count, present_size, all_count, all_size FROM volume_day_stats "
+      "ORDER BY volume_id, time_kind, day",
+      // Every index with its definition; integrity_check below proves its entries.
+      "SELECT name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name",
   };
   c.exec("CREATE VIRTUAL TABLE temp.files_vocab USING fts5vocab(main, files_name_fts, instance)");
   c.exec("CREATE VIRTUAL TABLE temp.folders_vocab USING fts5vocab(main, folders_name_fts, instance)");
@@ -545,25 +550,30 @@ TEST_F(ScanFixture, SkippingUnchangedRowsLeavesTheSameCatalog) {
   scan_both(true);
 }
 
-// Jumps one second ahead from the n-th reading on; the walk reads the clock
-// once when it starts and once per classified entry.
+// Jumps from 1 s to `after` from the n-th reading on. The writer reads the
+// clock when it begins, the walk when it starts; the writer's commit check
+// after the root folder and after each full file batch, and the progress
+// tick after each classified entry, read it too.
 class SteppingClock final : public MonotonicClock {
  public:
-  explicit SteppingClock(int jump_at) : jump_at_(jump_at) {}
+  explicit SteppingClock(int jump_at, int after = 2) : jump_at_(jump_at), after_(after) {}
   time_point now() const override {
-    return time_point(std::chrono::seconds(++reads_ >= jump_at_ ? 2 : 1));
+    return time_point(std::chrono::seconds(++reads_ >= jump_at_ ? after_ : 1));
   }
 
  private:
   int jump_at_;
+  int after_;
   mutable int reads_ = 0;
 };
 
 TEST_F(ScanFixture, CancelAtATickKeepsTheCommittedBatches) {
   for (int i = 0; i < 300; ++i) tmp.write_file(fmt::format("disk/f{:03}.txt", i), "ab");
-  // Readings: start, the root's tick, then one per file: the 225th file's
-  // tick (right after the first commit) is reading 227.
-  SteppingClock clock(227);
+  // Readings: the writer's start, the walk's start, the root's commit check
+  // and tick, then one tick per file and a commit check after the 75th and
+  // 150th: the 225th file's commit check is reading 231, and its tick, right
+  // after that commit, cancels.
+  SteppingClock clock(231, 10);
   on_identify = [&] { cancel_scans(epoch); };
   auto e = env();
   ScanEnvironment cancelled{e.catalog, e.events, e.scan_epoch, e.volumes, clock};
@@ -599,9 +609,100 @@ TEST_F(ScanFixture, CancelAtATickKeepsTheCommittedBatches) {
   EXPECT_EQ(result.scanned_files, 300u);
 }
 
+// The indexes of a new catalog, by name and definition.
+std::vector<std::string> index_list(sqlite::Connection& c) {
+  std::vector<std::string> out;
+  auto s = c.prepare("SELECT name || ' ' || sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name");
+  while (s.step()) out.push_back(s.get_text(0));
+  return out;
+}
+
+// A first scan builds the indexes after its rows. Stopped after its first
+// commit, by a cancel or by a kill (a child process that ends at that
+// point), the catalog keeps the committed rows and has every index again:
+// at once after a cancel, after the next open after a kill. The next scan
+// then leaves the catalog a full rewrite leaves.
+TEST_F(ScanFixture, FirstScanStoppedAfterACommitKeepsRowsAndEveryIndex) {
+  std::vector<std::string> schema;
+  {
+    TempDir fresh;
+    auto c = db::open_catalog_connection(db::open_catalog(fresh / "velmor.sqlite3"));
+    schema = index_list(c);
+  }
+  ASSERT_GT(schema.size(), 20u);
+  for (int i = 0; i < 300; ++i) tmp.write_file(fmt::format("disk/d{}/f{:03}.txt", i % 3, i), "ab");
+  struct Case {
+    const char* stop;
+  };
+  for (const Case& k : {Case{"cancel"}, Case{"kill"}}) {
+    SCOPED_TRACE(k.stop);
+    conn().exec("DELETE FROM files; DELETE FROM folders; DELETE FROM scans; DELETE FROM volume_extension_stats");
+    // Readings as in the cancel test, with three folders before the files.
+    SteppingClock clock(237, 10);
+    auto e = env();
+    ScanEnvironment stopping{e.catalog, e.events, e.scan_epoch, e.volumes, clock};
+    if (std::string(k.stop) == "cancel") {
+      on_identify = [&] { cancel_scans(epoch); };
+      EXPECT_EQ(failure_of([&] { run_volume_scan(stopping, ScanVolumeRequest{kUuid, {}, {}}); }), "Scan cancelled");
+      on_identify = nullptr;
+    } else {
+      struct ExitingClock final : public MonotonicClock {
+        time_point now() const override {
+          if (++reads == 238) ::_exit(0);  // the tick right after the first commit
+          return time_point(std::chrono::seconds(reads >= 237 ? 10 : 1));
+        }
+        mutable int reads = 0;
+      } exiting;
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        ScanEnvironment killed{e.catalog, e.events, e.scan_epoch, e.volumes, exiting};
+        try {
+          run_volume_scan(killed, ScanVolumeRequest{kUuid, {}, {}});
+        } catch (...) {
+        }
+        ::_exit(1);  // not stopped where it should have been
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      ASSERT_EQ(WEXITSTATUS(status), 0);
+      auto c = conn();
+      EXPECT_LT(index_list(c).size(), schema.size());  // killed before the indexes were built
+      db::open_catalog(catalog.path());
+    }
+    auto c = conn();
+    EXPECT_EQ(index_list(c), schema);
+    EXPECT_EQ(c.query_one<std::string>("PRAGMA integrity_check"), "ok");
+    c.exec("INSERT INTO files_name_fts(files_name_fts) VALUES ('integrity-check')");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM files"), 225);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM files_name_fts WHERE files_name_fts MATCH 'txt'"), 225);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM folders"), 4);
+  }
+  // The next scan completes the catalog as a full rewrite of a new one does.
+  scan();
+  db::Catalog plain = db::open_catalog(tmp / "plain/velmor.sqlite3");
+  register_volume(plain, services, root);
+  auto e = env();
+  ScanEnvironment rewrite{plain, e.events, e.scan_epoch, e.volumes};
+  rewrite.skip_unchanged = false;
+  run_volume_scan(rewrite, ScanVolumeRequest{kUuid, {}, {}});
+  auto c = conn();
+  EXPECT_EQ(index_list(c), schema);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM files WHERE is_present = 1"), 300);
+  auto p = db::open_catalog_connection(plain);
+  for (const char* q : {"SELECT group_concat(relative_path || ':' || size_bytes || ':' || is_present, ',') FROM (SELECT * "
+                        "FROM files ORDER BY relative_path)",
+                        "SELECT group_concat(relative_path || ':' || total_size || ':' || file_count, ',') FROM "
+                        "(SELECT * FROM folders ORDER BY relative_path)",
+                        "SELECT group_concat(day || ':' || all_count, ',') FROM volume_day_stats"}) {
+    EXPECT_EQ(c.query_one<std::string>(q), p.query_one<std::string>(q)) << q;
+  }
+}
+
 TEST_F(ScanFixture, RunningEventsCarryTheEntryJustProcessed) {
   tmp.write_file("disk/a.txt", std::string(600, 'x'));
-  SteppingClock clock(2);  // due at the root's tick
+  SteppingClock clock(4);  // due at the root's tick
   auto e = env();
   ScanEnvironment stepping{e.catalog, e.events, e.scan_epoch, e.volumes, clock};
   run_volume_scan(stepping, ScanVolumeRequest{kUuid, {}, {}});

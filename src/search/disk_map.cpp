@@ -1,6 +1,7 @@
 #include "search/disk_map.h"
 
 #include <algorithm>
+#include <map>
 
 #include "search/criteria.h"
 #include "search/search_query.h"
@@ -65,6 +66,26 @@ std::vector<ExtensionStat> fill_extension_cache(sqlite::Connection& conn, std::i
   }
   tx.commit();
   return all;
+}
+
+// The volume's extensions from its cache. An empty cache is filled first, or
+// with fill false (a volume whose scan may hold the write lock) only read
+// from the rows.
+std::vector<ExtensionStat> cached_extensions(sqlite::Connection& conn, std::int64_t volume_id,
+                                             const WallClock& clock, bool fill = true) {
+  auto cached = conn.prepare(
+      "SELECT extension, total_size, file_count FROM volume_extension_stats "
+      "WHERE volume_id = ?1 ORDER BY total_size DESC, extension ASC");
+  cached.bind(1, volume_id);
+  auto out = read_extensions(cached);
+  if (!out.empty()) return out;
+  if (fill) return fill_extension_cache(conn, volume_id, clock);
+  auto stmt = prepared(conn,
+                       std::string("SELECT ") + kExtKey + kExtAggregates +
+                           " FROM files f WHERE f.volume_id = ? AND f.is_present = 1"
+                           " GROUP BY ext ORDER BY total_size DESC, ext ASC",
+                       {volume_id});
+  return read_extensions(stmt);
 }
 
 }  // namespace
@@ -184,16 +205,9 @@ DiskMapSummary db_get_disk_map_summary(const db::Catalog& catalog, const DiskMap
     const std::string select = std::string("SELECT ") + kExtKey + kExtAggregates;
     const std::string tail = " GROUP BY ext ORDER BY total_size DESC, ext ASC LIMIT ?";
     if (id && root && !missing) {
-      auto cached = conn.prepare(
-          "SELECT extension, total_size, file_count FROM volume_extension_stats "
-          "WHERE volume_id = ?1 ORDER BY total_size DESC, extension ASC LIMIT ?2");
-      cached.bind_all(*id, extensions_limit);
-      out.extensions = read_extensions(cached);
-      if (out.extensions.empty()) {
-        out.extensions = fill_extension_cache(conn, *id, clock);
-        if (static_cast<std::int64_t>(out.extensions.size()) > extensions_limit) {
-          out.extensions.resize(static_cast<std::size_t>(extensions_limit));
-        }
+      out.extensions = cached_extensions(conn, *id, clock);
+      if (static_cast<std::int64_t>(out.extensions.size()) > extensions_limit) {
+        out.extensions.resize(static_cast<std::size_t>(extensions_limit));
       }
     } else if (id) {
       std::string sql = select + " FROM files f WHERE f.volume_id = ?";
@@ -207,8 +221,32 @@ DiskMapSummary db_get_disk_map_summary(const db::Catalog& catalog, const DiskMap
       p.emplace_back(extensions_limit);
       auto stmt = prepared(conn, sql + tail, p);
       out.extensions = read_extensions(stmt);
+    } else if (!volume && root && !missing) {
+      // The sum of every volume's cache.
+      std::map<std::string, std::pair<std::int64_t, std::int64_t>> sums;
+      std::vector<std::int64_t> ids;
+      {
+        auto stmt = conn.prepare("SELECT id FROM volumes");
+        while (stmt.step()) ids.push_back(stmt.get_int64(0));
+      }
+      for (auto volume_id : ids) {
+        for (const auto& e : cached_extensions(conn, volume_id, clock, false)) {
+          auto& sum = sums[e.extension];
+          sum.first += e.size_bytes;
+          sum.second += e.file_count;
+        }
+      }
+      for (const auto& [ext, sum] : sums) out.extensions.push_back({ext, sum.first, sum.second});
+      std::sort(out.extensions.begin(), out.extensions.end(),
+                [](const ExtensionStat& a, const ExtensionStat& b) {
+                  return a.size_bytes != b.size_bytes ? a.size_bytes > b.size_bytes
+                                                      : a.extension < b.extension;
+                });
+      if (static_cast<std::int64_t>(out.extensions.size()) > extensions_limit) {
+        out.extensions.resize(static_cast<std::size_t>(extensions_limit));
+      }
     } else if (!volume && root) {
-      // Every present file is read: one pass over the table is much faster
+      // Every file is read: one pass over the table is much faster
       // than reaching the rows through the presence index.
       std::string sql = select + " FROM files f NOT INDEXED";
       if (!missing) sql += " WHERE f.is_present = 1";

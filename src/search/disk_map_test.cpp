@@ -86,6 +86,29 @@ TEST_F(DiskMapTest, AllVolumesAtTheRootReadStoredTotals) {
   EXPECT_EQ(largest(s).size(), 9u);
 }
 
+// The all-volume list sums the per-volume caches (filled or not): the same
+// list as grouping every present file.
+TEST_F(DiskMapTest, AllVolumeExtensionsEqualGroupingEveryFile) {
+  const auto reference = [&] {
+    Strings out;
+    auto stmt = db.conn().prepare(
+        "SELECT CASE WHEN TRIM(extension) = '' THEN '(none)' ELSE LOWER(extension) END AS ext, "
+        "SUM(size_bytes) AS total, COUNT(*) FROM files WHERE is_present = 1 GROUP BY ext "
+        "ORDER BY total DESC, ext ASC");
+    while (stmt.step()) {
+      out.push_back(fmt::format("{}:{}:{}", stmt.get_text(0), stmt.get_int64(1), stmt.get_int64(2)));
+    }
+    return out;
+  };
+  DiskMapRequest one;
+  one.volume_uuid = "b";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "no cache" : "one volume cached");
+    EXPECT_EQ(extensions(run({})), reference());
+    run(one);  // fills b's cache
+  }
+}
+
 TEST_F(DiskMapTest, OneVolumeFillsTheExtensionCacheOnce) {
   DiskMapRequest r;
   r.volume_uuid = " a ";

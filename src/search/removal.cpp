@@ -1,5 +1,6 @@
 #include "search/removal.h"
 
+#include "db/volume_summaries.h"
 #include "util/text.h"
 
 namespace velmor::search {
@@ -25,6 +26,11 @@ bool db_delete_file_entries(const db::Catalog& catalog, std::int64_t file_id) {
   sqlite::Transaction tx(conn, "BEGIN IMMEDIATE");
   conn.execute("DELETE FROM item_tags WHERE entity_type = 'file' AND entity_id = ?1", file_id);
   conn.execute("DELETE FROM notes WHERE entity_type = 'file' AND entity_id = ?1", file_id);
+  // The volume's totals and summaries lose the file in the same transaction.
+  if (const auto volume_id =
+          conn.query_optional<std::int64_t>("SELECT volume_id FROM files WHERE id = ?1", file_id)) {
+    db::subtract_files(conn, *volume_id, "volume_id = ?1 AND id = CAST(?2 AS INTEGER)", {std::to_string(file_id)}, 0);
+  }
   const bool deleted = conn.execute("DELETE FROM files WHERE id = ?1", file_id) > 0;
   tx.commit();
   return deleted;
@@ -56,6 +62,9 @@ bool db_delete_folder_entries(const db::Catalog& catalog, const std::string& vol
                              table, folder_ids),
                  volume_id, path);
   }
+  const auto folders_removed = conn.query_one<std::int64_t>(
+      "SELECT COUNT(*) FROM folders WHERE is_present = 1 AND " + subtree, volume_id, path);
+  db::subtract_files(conn, volume_id, subtree, {path}, folders_removed);
   conn.execute("DELETE FROM files WHERE " + subtree, volume_id, path);
   conn.execute("DELETE FROM folders WHERE " + subtree, volume_id, path);
   tx.commit();

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "db/volume_summaries.h"
+#include "packages/imported_totals.h"
 #include "testing/message_of.h"
 #include "testing/search_catalog.h"
 
@@ -132,6 +136,85 @@ TEST_F(RemovalTest, FileRemovalAndLocations) {
             "Query returned no rows");
   // The folder a/b with the same id number keeps its note.
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM notes WHERE entity_type = 'folder'"), 3);
+}
+
+}  // namespace
+}  // namespace velmor::search
+
+namespace velmor::search {
+namespace {
+
+// Every total and summary a removal must keep right.
+std::vector<std::string> summaries(sqlite::Connection& conn) {
+  std::vector<std::string> out;
+  for (const char* q : {
+           "SELECT id, file_count, folder_count, total_size FROM volumes ORDER BY id",
+           "SELECT volume_id, relative_path, total_size, file_count FROM folders ORDER BY id",
+           "SELECT volume_id, extension, total_size, file_count FROM volume_extension_stats "
+           "ORDER BY volume_id, extension",
+           "SELECT volume_id, time_kind, day, present_count, present_size, all_count, all_size "
+           "FROM volume_day_stats ORDER BY volume_id, time_kind, day",
+       }) {
+    auto stmt = conn.prepare(q);
+    while (stmt.step()) {
+      std::string line;
+      for (int i = 0; i < stmt.column_count(); ++i) line += stmt.get_opt_text(i).value_or("NULL") + "|";
+      out.push_back(line);
+    }
+    out.push_back("--");
+  }
+  return out;
+}
+
+// The removals update totals, folder totals, extension statistics and day
+// summaries in place; recomputing them from the remaining rows (as the end of
+// a scan or an import does) changes nothing.
+TEST(RemovalSummaries, StayEqualToARecomputation) {
+  struct Case {
+    const char* what;
+    const char* target;  // a folder path, or a file path
+    bool folder;
+  };
+  const Case cases[] = {
+      {"present file", "a/b/e.txt", false},
+      {"missing file", "a/gone.pdf", false},
+      {"folder subtree", "a/b", true},
+      {"folder with a missing folder below", "m", true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    testing::SearchCatalog db;
+    const auto v = db.add_volume("vol", "Disk");
+    const auto other = db.add_volume("other", "Other");
+    for (const char* f : {"a", "a/b", "a/b/c", "m"}) db.add_folder(v, f);
+    db.add_folder(v, "m/old", false);
+    db.add_folder(other, "a");
+    std::map<std::string, std::int64_t> files;
+    files["a/b/e.txt"] = db.add_file(v, "a/b/e.txt", {10, 1709812800, 1556699400});
+    db.add_file(v, "a/b/c/d.TXT", {20, 1709812800});
+    db.add_file(v, "a/b/c/noext", {5, 1672531200});
+    db.add_file(v, "a/keep.txt", {7, 1709812800});
+    files["a/gone.pdf"] = db.add_file(v, "a/gone.pdf", {100, 1709812800, std::nullopt, false});
+    db.add_file(v, "m/old/x.pdf", {3, 1600000000, std::nullopt, false});
+    db.add_file(v, "m/y.pdf", {4, 1600000000});
+    db.add_file(other, "a/o.txt", {9, 1709812800});
+    auto& conn = db.conn();
+    const auto recompute = [&] {
+      for (auto id : {v, other}) {
+        packages::recompute_imported_volume_totals(conn, id, "t");
+        db::rebuild_day_stats(conn, id);
+      }
+    };
+    recompute();
+    if (k.folder) {
+      ASSERT_TRUE(db_delete_folder_entries(db.catalog(), "vol", k.target));
+    } else {
+      ASSERT_TRUE(db_delete_file_entries(db.catalog(), files.at(k.target)));
+    }
+    const auto kept = summaries(conn);
+    recompute();
+    EXPECT_EQ(kept, summaries(conn));
+  }
 }
 
 }  // namespace

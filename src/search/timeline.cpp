@@ -32,43 +32,50 @@ TimelineStats db_get_timeline_stats(const db::Catalog& catalog,
     format = "%Y";
   }
 
-  std::string where =
-      fmt::format("{0} IS NOT NULL AND {0} BETWEEN {1} AND {2}", column, kFirstSecond, kLastSecond);
-  if (!request.include_missing.value_or(false)) where += " AND f.is_present = 1";
+  const bool missing = request.include_missing.value_or(false);
   std::optional<std::int64_t> volume_id;
   if (const auto filter = normalize_volume_filter(request.volume_uuid)) {
     volume_id =
         conn.query_optional<std::int64_t>("SELECT id FROM volumes WHERE uuid = ?1", *filter);
     if (!volume_id) return stats;
-    where += " AND f.volume_id = ?1";
   }
+  // One read transaction: the summary and the time indexes give one snapshot.
+  sqlite::Transaction snapshot(conn);
 
-  // Files are first grouped by UTC day with integer arithmetic (floor
-  // division), then days by their period: the same buckets as formatting
-  // every file's time, at a fraction of the cost.
+  // Days come from the per-day summary, then days are grouped by their period:
+  // the same buckets as formatting every file's time.
+  const char* count = missing ? "all_count" : "present_count";
+  const char* size = missing ? "all_size" : "present_size";
   auto buckets = conn.prepare(fmt::format(
-      "SELECT strftime('{0}', day * 86400, 'unixepoch') AS period, SUM(day_count) AS file_count, "
-      "SUM(day_size) AS total_size FROM (SELECT ({1} / 86400 - ({1} % 86400 < 0)) AS day, "
-      "COUNT(*) AS day_count, COALESCE(SUM(f.size_bytes), 0) AS day_size FROM files f WHERE {2} "
-      "GROUP BY day) GROUP BY period ORDER BY period ASC",
-      format, column, where));
-  if (volume_id) buckets.bind(1, *volume_id);
+      "SELECT strftime('{0}', day * 86400, 'unixepoch') AS period, SUM({1}) AS file_count, "
+      "SUM({2}) AS total_size FROM volume_day_stats WHERE time_kind = ?1 AND {1} > 0{3} "
+      "GROUP BY period ORDER BY period ASC",
+      format, count, size, volume_id ? " AND volume_id = ?2" : ""));
+  buckets.bind(1, std::int64_t{stats.mode == "created" ? 1 : 0});
+  if (volume_id) buckets.bind(2, *volume_id);
   while (buckets.step()) {
     stats.buckets.push_back({buckets.get_text(0), buckets.get_int64(1), buckets.get_int64(2)});
     stats.total_files += stats.buckets.back().file_count;
     stats.total_size += stats.buckets.back().total_size;
   }
 
-  // The totals are those of the buckets; the oldest and newest times come
-  // from the time indexes.
-  auto summary = conn.prepare(fmt::format(
-      "SELECT strftime('%Y-%m-%dT%H:%M:%SZ', datetime(MIN({0}), 'unixepoch')), "
-      "strftime('%Y-%m-%dT%H:%M:%SZ', datetime(MAX({0}), 'unixepoch')) FROM files f WHERE {1}",
-      column, where));
-  if (volume_id) summary.bind(1, *volume_id);
-  summary.step();
-  stats.oldest_date = summary.get_opt_text(0);
-  stats.newest_date = summary.get_opt_text(1);
+  // The oldest and newest times, each from the time indexes on its own (one
+  // statement with both would read every entry).
+  std::string where =
+      fmt::format("{0} IS NOT NULL AND {0} BETWEEN {1} AND {2}", column, kFirstSecond, kLastSecond);
+  if (!missing) where += " AND f.is_present = 1";
+  if (volume_id) where += " AND f.volume_id = ?1";
+  auto edge = [&](const char* direction) -> std::optional<std::string> {
+    auto stmt = conn.prepare(fmt::format(
+        "SELECT strftime('%Y-%m-%dT%H:%M:%SZ', datetime({0}, 'unixepoch')) FROM files f WHERE {1} "
+        "ORDER BY {0} {2} LIMIT 1",
+        column, where, direction));
+    if (volume_id) stmt.bind(1, *volume_id);
+    if (!stmt.step()) return std::nullopt;
+    return stmt.get_opt_text(0);
+  };
+  stats.oldest_date = edge("ASC");
+  stats.newest_date = edge("DESC");
 
   // On a tie the later period wins.
   for (const auto& bucket : stats.buckets) {

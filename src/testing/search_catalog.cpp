@@ -1,5 +1,6 @@
 #include "testing/search_catalog.h"
 
+#include "db/volume_summaries.h"
 #include "util/text.h"
 
 namespace velmor::testing {
@@ -33,7 +34,10 @@ std::int64_t SearchCatalog::add_file(std::int64_t volume_id, const std::string& 
       "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 't', 't', ?10)",
       volume_id, relative_path, folder_id, name, ext, util::normalize_name(name), row.size,
       row.modified_at, row.created_at_fs, row.present);
-  return conn().last_insert_rowid();
+  const std::int64_t id = conn().last_insert_rowid();
+  // As a scan's completion would: the day summary follows the rows.
+  db::rebuild_day_stats(conn(), volume_id);
+  return id;
 }
 
 std::int64_t SearchCatalog::add_tag(const std::string& name) {

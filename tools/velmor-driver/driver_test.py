@@ -714,7 +714,7 @@ class LongScan(DriverCase):
         for d in range(300):
             folder = os.path.join(disk["mountPoint"], f"d{d:03}")
             os.makedirs(folder)
-            for f in range(200):
+            for f in range(600):
                 open(os.path.join(folder, f"file{f:03}.dat"), "w").close()
         self.set_disks([disk])
         uuid = self.add_volume(disk)["uuid"]
@@ -741,7 +741,7 @@ class LongScan(DriverCase):
         # A new scan is not touched by the earlier cancel and streams its progress.
         before = len(self.d.events)
         result = self.d.ok("scan_volume", {"request": {"volumeUuid": uuid}})
-        self.assertEqual(result["scannedFiles"], 60000)
+        self.assertEqual(result["scannedFiles"], 180000)
         with self.d.cv:
             phases = [e["payload"]["phase"] for e in self.d.events[before:]
                       if e["event"] == "scan://progress"]

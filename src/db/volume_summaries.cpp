@@ -1,0 +1,177 @@
+#include "db/volume_summaries.h"
+
+#include <limits>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+#include "db/schema.h"
+
+namespace velmor::db {
+
+namespace {
+
+// The Unix seconds of 0000-01-01T00:00:00Z and 9999-12-31T23:59:59Z: times
+// outside SQLite's date range count on no day.
+constexpr std::int64_t kFirstSecond = -62167219200;
+constexpr std::int64_t kLastSecond = 253402300799;
+
+std::int64_t add_saturating(std::int64_t a, std::int64_t b) {
+  std::int64_t out = 0;
+  if (__builtin_add_overflow(a, b, &out)) {
+    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+  }
+  return out;
+}
+
+struct DayTotals {
+  std::int64_t present_count = 0, present_size = 0, all_count = 0, all_size = 0;
+};
+
+// (time_kind, day) -> totals.
+using DayMap = std::map<std::pair<int, std::int64_t>, DayTotals>;
+
+// Adds the rows of stmt (modified_at, created_at_fs, size_bytes, is_present).
+DayMap day_totals(sqlite::Statement& stmt) {
+  DayMap map;
+  while (stmt.step()) {
+    const std::int64_t size = stmt.get_int64(2);
+    const bool present = stmt.get_int64(3) == 1;
+    for (int kind = 0; kind < 2; ++kind) {
+      const auto t = stmt.get_opt_int64(kind);
+      if (!t || *t < kFirstSecond || *t > kLastSecond) continue;
+      auto& d = map[{kind, utc_day_of(*t)}];
+      d.all_count += 1;
+      d.all_size = add_saturating(d.all_size, size);
+      if (present) {
+        d.present_count += 1;
+        d.present_size = add_saturating(d.present_size, size);
+      }
+    }
+  }
+  return map;
+}
+
+constexpr const char* kDayColumns = "modified_at, created_at_fs, size_bytes, is_present";
+
+void bind_filter(sqlite::Statement& stmt, std::int64_t volume_id, const std::vector<std::string>& params) {
+  stmt.bind(1, volume_id);
+  int i = 1;
+  for (const auto& p : params) stmt.bind(++i, p);
+}
+
+}  // namespace
+
+std::int64_t utc_day_of(std::int64_t seconds) { return seconds / 86400 - (seconds % 86400 < 0 ? 1 : 0); }
+
+void rebuild_day_stats(sqlite::Connection& conn, std::int64_t volume_id) {
+  auto rows = conn.prepare(std::string("SELECT ") + kDayColumns + " FROM files WHERE volume_id = ?1");
+  rows.bind(1, volume_id);
+  const DayMap map = day_totals(rows);
+  conn.execute("DELETE FROM volume_day_stats WHERE volume_id = ?1", volume_id);
+  auto insert = conn.prepare(
+      "INSERT INTO volume_day_stats (volume_id, time_kind, day, present_count, present_size, all_count, "
+      "all_size) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  for (const auto& [key, d] : map) {
+    insert.bind_all(volume_id, std::int64_t{key.first}, key.second, d.present_count, d.present_size, d.all_count,
+                    d.all_size);
+    insert.execute();
+    insert.reset();
+  }
+}
+
+void ensure_day_stats(sqlite::Connection& conn) {
+  if (conn.query_optional<std::int64_t>(
+          "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'volume_day_stats'")) {
+    return;
+  }
+  sqlite::Transaction tx(conn, "BEGIN IMMEDIATE");
+  conn.exec(kDayStatsTable);
+  std::vector<std::int64_t> ids;
+  {
+    auto stmt = conn.prepare("SELECT id FROM volumes");
+    while (stmt.step()) ids.push_back(stmt.get_int64(0));
+  }
+  for (auto id : ids) rebuild_day_stats(conn, id);
+  tx.commit();
+}
+
+void subtract_files(sqlite::Connection& conn, std::int64_t volume_id, const std::string& file_filter,
+                    const std::vector<std::string>& params, std::int64_t folders_removed) {
+  // Day summary.
+  {
+    auto rows = conn.prepare(std::string("SELECT ") + kDayColumns + " FROM files WHERE " + file_filter);
+    bind_filter(rows, volume_id, params);
+    const DayMap map = day_totals(rows);
+    auto update = conn.prepare(
+        "UPDATE volume_day_stats SET present_count = present_count - ?4, present_size = present_size - ?5, "
+        "all_count = all_count - ?6, all_size = all_size - ?7 WHERE volume_id = ?1 AND time_kind = ?2 AND day = ?3");
+    for (const auto& [key, d] : map) {
+      update.bind_all(volume_id, std::int64_t{key.first}, key.second, d.present_count, d.present_size, d.all_count,
+                      d.all_size);
+      update.execute();
+      update.reset();
+    }
+    conn.execute("DELETE FROM volume_day_stats WHERE volume_id = ?1 AND all_count <= 0", volume_id);
+  }
+
+  // Present files: the volume, each folder above them, each extension.
+  std::int64_t files = 0, bytes = 0;
+  std::unordered_map<std::string, std::pair<std::int64_t, std::int64_t>> folders, extensions;
+  {
+    auto rows = conn.prepare(
+        "SELECT f.relative_path, COALESCE(fo.relative_path, '.'), f.size_bytes, "
+        "CASE WHEN TRIM(f.extension) = '' THEN '(none)' ELSE LOWER(f.extension) END "
+        "FROM files f LEFT JOIN folders fo ON fo.id = f.folder_id WHERE f.is_present = 1 AND f.rowid IN "
+        "(SELECT rowid FROM files WHERE " +
+        file_filter + ")");
+    bind_filter(rows, volume_id, params);
+    while (rows.step()) {
+      const std::int64_t size = rows.get_int64(2);
+      files += 1;
+      bytes = add_saturating(bytes, size);
+      auto add = [&](const std::string& key) {
+        auto& e = folders[key];
+        e.first = add_saturating(e.first, size);
+        e.second += 1;
+      };
+      // The totals count a file in every folder above its path.
+      const std::string path = rows.get_text(0);
+      add(".");
+      for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        if (slash > 0) add(path.substr(0, slash));
+      }
+      auto& x = extensions[rows.get_text(3)];
+      x.first = add_saturating(x.first, size);
+      x.second += 1;
+    }
+  }
+  conn.execute(
+      "UPDATE volumes SET file_count = MAX(file_count - ?2, 0), total_size = total_size - ?3, "
+      "folder_count = MAX(folder_count - ?4, 0) WHERE id = ?1",
+      volume_id, files, bytes, folders_removed);
+  {
+    auto update = conn.prepare(
+        "UPDATE folders SET total_size = total_size - ?3, file_count = MAX(file_count - ?4, 0) "
+        "WHERE volume_id = ?1 AND relative_path = ?2");
+    for (const auto& [path, v] : folders) {
+      update.bind_all(volume_id, path, v.first, v.second);
+      update.execute();
+      update.reset();
+    }
+  }
+  {
+    auto update = conn.prepare(
+        "UPDATE volume_extension_stats SET total_size = total_size - ?3, file_count = file_count - ?4 "
+        "WHERE volume_id = ?1 AND extension = ?2");
+    for (const auto& [ext, v] : extensions) {
+      update.bind_all(volume_id, ext, v.first, v.second);
+      update.execute();
+      update.reset();
+    }
+    conn.execute("DELETE FROM volume_extension_stats WHERE volume_id = ?1 AND file_count <= 0", volume_id);
+  }
+}
+
+}  // namespace velmor::db
