@@ -309,7 +309,8 @@ void timed(const std::string& what, const std::function<std::int64_t()>& fn) {
 }
 
 void run(const std::string& db_path, const std::string& plocate_db) {
-  db::Catalog catalog(db_path);
+  // Opening builds what a catalog of an older build lacks (indexes, summaries).
+  db::Catalog catalog = db::open_catalog(db_path);
   auto conn = db::open_catalog_connection(catalog);
   const auto big_subtree = conn.query_one<std::string>(
       "SELECT relative_path FROM folders WHERE volume_id = (SELECT id FROM volumes WHERE uuid = "
@@ -364,11 +365,28 @@ void run(const std::string& db_path, const std::string& plocate_db) {
     timed(name + ": page, folder filter", (page(folder)));
     timed(name + ": count, folder filter", (count(folder)));
     if (!plocate_db.empty()) {
+      // plocate sees the same names when told to match base names only, every
+      // term on its own (all must match) and a 2-letter text as a prefix. It
+      // also counts the 1% of files the catalog holds as missing.
+      std::string patterns;
+      if (std::string(t.label) == "2-letter prefix") {
+        patterns = fmt::format("--regex '^{}'", t.text);
+      } else {
+        std::string text = t.text;
+        for (std::size_t start = 0; start < text.size();) {
+          auto end = text.find(' ', start);
+          if (end == std::string::npos) end = text.size();
+          if (end > start) patterns += fmt::format(" '{}'", text.substr(start, end - start));
+          start = end + 1;
+        }
+      }
       timed(name + ": plocate -c", ([&] {
-              return run_command(fmt::format("plocate -d '{}' -c -i '{}'", plocate_db, t.text));
+              return run_command(
+                  fmt::format("plocate -d '{}' -c -i -b {}", plocate_db, patterns));
             }));
       timed(name + ": plocate -l 100", ([&] {
-              return run_command(fmt::format("plocate -d '{}' -l 100 -i '{}'", plocate_db, t.text));
+              return run_command(
+                  fmt::format("plocate -d '{}' -l 100 -i -b {}", plocate_db, patterns));
             }));
     }
   }

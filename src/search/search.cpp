@@ -133,7 +133,11 @@ std::optional<std::vector<std::int64_t>> sorted_page_file_ids(sqlite::Connection
   if (!c.has_sort || !c.include_files) return std::nullopt;
   const auto names = file_name_id_statement(c);
   if (!names) return std::nullopt;
-  const auto walk = file_sort_walk_statement(c);
+  // A prefix's matches lie anywhere in name order (their normalised names
+  // start with it, not always their names): a name walk would start from the
+  // first name, so the matches are listed and sorted instead.
+  const bool walkable = !(c.sort_key == "name" && c.file_mode == NameMode::kPrefix);
+  const auto walk = walkable ? file_sort_walk_statement(c) : std::nullopt;
   const auto& limits = plan_thresholds();
   const auto max_id = walk ? max_file_id(conn) : std::nullopt;
   std::optional<IdSet> matching;
@@ -164,9 +168,11 @@ std::optional<std::vector<std::int64_t>> sorted_page_file_ids(sqlite::Connection
   if (expected > limits.max_walk_rows || limits.walk_cost_factor * expected > matches) {
     return listed();
   }
+  // The sort value as text (names) or the text of the number: equal exactly
+  // when the values are.
   struct Hit {
     std::int64_t id;
-    std::optional<std::int64_t> value;
+    std::optional<std::string> value;
   };
   std::vector<Hit> hits;
   std::int64_t walked = 0;
@@ -175,7 +181,7 @@ std::optional<std::vector<std::int64_t>> sorted_page_file_ids(sqlite::Connection
   while (stmt->step()) {
     if (++walked > limits.max_walk_rows) return listed();
     const std::int64_t id = stmt->get_int64(0);
-    const auto value = stmt->get_opt_int64(1);
+    const auto value = stmt->get_opt_text(1);
     // Past the window only the rest of the last value's run can still enter.
     if (static_cast<std::int64_t>(hits.size()) >= window && value != hits.back().value) break;
     if (matching->contains(id)) hits.push_back({id, value});
@@ -193,6 +199,78 @@ std::optional<std::vector<std::int64_t>> sorted_page_file_ids(sqlite::Connection
   return page;
 }
 
+// An unsorted page whose full-text matches are many but pass the filters
+// rarely: the ids that pass, found from the name index and the filters' own
+// indexes as the count finds them, so no row fails the filters after being
+// read. A sample of the first matches tells how many rows the plain plan
+// would read for the page; nullopt leaves it that plan when that is cheaper
+// (about ten ids cost one row), when the matches are few, the filters select
+// much more than the names, or too many pass to list.
+std::optional<std::vector<std::int64_t>> filtered_page_file_ids(sqlite::Connection& conn,
+                                                                const SearchCriteria& c) {
+  if (c.has_sort || !c.include_files || c.file_mode != NameMode::kFullText ||
+      counts_from_index_alone(c)) {
+    return std::nullopt;
+  }
+  const auto names = file_name_id_statement(c);
+  const auto max_id = names ? max_file_id(conn) : std::nullopt;
+  if (!max_id) return std::nullopt;
+  const auto& limits = plan_thresholds();
+  {
+    std::vector<std::int64_t> sample;
+    {
+      auto stmt = conn.cached(names->sql);
+      bind_params(*stmt, names->params);
+      while (static_cast<std::int64_t>(sample.size()) < limits.page_sample && stmt->step()) {
+        sample.push_back(stmt->get_int64(0));
+      }
+    }
+    if (static_cast<std::int64_t>(sample.size()) < limits.page_sample || sample.back() <= 0) {
+      return std::nullopt;
+    }
+    const SqlPart body = file_part_body_for_ids(c, sample);
+    auto stmt = conn.cached("SELECT COUNT(*) " + body.sql);
+    bind_params(*stmt, body.params);
+    stmt->step();
+    const double passing = static_cast<double>(stmt->get_int64(0));
+    const double matches_guess =
+        static_cast<double>(limits.page_sample) * static_cast<double>(*max_id) / static_cast<double>(sample.back());
+    const double window = static_cast<double>(c.limit + c.offset);
+    // Rows the plain plan reads: window / (passing / sample); ids read here: the matches and as many
+    // from the filters.
+    if (passing * matches_guess >= window * static_cast<double>(limits.page_sample) * limits.ids_per_row) {
+      return std::nullopt;
+    }
+  }
+  IdSet matching(*max_id);
+  std::int64_t matches = 0;
+  {
+    auto stmt = conn.cached(names->sql);
+    bind_params(*stmt, names->params);
+    while (stmt->step()) {
+      matching.add(stmt->get_int64(0));
+      ++matches;
+    }
+  }
+  if (matches < limits.few_matches) return std::nullopt;
+  const std::int64_t cap = limits.filter_side_factor * matches;
+  std::int64_t read = 0;
+  std::vector<std::int64_t> ids;
+  for (const auto& part : file_filter_id_statements(c)) {
+    auto stmt = conn.cached(part.sql);
+    bind_params(*stmt, part.params);
+    while (stmt->step()) {
+      if (++read > cap) return std::nullopt;
+      const std::int64_t id = stmt->get_int64(0);
+      if (!matching.take(id)) continue;
+      ids.push_back(id);
+      if (static_cast<std::int64_t>(ids.size()) > limits.max_id_list) return std::nullopt;
+    }
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
 }  // namespace
 
 std::vector<SearchItem> db_search_files(const db::Catalog& catalog,
@@ -202,7 +280,8 @@ std::vector<SearchItem> db_search_files(const db::Catalog& catalog,
   // The plan may take several statements; one read transaction gives them one snapshot.
   sqlite::Transaction snapshot(conn);
   const auto criteria = derive_criteria(conn, request);
-  const auto file_ids = sorted_page_file_ids(conn, criteria);
+  auto file_ids = sorted_page_file_ids(conn, criteria);
+  if (!file_ids) file_ids = filtered_page_file_ids(conn, criteria);
   const auto statement = build_search_statement(criteria, file_ids ? &*file_ids : nullptr);
   if (!statement) return {};
   auto stmt = conn.cached(statement->sql);

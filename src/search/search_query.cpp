@@ -456,10 +456,11 @@ std::vector<SqlPart> file_filter_id_statements(const SearchCriteria& c) {
   return out;
 }
 
-SqlPart file_part_body_for_ids(const SearchCriteria& c, const std::vector<std::int64_t>& ids) {
+SqlPart file_part_body_for_ids(const SearchCriteria& c, const std::vector<std::int64_t>& ids,
+                               bool keys_only) {
   SearchCriteria filters = c;
   filters.file_mode = NameMode::kNone;
-  SqlPart body = file_part_body(filters, true);
+  SqlPart body = file_part_body(filters, keys_only);
   constexpr std::string_view kSource = "FROM files f";
   SqlPart out;
   out.sql = "FROM json_each(?) ids CROSS JOIN files f ON f.id = ids.value" +
@@ -481,6 +482,20 @@ std::optional<SqlPart> file_sort_walk_statement(const SearchCriteria& c) {
   } else if (c.sort_key == "size") {
     column = "f.size_bytes";
     index = c.include_missing ? "idx_files_size_bytes" : "idx_files_present_size";
+  } else if (c.sort_key == "name") {
+    // NOCASE and LOWER() fold the same letters: the index order is the
+    // order of LOWER(name), and equal values are equal names to both.
+    SearchCriteria filters = c;
+    filters.file_mode = NameMode::kNone;
+    SqlPart body = file_part_body(filters, true);
+    constexpr std::string_view kSource = "FROM files f";
+    SqlPart out;
+    out.sql = fmt::format(
+        "SELECT f.id, LOWER(f.name) FROM files f INDEXED BY idx_files_name_nocase{} ORDER BY f.name "
+        "COLLATE NOCASE {}",
+        body.sql.substr(kSource.size()), c.ascending ? "ASC" : "DESC");
+    out.params = std::move(body.params);
+    return out;
   } else {
     return std::nullopt;
   }
@@ -551,16 +566,21 @@ std::optional<SqlPart> build_search_statement(const SearchCriteria& c,
         "\n) items\nORDER BY items.sort_" + c.sort_key + " " + dir + ", items.item_type, items.id";
     return out;
   }
+  // Unsorted, the files come in id order (the full-text index's order), and
+  // so do listed ids.
+  const auto file_body = [&] {
+    return file_ids ? file_part_body_for_ids(c, *file_ids, false) : file_part_body(c);
+  };
   if (files && folders) {
     out.sql = kItemColumns;
     out.sql += "FROM (SELECT * FROM (\n";
-    append(kFileColumns, file_part_body(c));
+    append(kFileColumns, file_body());
     out.sql += "\n)\nUNION ALL\nSELECT * FROM (\n";
     append(kFolderColumns, folder_part_body(c));
     out.sql += "\n)\n) items";
   } else {
     if (files) {
-      append(kFileColumns, file_part_body(c));
+      append(kFileColumns, file_body());
     } else {
       append(kFolderColumns, folder_part_body(c));
     }

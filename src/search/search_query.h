@@ -70,6 +70,12 @@ struct PlanThresholds {
   std::int64_t walk_cost_factor = 2;
   // Most name ids handed to a statement as a list rather than matched again.
   std::int64_t max_id_list = 200000;
+  // First matches an unsorted, filtered page tests to tell how rarely the
+  // filters pass.
+  std::int64_t page_sample = 1000;
+  // Rows of the plain plan worth one match of the id plan, which reads each
+  // match's id and about as many filter ids (a row read costs about ten ids).
+  std::int64_t ids_per_row = 5;
 };
 PlanThresholds& plan_thresholds();
 
@@ -95,19 +101,22 @@ std::optional<SqlPart> file_name_id_statement(const SearchCriteria& criteria);
 // paths are read through the folder ids so the folder index drives them.
 std::vector<SqlPart> file_filter_id_statements(const SearchCriteria& criteria);
 
-// For a sort on a file column with an index in that order: the statement
+// For a sort on a file column with an index in that order (name through the
+// NOCASE index): the statement
 // listing `f.id` and the sort value of every file passing the filters, the
 // name left out, in index order (the sort order, ids of equal values in
 // either direction). Nullopt for other sorts.
 std::optional<SqlPart> file_sort_walk_statement(const SearchCriteria& criteria);
 
 // The file part over the listed files instead of the name condition (the
-// ids come from the name indexes, so their names match); keys only.
+// ids come from the name indexes, so their names match), in the list's order;
+// keys only unless told otherwise.
 SqlPart file_part_body_for_ids(const SearchCriteria& criteria,
-                               const std::vector<std::int64_t>& ids);
+                               const std::vector<std::int64_t>& ids, bool keys_only = true);
 
 // The whole page statement; nullopt when no part is built. With file_ids
-// the file part is over those files (see file_part_body_for_ids).
+// the file part is over those files (see file_part_body_for_ids); an
+// unsorted page takes them in the list's order, which must be id order.
 std::optional<SqlPart> build_search_statement(
     const SearchCriteria& criteria, const std::vector<std::int64_t>* file_ids = nullptr);
 

@@ -629,6 +629,64 @@ TEST_F(SearchTest, PagesCoverEveryMatchOnce) {
 
 // Pages walked in index order equal the pages of the read-and-sort plan, for
 // every indexed key and direction, with ties, missing files and filters.
+// Unsorted pages whose filters few matches pass take the ids that pass from
+// the indexes; the pages are those of the plain plan.
+TEST_F(SearchTest, FilteredPagesAgreeWithThePlainPlan) {
+  {
+    sqlite::Transaction tx(db.conn());
+    for (int i = 0; i < 60; ++i) {
+      const char* dir = i % 3 == 0 ? "docs" : i % 3 == 1 ? "docs/cv" : "photos";
+      const char* ext = i % 7 ? "txt" : "pdf";
+      db.add_file(i % 4 ? a_ : b_, fmt::format("{}/rare{:02}.{}", dir, i, ext),
+                  {i, k2018 + i * 86400, std::nullopt, i % 5 != 0});
+    }
+    tx.commit();
+  }
+  std::vector<std::pair<std::string, SearchFilesRequest>> requests;
+  for (const char* text : {"rare", "txt rare", "zzz"}) {
+    auto r = q(text);
+    r.extensions = Strings{"pdf"};
+    requests.push_back({"extension", r});
+    r.extensions.reset();
+    r.min_size_bytes = 50;
+    requests.push_back({"size", r});
+    r.min_size_bytes.reset();
+    r.modified_after = "2018-02-25T00:00:00Z";
+    r.include_missing = true;
+    requests.push_back({"date, missing too", r});
+    r.modified_after.reset();
+    r.include_missing.reset();
+    r.folder_paths = Strings{"docs/cv"};
+    requests.push_back({"folder", r});
+    r.item_types = Strings{"file"};
+    requests.push_back({"folder, files only", r});
+  }
+  auto pages = [&](SearchFilesRequest r) {
+    Strings out;
+    for (std::uint32_t offset = 0; offset < 30; offset += 4) {
+      r.limit = 4;
+      r.offset = offset;
+      const auto page = run(r);
+      out.insert(out.end(), page.begin(), page.end());
+      out.push_back("|");
+    }
+    return out;
+  };
+  for (const auto& [what, r] : requests) {
+    const auto expected = pages(r);
+    // The id plan taken, and given up for too many passing ids.
+    for (const std::int64_t id_list : {200000, 1}) {
+      PlanThresholds limits;
+      limits.few_matches = 1;
+      limits.page_sample = 2;
+      limits.ids_per_row = 1000000;
+      limits.max_id_list = id_list;
+      ScopedThresholds scope(limits);
+      EXPECT_EQ(pages(r), expected) << r.query << ": " << what << " id list " << id_list;
+    }
+  }
+}
+
 TEST_F(SearchTest, WalkedSortedPagesAgreeWithSortedReads) {
   {
     sqlite::Transaction tx(db.conn());
@@ -640,6 +698,10 @@ TEST_F(SearchTest, WalkedSortedPagesAgreeWithSortedReads) {
                               i % 4 ? ".txt" : ".pdf"),
                   {i % 4, time, i % 7 ? time : std::optional<std::int64_t>(9), i % 9 != 0});
     }
+    // Names equal but for the case of their letters: one sort value.
+    db.add_file(a_, "photos/WALK07.TXT", {1, 3});
+    db.add_file(b_, "docs/Walk07.txt", {2, 3});
+    db.add_file(a_, "photos/walk_Z.txt", {3, 3});
     tx.commit();
   }
   db.add_folder(a_, "walkers");
