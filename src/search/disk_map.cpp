@@ -68,18 +68,27 @@ std::vector<ExtensionStat> fill_extension_cache(sqlite::Connection& conn, std::i
   return all;
 }
 
-// The volume's extensions from its cache. An empty cache is filled first, or
-// with fill false (a volume whose scan may hold the write lock) only read
-// from the rows.
+// The volume's extensions from its cache, filled first when empty. With
+// wait false (the volume's scan may hold the write lock for long) the fill
+// does not wait for the lock: the extensions are then only read from the rows.
 std::vector<ExtensionStat> cached_extensions(sqlite::Connection& conn, std::int64_t volume_id,
-                                             const WallClock& clock, bool fill = true) {
+                                             const WallClock& clock, bool wait = true) {
   auto cached = conn.prepare(
       "SELECT extension, total_size, file_count FROM volume_extension_stats "
       "WHERE volume_id = ?1 ORDER BY total_size DESC, extension ASC");
   cached.bind(1, volume_id);
   auto out = read_extensions(cached);
   if (!out.empty()) return out;
-  if (fill) return fill_extension_cache(conn, volume_id, clock);
+  if (wait) return fill_extension_cache(conn, volume_id, clock);
+  sqlite3_busy_timeout(conn.raw(), 0);
+  try {
+    out = fill_extension_cache(conn, volume_id, clock);
+    sqlite3_busy_timeout(conn.raw(), 30000);
+    return out;
+  } catch (const sqlite::SqliteError& e) {
+    sqlite3_busy_timeout(conn.raw(), 30000);
+    if ((e.code() & 0xFF) != SQLITE_BUSY) throw;
+  }
   auto stmt = prepared(conn,
                        std::string("SELECT ") + kExtKey + kExtAggregates +
                            " FROM files f WHERE f.volume_id = ? AND f.is_present = 1"

@@ -1,6 +1,7 @@
 #include "search/search.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -123,11 +124,100 @@ std::optional<std::int64_t> count_files_by_ids(sqlite::Connection& conn,
   return stmt->get_int64(0);
 }
 
+// The full-text matches found at evenly spaced places of the id range: a
+// few from each place, so that ids that come in runs (a scan writes a
+// folder's files together) do not skew what they tell.
+struct MatchSample {
+  std::vector<std::int64_t> ids;  // ascending
+  double estimate = 0;            // matches over the whole range
+  bool complete = true;           // ids are every match
+};
+
+MatchSample sample_matches(sqlite::Connection& conn, const SqlPart& names, std::int64_t max_id) {
+  const auto& limits = plan_thresholds();
+  MatchSample out;
+  const std::int64_t span = max_id / limits.sample_points + 1;
+  auto stmt = conn.cached(names.sql + " AND rowid >= ? AND rowid < ? ORDER BY rowid LIMIT ?");
+  for (std::int64_t lo = 0; lo <= max_id; lo += span) {
+    auto params = names.params;
+    params.emplace_back(lo);
+    params.emplace_back(lo + span);
+    params.emplace_back(limits.sample_per_point);
+    stmt->reset();
+    bind_params(*stmt, params);
+    std::int64_t found = 0, last = lo;
+    while (stmt->step()) {
+      last = stmt->get_int64(0);
+      out.ids.push_back(last);
+      ++found;
+    }
+    stmt->reset();
+    if (found < limits.sample_per_point) {
+      out.estimate += static_cast<double>(found);
+    } else {
+      out.complete = false;
+      out.estimate += static_cast<double>(found) * static_cast<double>(span) / static_cast<double>(last - lo + 1);
+    }
+  }
+  return out;
+}
+
+// Every id of the name statement when it yields fewer than n (it reads no
+// more than n); nullopt otherwise.
+std::optional<std::vector<std::int64_t>> all_if_fewer(sqlite::Connection& conn, const SqlPart& names,
+                                                      std::int64_t n) {
+  auto stmt = conn.cached(names.sql);
+  bind_params(*stmt, names.params);
+  std::vector<std::int64_t> ids;
+  while (static_cast<std::int64_t>(ids.size()) < n && stmt->step()) ids.push_back(stmt->get_int64(0));
+  if (static_cast<std::int64_t>(ids.size()) >= n) return std::nullopt;
+  return ids;
+}
+
+// Walks the sort index (walk: id, sort value) and keeps the rows `matches`
+// accepts until the page's window is full; nullopt after `cap` rows.
+std::optional<std::vector<std::int64_t>> walk_page(sqlite::Connection& conn, const SqlPart& walk,
+                                                   std::int64_t window, std::int64_t cap,
+                                                   const std::function<bool(std::int64_t)>& matches) {
+  // The sort value as text (names) or the text of the number: equal exactly
+  // when the values are.
+  struct Hit {
+    std::int64_t id;
+    std::optional<std::string> value;
+  };
+  std::vector<Hit> hits;
+  std::int64_t walked = 0;
+  auto stmt = conn.cached(walk.sql);
+  bind_params(*stmt, walk.params);
+  while (stmt->step()) {
+    if (++walked > cap) return std::nullopt;
+    const std::int64_t id = stmt->get_int64(0);
+    auto value = stmt->get_opt_text(1);
+    // Past the window only the rest of the last value's run can still enter.
+    if (static_cast<std::int64_t>(hits.size()) >= window && value != hits.back().value) break;
+    if (matches(id)) hits.push_back({id, std::move(value)});
+  }
+  // Equal values are ordered by id.
+  for (auto run = hits.begin(); run != hits.end();) {
+    auto end = std::find_if(run, hits.end(), [&](const Hit& h) { return h.value != run->value; });
+    std::sort(run, end, [](const Hit& a, const Hit& b) { return a.id < b.id; });
+    run = end;
+  }
+  std::vector<std::int64_t> page;
+  for (std::size_t k = 0; k < hits.size() && static_cast<std::int64_t>(k) < window; ++k) {
+    page.push_back(hits[k].id);
+  }
+  return page;
+}
+
 // The files a sorted page is chosen from, as ids from the name indexes: with
 // many matches, the first offset + limit in sort order, found by walking the
-// sort column's index and testing each file against the name ids; otherwise
-// every match, when they are few enough to list. Nullopt leaves the page
-// statement to match the names itself.
+// sort column's index and testing each file against the names; otherwise
+// every match, when they are few enough to list. Full-text matches are first
+// estimated from a sample and the walk probes the index for each walked row,
+// so that a cheap walk never waits for every match to be read; when it is not
+// cheap, the matches are read into an id set the walk tests. Nullopt leaves
+// the page statement to match the names itself.
 std::optional<std::vector<std::int64_t>> sorted_page_file_ids(sqlite::Connection& conn,
                                                               const SearchCriteria& c) {
   if (!c.has_sort || !c.include_files) return std::nullopt;
@@ -140,62 +230,69 @@ std::optional<std::vector<std::int64_t>> sorted_page_file_ids(sqlite::Connection
   const auto walk = walkable ? file_sort_walk_statement(c) : std::nullopt;
   const auto& limits = plan_thresholds();
   const auto max_id = walk ? max_file_id(conn) : std::nullopt;
+  const std::int64_t top_id = max_id.value_or(0);
+  const std::int64_t window = c.limit + c.offset;
+  // Few full-text matches are read once; many are first sampled.
+  std::optional<std::vector<std::int64_t>> few;
+  if (max_id && c.file_mode == NameMode::kFullText) few = all_if_fewer(conn, *names, limits.few_matches);
+  if (max_id && c.file_mode == NameMode::kFullText && !few) {
+    const auto sample = sample_matches(conn, *names, *max_id);
+    if (sample.complete) {
+      if (static_cast<std::int64_t>(sample.ids.size()) > limits.max_id_list) return std::nullopt;
+      return sample.ids;
+    }
+    const double expected = static_cast<double>(window) *
+                            (static_cast<double>(*max_id) / std::max(sample.estimate, 1.0) + 1.0);
+    const std::int64_t cap = std::min(limits.max_probe_rows, limits.max_walk_rows);
+    if (expected <= static_cast<double>(cap) &&
+        static_cast<double>(limits.walk_cost_factor) * expected <= sample.estimate) {
+      auto probe = conn.cached(names->sql + " AND rowid = ?");
+      auto params = names->params;
+      params.emplace_back(std::int64_t{0});
+      const auto page = walk_page(conn, *walk, window, cap, [&](std::int64_t id) {
+        params.back() = id;
+        probe->reset();
+        bind_params(*probe, params);
+        const bool found = probe->step();
+        probe->reset();
+        return found;
+      });
+      if (page) return page;
+    }
+  }
   std::optional<IdSet> matching;
   if (max_id) matching.emplace(*max_id);
   std::vector<std::int64_t> ids;
   std::int64_t matches = 0;
-  {
+  const auto add = [&](std::int64_t id) {
+    if (matching) matching->add(id);
+    if (++matches <= limits.max_id_list) {
+      ids.push_back(id);
+      return true;
+    }
+    return matching.has_value();  // too many to list, and no walk to take
+  };
+  if (few) {
+    for (auto id : *few) add(id);
+  } else {
     auto stmt = conn.cached(names->sql);
     bind_params(*stmt, names->params);
-    while (stmt->step()) {
-      const std::int64_t id = stmt->get_int64(0);
-      if (matching) matching->add(id);
-      if (++matches <= limits.max_id_list) {
-        ids.push_back(id);
-      } else if (!matching) {
-        break;  // too many to list, and no walk to take
-      }
+    while (stmt->step() && add(stmt->get_int64(0))) {
     }
   }
   const auto listed = [&]() -> std::optional<std::vector<std::int64_t>> {
     if (matches > limits.max_id_list) return std::nullopt;
     return std::move(ids);
   };
-  if (!matching || matches == 0) return listed();
-  const std::int64_t window = c.limit + c.offset;
+  if (!matching || !max_id || matches == 0) return listed();
   // Rows walked per match found, as the share of matches in the catalog says.
-  const std::int64_t expected = window * (*max_id / matches + 1);
+  const std::int64_t expected = window * (top_id / matches + 1);
   if (expected > limits.max_walk_rows || limits.walk_cost_factor * expected > matches) {
     return listed();
   }
-  // The sort value as text (names) or the text of the number: equal exactly
-  // when the values are.
-  struct Hit {
-    std::int64_t id;
-    std::optional<std::string> value;
-  };
-  std::vector<Hit> hits;
-  std::int64_t walked = 0;
-  auto stmt = conn.cached(walk->sql);
-  bind_params(*stmt, walk->params);
-  while (stmt->step()) {
-    if (++walked > limits.max_walk_rows) return listed();
-    const std::int64_t id = stmt->get_int64(0);
-    const auto value = stmt->get_opt_text(1);
-    // Past the window only the rest of the last value's run can still enter.
-    if (static_cast<std::int64_t>(hits.size()) >= window && value != hits.back().value) break;
-    if (matching->contains(id)) hits.push_back({id, value});
-  }
-  // Equal values are ordered by id.
-  for (auto run = hits.begin(); run != hits.end();) {
-    auto end = std::find_if(run, hits.end(), [&](const Hit& h) { return h.value != run->value; });
-    std::sort(run, end, [](const Hit& a, const Hit& b) { return a.id < b.id; });
-    run = end;
-  }
-  std::vector<std::int64_t> page;
-  for (std::size_t k = 0; k < hits.size() && static_cast<std::int64_t>(k) < window; ++k) {
-    page.push_back(hits[k].id);
-  }
+  auto page = walk_page(conn, *walk, window, limits.max_walk_rows,
+                        [&](std::int64_t id) { return matching->contains(id); });
+  if (!page) return listed();
   return page;
 }
 
@@ -216,29 +313,19 @@ std::optional<std::vector<std::int64_t>> filtered_page_file_ids(sqlite::Connecti
   const auto max_id = names ? max_file_id(conn) : std::nullopt;
   if (!max_id) return std::nullopt;
   const auto& limits = plan_thresholds();
+  if (all_if_fewer(conn, *names, limits.few_matches)) return std::nullopt;
   {
-    std::vector<std::int64_t> sample;
-    {
-      auto stmt = conn.cached(names->sql);
-      bind_params(*stmt, names->params);
-      while (static_cast<std::int64_t>(sample.size()) < limits.page_sample && stmt->step()) {
-        sample.push_back(stmt->get_int64(0));
-      }
-    }
-    if (static_cast<std::int64_t>(sample.size()) < limits.page_sample || sample.back() <= 0) {
-      return std::nullopt;
-    }
-    const SqlPart body = file_part_body_for_ids(c, sample);
+    const auto sample = sample_matches(conn, *names, *max_id);
+    const SqlPart body = file_part_body_for_ids(c, sample.ids);
     auto stmt = conn.cached("SELECT COUNT(*) " + body.sql);
     bind_params(*stmt, body.params);
     stmt->step();
     const double passing = static_cast<double>(stmt->get_int64(0));
-    const double matches_guess =
-        static_cast<double>(limits.page_sample) * static_cast<double>(*max_id) / static_cast<double>(sample.back());
     const double window = static_cast<double>(c.limit + c.offset);
-    // Rows the plain plan reads: window / (passing / sample); ids read here: the matches and as many
-    // from the filters.
-    if (passing * matches_guess >= window * static_cast<double>(limits.page_sample) * limits.ids_per_row) {
+    const double sampled = static_cast<double>(sample.ids.size());
+    // Rows the plain plan reads: window * sampled / passing; ids this plan
+    // reads: the matches and about as many from the filters.
+    if (passing * sample.estimate >= window * sampled * static_cast<double>(limits.ids_per_row)) {
       return std::nullopt;
     }
   }

@@ -70,12 +70,16 @@ struct PlanThresholds {
   std::int64_t walk_cost_factor = 2;
   // Most name ids handed to a statement as a list rather than matched again.
   std::int64_t max_id_list = 200000;
-  // First matches an unsorted, filtered page tests to tell how rarely the
-  // filters pass.
-  std::int64_t page_sample = 1000;
-  // Rows of the plain plan worth one match of the id plan, which reads each
-  // match's id and about as many filter ids (a row read costs about ten ids).
-  std::int64_t ids_per_row = 5;
+  // Places of the id range a sample of full-text matches is taken from, and
+  // matches taken at each.
+  std::int64_t sample_points = 10;
+  std::int64_t sample_per_point = 50;
+  // Most rows a sorted page walks while probing the full-text index for
+  // each (a probe costs about as much as reading twenty ids).
+  std::int64_t max_probe_rows = 20000;
+  // Rows of the plain plan worth one match of the id plan, which reads every
+  // match's id (several index lists for several terms) and as many filter ids.
+  std::int64_t ids_per_row = 1;
 };
 PlanThresholds& plan_thresholds();
 

@@ -678,7 +678,8 @@ TEST_F(SearchTest, FilteredPagesAgreeWithThePlainPlan) {
     for (const std::int64_t id_list : {200000, 1}) {
       PlanThresholds limits;
       limits.few_matches = 1;
-      limits.page_sample = 2;
+      limits.sample_points = 3;
+      limits.sample_per_point = 1;
       limits.ids_per_row = 1000000;
       limits.max_id_list = id_list;
       ScopedThresholds scope(limits);
@@ -743,10 +744,12 @@ TEST_F(SearchTest, WalkedSortedPagesAgreeWithSortedReads) {
         r.sort_by = sort;
         r.sort_direction = dir;
         const auto expected = pages(r);
-        // Walks taken, walks given up for the listed ids, and for matching again.
+        // Walks taken (probing the full-text index, or testing an id set),
+        // walks given up for the listed ids, and for matching again.
         for (const auto& [walk_rows, id_list] :
              {std::pair{1000000, 200000}, std::pair{20, 200000}, std::pair{20, 0}}) {
           PlanThresholds limits;
+          limits.few_matches = 1;  // full-text matches are sampled and probed
           limits.walk_cost_factor = 0;
           limits.max_walk_rows = walk_rows;
           limits.max_id_list = id_list;
