@@ -234,7 +234,7 @@ std::optional<std::vector<std::int64_t>> sorted_page_file_ids(sqlite::Connection
   const std::int64_t window = c.limit + c.offset;
   // Few full-text matches are read once; many are first sampled.
   std::optional<std::vector<std::int64_t>> few;
-  if (max_id && c.file_mode == NameMode::kFullText) few = all_if_fewer(conn, *names, limits.few_matches);
+  if (max_id && c.file_mode == NameMode::kFullText) few = all_if_fewer(conn, *names, limits.sample_reads);
   if (max_id && c.file_mode == NameMode::kFullText && !few) {
     const auto sample = sample_matches(conn, *names, *max_id);
     if (sample.complete) {
@@ -313,9 +313,10 @@ std::optional<std::vector<std::int64_t>> filtered_page_file_ids(sqlite::Connecti
   const auto max_id = names ? max_file_id(conn) : std::nullopt;
   if (!max_id) return std::nullopt;
   const auto& limits = plan_thresholds();
-  if (all_if_fewer(conn, *names, limits.few_matches)) return std::nullopt;
+  if (all_if_fewer(conn, *names, limits.sample_reads)) return std::nullopt;
   {
     const auto sample = sample_matches(conn, *names, *max_id);
+    if (sample.estimate < static_cast<double>(limits.few_matches)) return std::nullopt;
     const SqlPart body = file_part_body_for_ids(c, sample.ids);
     auto stmt = conn.cached("SELECT COUNT(*) " + body.sql);
     bind_params(*stmt, body.params);

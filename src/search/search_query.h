@@ -74,6 +74,9 @@ struct PlanThresholds {
   // matches taken at each.
   std::int64_t sample_points = 10;
   std::int64_t sample_per_point = 50;
+  // Matches read before any sample: fewer are simply read (reading many
+  // ids of a query of several terms costs about as much as reading all).
+  std::int64_t sample_reads = 500;
   // Most rows a sorted page walks while probing the full-text index for
   // each (a probe costs about as much as reading twenty ids).
   std::int64_t max_probe_rows = 20000;

@@ -678,6 +678,7 @@ TEST_F(SearchTest, FilteredPagesAgreeWithThePlainPlan) {
     for (const std::int64_t id_list : {200000, 1}) {
       PlanThresholds limits;
       limits.few_matches = 1;
+      limits.sample_reads = 1;
       limits.sample_points = 3;
       limits.sample_per_point = 1;
       limits.ids_per_row = 1000000;
@@ -750,6 +751,7 @@ TEST_F(SearchTest, WalkedSortedPagesAgreeWithSortedReads) {
              {std::pair{1000000, 200000}, std::pair{20, 200000}, std::pair{20, 0}}) {
           PlanThresholds limits;
           limits.few_matches = 1;  // full-text matches are sampled and probed
+          limits.sample_reads = 1;
           limits.walk_cost_factor = 0;
           limits.max_walk_rows = walk_rows;
           limits.max_id_list = id_list;
