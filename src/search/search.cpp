@@ -324,9 +324,9 @@ std::optional<std::vector<std::int64_t>> filtered_page_file_ids(sqlite::Connecti
     const double passing = static_cast<double>(stmt->get_int64(0));
     const double window = static_cast<double>(c.limit + c.offset);
     const double sampled = static_cast<double>(sample.ids.size());
-    // Rows the plain plan reads: window * sampled / passing; ids this plan
-    // reads: the matches and about as many from the filters.
-    if (passing * sample.estimate >= window * sampled * static_cast<double>(limits.ids_per_row)) {
+    // Rows the plain plan reads: window * sampled / passing; this plan reads
+    // every match and about as many filter ids.
+    if (passing * sample.estimate * static_cast<double>(limits.rows_per_match) >= window * sampled) {
       return std::nullopt;
     }
   }

@@ -80,9 +80,12 @@ struct PlanThresholds {
   // Most rows a sorted page walks while probing the full-text index for
   // each (a probe costs about as much as reading twenty ids).
   std::int64_t max_probe_rows = 20000;
-  // Rows of the plain plan worth one match of the id plan, which reads every
-  // match's id (several index lists for several terms) and as many filter ids.
-  std::int64_t ids_per_row = 1;
+  // Rows of the plain plan that cost as much as one match of the id plan,
+  // which reads every match (several index lists for several terms) and as
+  // many filter ids: the id plan is taken only when the filters pass so
+  // rarely that the plain plan would read more rows than this many times the
+  // matches.
+  std::int64_t rows_per_match = 10;
 };
 PlanThresholds& plan_thresholds();
 

@@ -681,7 +681,7 @@ TEST_F(SearchTest, FilteredPagesAgreeWithThePlainPlan) {
       limits.sample_reads = 1;
       limits.sample_points = 3;
       limits.sample_per_point = 1;
-      limits.ids_per_row = 1000000;
+      limits.rows_per_match = 0;
       limits.max_id_list = id_list;
       ScopedThresholds scope(limits);
       EXPECT_EQ(pages(r), expected) << r.query << ": " << what << " id list " << id_list;
