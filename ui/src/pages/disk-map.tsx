@@ -26,7 +26,8 @@ import { DiskMapTable, menuIcons, type MenuGroups } from './disk-map/disk-map-ta
 import { RoseChart } from './disk-map/rose-chart';
 import { AssignTagDialog, type AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
 import { failureNotice, sortedByName } from '@/lib/failure-notice';
-import { addToFavorites, joinVolumePath, remapRootPath } from './disk-map/interim';
+import { addToFavorites } from '@/lib/velmor-tags';
+import { joinVolumePath, remapRootPath } from '@/lib/volume-paths';
 
 export const FOLDERS_LIMIT = 220;
 export const FILES_LIMIT = 1200;

@@ -2,7 +2,7 @@
 import { Fragment, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { Volume } from '@/lib/types';
-import { TintedIcon, VolumeIcon } from './interim';
+import { TintedIcon, VolumeIcon } from '@/components/icons/tinted-icon';
 
 function Crumb({ current, onClick, children, name }: { current: boolean; onClick(): void; children: ReactNode; name: string }) {
   return (

@@ -9,7 +9,8 @@ import {
 import { formatBytes } from '@/lib/format-bytes';
 import { sharePercent, type DiskMapBucket } from '@/lib/disk-map';
 import type { FileEntry, Volume } from '@/lib/types';
-import { ItemThumbnail, TintedIcon, VolumeIcon } from './interim';
+import { TintedIcon, VolumeIcon } from '@/components/icons/tinted-icon';
+import { ItemThumbnail } from '@/components/items/item-thumbnail';
 
 const FILE_TINT = '#64748b';
 const ROW_GRID = 'grid grid-cols-[minmax(0,1fr)_4.5rem_5rem_3.5rem] items-center gap-3 px-3';
@@ -80,7 +81,7 @@ export function DiskMapTable({
   const empty = buckets.length === 0 && sortedFiles.length === 0;
 
   const bucketIcon = (bucket: DiskMapBucket) => {
-    if (!allVolumes) return <ItemThumbnail kind="folder" volumeColor={selectedVolume?.color} size={18} />;
+    if (!allVolumes) return <ItemThumbnail kind="folder" fileName={bucket.name} allowPreview={false} volumeColor={selectedVolume?.color} size={18} />;
     const volume = volumes.find((candidate) => candidate.uuid === bucket.volumeUuid);
     return <VolumeIcon volume={volume ?? { storageType: 'other', color: bucket.color, status: '' }} size={18} />;
   };
@@ -120,7 +121,7 @@ export function DiskMapTable({
             <div data-row="file" data-key={file.relativePath} className={`${ROW_GRID} h-9 text-sm`}>
               <span className="flex min-w-0 items-center gap-2">
                 <span className="size-2.5 shrink-0" />
-                <ItemThumbnail kind="file" fileName={file.name} volumeColor={FILE_TINT} size={18} />
+                <ItemThumbnail kind="file" fileName={file.name} allowPreview={false} volumeColor={FILE_TINT} size={18} />
                 <span className="truncate">{file.name}</span>
               </span>
               <span className="text-right text-muted-foreground">—</span>

@@ -5,7 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { joinClassNames } from '@/lib/class-names';
 import { volumeDisplayName } from '@/lib/disk-map';
 import type { SmartFolder, Volume } from '@/lib/types';
-import { TintedIcon, VolumeIcon } from '../disk-map/interim';
+import { TintedIcon, VolumeIcon } from '@/components/icons/tinted-icon';
 import { SidebarHiddenItems, SmartGroups, type HiddenKind } from './interim';
 import { VisibilityToggleButton } from './settings-parts';
 
