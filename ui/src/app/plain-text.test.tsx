@@ -25,9 +25,9 @@ describe('plain text', () => {
       </ThemeProvider>,
     );
     // The explorer's page file is fetched and compiled on first use, which takes a while under a full parallel run.
-    expect(await screen.findByText(hostile, undefined, { timeout: 5_000 })).toBeTruthy();
+    expect(await screen.findByText(hostile, undefined, { timeout: 15_000 })).toBeTruthy();
     expect(container.querySelector('img[src="x"]')).toBeNull();
-  });
+  }, 20_000);
 
   it('no view writes HTML from a string', () => {
     const offenders = sources(path.resolve(__dirname, '..')).filter((file) =>
