@@ -1,6 +1,7 @@
 // The command layer as a program holds it: the blocking pool, the dispatcher
 // and the registered state, built once after setup. The shell hands it every
-// invocation from its main thread; the headless driver from its input loop.
+// invocation from its main thread, the headless driver from its input loop;
+// each is answered from a worker of the pool, never on the caller's thread.
 // Destroying it waits for every command and background task in flight.
 #pragma once
 
@@ -25,9 +26,9 @@ class CommandLayer {
   CommandLayer(const CommandLayer&) = delete;
   CommandLayer& operator=(const CommandLayer&) = delete;
 
-  // See Dispatcher::dispatch_command.
+  // See Dispatcher::dispatch_on_worker.
   bool dispatch_command(Invocation invocation) {
-    return dispatcher_.dispatch_command(std::move(invocation));
+    return dispatcher_.dispatch_on_worker(std::move(invocation));
   }
   void wait_idle() { pool_.wait_idle(); }
   Dispatcher& dispatcher() { return dispatcher_; }

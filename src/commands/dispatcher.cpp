@@ -140,6 +140,15 @@ bool Dispatcher::dispatch_command(Invocation invocation) {
   return true;
 }
 
+bool Dispatcher::dispatch_on_worker(Invocation invocation) {
+  auto it = table_.find(invocation.command);
+  if (it == table_.end()) return false;
+  const Entry& entry = it->second;
+  auto shared = std::make_shared<Invocation>(std::move(invocation));
+  env_.pool.submit([this, &entry, shared] { run(entry, *shared, entry.mode == Mode::kAsync); });
+  return true;
+}
+
 void Dispatcher::run(const Entry& entry, const Invocation& invocation, bool async) {
   Answer answer;
   try {

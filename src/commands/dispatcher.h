@@ -1,8 +1,9 @@
 // The dispatcher: the one entry of the core for every command the interface
 // invokes. It matches the exact name against the command table, answers the
 // commands of mode kSync on the calling thread before it returns, and hands
-// those of mode kAsync to the blocking pool, which answers them later.
-// dispatch_command may be called from any number of threads at once.
+// those of mode kAsync to the blocking pool, which answers them later;
+// dispatch_on_worker hands every command to the pool. Both may be called from
+// any number of threads at once.
 #pragma once
 
 #include <functional>
@@ -66,6 +67,12 @@ class Dispatcher {
   // True when the name is a command (it has been or will be answered); false
   // leaves the invocation unanswered for the caller's "Command {} not found".
   bool dispatch_command(Invocation invocation);
+
+  // The same, but every command (kSync ones too) runs on the blocking pool, so
+  // the caller never waits for one and a slow command (an import, a write
+  // waiting for a scan's lock) never holds up an unrelated one. Answers come
+  // in any order.
+  bool dispatch_on_worker(Invocation invocation);
 
   // Waits until every handed-off command and background task has answered.
   void wait_idle() { env_.pool.wait_idle(); }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include <future>
+
 #include <stdexcept>
 
 #include "testing/test_dispatch.h"
@@ -156,6 +160,35 @@ TEST(Dispatcher, AnEmbeddedNulIsShownEscapedNotCutOff) {
     throw Error(std::string("x\0y", 3));
   });
   EXPECT_EQ(t.text("vacuum_catalog"), "ERR \"x\\\\0y\"");
+}
+
+TEST(Dispatcher, OnWorkersASlowCommandHoldsUpNoOther) {
+  TestDispatch t;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::promise<std::thread::id> slow_thread;
+  CommandRegistrar(t.dispatcher).add("get_note", [&](CallContext&) -> OutJson {
+    slow_thread.set_value(std::this_thread::get_id());
+    released.wait();
+    return "slow";
+  });
+  const auto on_worker = [&](const char* command) {
+    auto answer = std::make_shared<std::promise<Answer>>();
+    auto future = answer->get_future();
+    Invocation inv{command, nlohmann::json::object(), false,
+                   [answer](Answer a) { answer->set_value(std::move(a)); }};
+    EXPECT_TRUE(t.dispatcher.dispatch_on_worker(std::move(inv)));
+    return future;
+  };
+  // Both are kSync commands: neither runs on the caller's thread.
+  auto slow = on_worker("get_note");
+  EXPECT_NE(slow_thread.get_future().get(), std::this_thread::get_id());
+  auto quick = on_worker("list_tags");
+  EXPECT_TRUE(quick.get().ok);
+  release.set_value();
+  EXPECT_EQ(slow.get().value, "slow");
+  Invocation unknown{"nope", nlohmann::json::object(), false, [](Answer) { ADD_FAILURE(); }};
+  EXPECT_FALSE(t.dispatcher.dispatch_on_worker(std::move(unknown)));
 }
 
 TEST(Dispatcher, AnswersWriteInvalidUtf8AsReplacement) {

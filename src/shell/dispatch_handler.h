@@ -1,6 +1,7 @@
 // The program's command handler: every program command the bridge receives
 // goes to the command layer's dispatcher, with this machine's volume layer.
-// Built once after setup by the command factory; invoked on the main thread.
+// Built once after setup by the command factory; invoked on the main thread,
+// which it never blocks: every command runs and answers on a worker.
 #pragma once
 
 #include "shell/application.h"

@@ -18,10 +18,13 @@ the process runs on; the tray menu's "Quit Velmor" ends the process with 0; the
 page's drag region moves the window and the frame band resizes it down to
 1100 x 700; the menu bar stays hidden until Alt shows it over the page, works from
 the keyboard and hides again; Ctrl+Shift+D, Ctrl+Shift+., Ctrl+B and Alt+Left
-reach the page as menu actions while the bar is hidden; with
+reach the page as menu actions while the bar is hidden, Ctrl+Shift+D and
+Ctrl+Shift+. also while an import of 100000 files runs (the page's reads
+answered meanwhile); with
 no status-notifier host a close request minimises; a start whose app-data folder
 cannot be created fails setup with a non-zero status.
 """
+import json
 import os
 import re
 import shutil
@@ -173,7 +176,7 @@ class Smoke:
 
     def start(self, program, log_name):
         log = open(os.path.join(self.artifacts, log_name), "w")
-        proc = self.spawn([program], env=self.env(), stdout=log, stderr=subprocess.STDOUT)
+        proc = self.spawn([program], env=self.env(), stdout=log, stderr=subprocess.STDOUT, cwd=self.tmp)
         wid = wait_for("the window Velmor", lambda: self.window_named("Velmor"))
         return proc, wid
 
@@ -228,6 +231,7 @@ class Smoke:
         time.sleep(0.5)
         self.check("the menu bar hides once its menu is done",
                    self.same_picture(hidden, self.menu_strip(wid, "menu-bar-hidden-again.png")))
+        self.responsive_during_an_import(wid)
         self.close_hides_then_tray_quits(velmor, wid)
 
     def page_got(self, action):
@@ -248,6 +252,70 @@ class Smoke:
     def same_picture(self, a, b):
         r = subprocess.run(["compare", "-metric", "AE", "-fuzz", "2%", a, b, "null:"], capture_output=True, text=True)
         return r.stderr.strip().split(" ")[0] == "0"
+
+    def write_import_package(self, folders, files_per_folder):
+        """One volume's package in the program's working folder, for the placeholder's "New Tag"."""
+        stamp = "2026-01-01T00:00:00+00:00"
+
+        def folder(path, parent, name, depth):
+            return {"relative_path": path, "parent_relative_path": parent, "name": name, "depth": depth,
+                    "created_at": stamp, "updated_at": stamp, "last_seen_scan_index": 0, "is_present": True}
+
+        def file(folder_path, name):
+            return {"relative_path": f"{folder_path}/{name}", "folder_relative_path": folder_path, "name": name,
+                    "extension": "dat", "normalized_name": name, "size_bytes": 1000, "modified_at": stamp,
+                    "created_at_fs": None, "created_at": stamp, "updated_at": stamp, "last_seen_scan_index": 0,
+                    "is_present": True}
+
+        names = [f"d{d:04}" for d in range(folders)]
+        bundle = {
+            "volume": {"uuid": "5a0e0000-0000-5000-8000-000000000001", "signature": "windows-serial:1|ext4|1",
+                       "name": "Smoke", "label": None, "filesystem": "ext4", "mount_point": "/media/smoke",
+                       "root_path": "/media/smoke", "color": None, "storage_type": "hdd", "device_total_space": 1,
+                       "file_count": 0, "folder_count": 0, "total_size": 0, "last_scanned_at": stamp,
+                       "created_at": stamp, "updated_at": stamp},
+            "scans": [{"started_at": stamp, "finished_at": stamp, "scanned_files": 0, "scanned_folders": 0,
+                       "scanned_bytes": 0, "status": "completed"}],
+            "folders": [folder(".", None, "Smoke", 0)] + [folder(n, ".", n, 1) for n in names],
+            "files": [file(n, f"file{f:04}.dat") for n in names for f in range(files_per_folder)],
+            "volume_note": None, "folder_notes": [], "file_notes": [], "folder_tags": [], "file_tags": [],
+        }
+        package = {"format": "velmor-export", "version": 1, "exported_at": stamp, "scope": "volume",
+                   "volumes": [bundle], "tags": [], "smart_folders": []}
+        with open(os.path.join(self.tmp, "velmor-smoke-import.velmor"), "w") as f:
+            json.dump(package, f)
+
+    def responsive_during_an_import(self, wid):
+        """While an import runs, menu accelerators still reach the page and the page's reads the core."""
+        self.write_import_package(100, 1000)
+        title = lambda: self.xdotool("getwindowname", wid)
+        self.xdotool("key", "--clearmodifiers", "ctrl+shift+t")
+        try:
+            wait_for("the import to start", lambda: title().endswith(" import:running"), 15)
+        except AssertionError as e:
+            self.check("an import starts from the page", False, str(e))
+            return
+        waits, during = [], 0
+        for i in range(6):
+            action, keys = (("new_disk", "ctrl+shift+d"), ("toggle_hidden_files", "ctrl+shift+period"))[i % 2]
+            started = time.monotonic()
+            self.xdotool("key", "--clearmodifiers", keys)
+            try:
+                seen = wait_for(f"{action} during the import",
+                                lambda: (t := title()).startswith(f"Velmor menu:{action} ") and t, 30, 0.02)
+            except AssertionError:
+                break
+            waits.append(time.monotonic() - started)
+            during += seen.endswith(" import:running")
+        detail = (f"{during} of 6 answered during the import; key to page to core and back to the title in "
+                  + ", ".join(f"{w * 1000:.0f}" for w in waits) + " ms")
+        self.check("menu actions and the core answer while an import runs", during >= 3, detail)
+        try:
+            wait_for("the import to end", lambda: title().endswith(" import:done"), 240, 0.5)
+            done = True
+        except AssertionError:
+            done = False
+        self.check("the import of 100000 files ends", done, title()[-80:])
 
     def close_hides_then_tray_quits(self, velmor, wid):
         subprocess.run(["wmctrl", "-i", "-c", wid], env=self.env())

@@ -2,7 +2,8 @@
 //
 // Runs the command layer headless: one JSON request per line on standard input,
 // {"id": N, "cmd": NAME, "args": OBJECT}; one answer line per request on
-// standard output as soon as it is answered, {"id": N, "ok": true, "value": V}
+// standard output as soon as it is answered (each request runs on a worker,
+// so answers come in any order and are matched by id), {"id": N, "ok": true, "value": V}
 // or {"id": N, "ok": false, "error": TEXT}; every event as
 // {"event": NAME, "payload": P}. Exits at end of input once every pending
 // answer is written. A test tool, not the product.
