@@ -103,11 +103,13 @@ void fail_interrupted_scans(sqlite::Connection& conn, const WallClock& clock) {
 
 namespace {
 
-// The system's reason why the catalog file cannot be used: what SQLite met,
-// else what opening the file for writing meets; empty when neither fails.
+// The system's reason why the catalog file cannot be used: what opening it
+// for writing meets, else what SQLite met; empty when neither failed.
 std::string system_reason(const std::string& path, sqlite3* db) {
-  int err = db ? sqlite3_system_errno(db) : 0;
-  if (err == 0 && path.find('\0') == std::string::npos) {
+  // The file itself first: on a read-only file system SQLite's last error is
+  // about a journal file it could not find after it could not create it.
+  int err = 0;
+  if (path.find('\0') == std::string::npos) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd >= 0) {
       ::close(fd);
@@ -115,6 +117,7 @@ std::string system_reason(const std::string& path, sqlite3* db) {
       err = errno;
     }
   }
+  if (err == 0 && db) err = sqlite3_system_errno(db);
   return err != 0 ? std::system_category().message(err) : std::string();
 }
 
@@ -185,7 +188,8 @@ Catalog open_catalog(const std::filesystem::path& path, const WallClock& clock) 
   // its rows; a kill leaves them out) is built again.
   ignore_errors(conn, kIndexBatch);
   ensure_day_stats(conn);
-  return catalog;
+  conn.close();
+  return Catalog(path, open_catalog_connection(catalog));
 }
 
 bool drop_row_indexes(sqlite::Connection& conn) {

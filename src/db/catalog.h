@@ -1,6 +1,8 @@
-// The catalog handle and its connections. A Catalog holds only the path of the
+// The catalog handle and its connections. A Catalog holds the path of the
 // catalog file; every operation opens its own connection with
-// open_catalog_connection and closes it when done. open_catalog runs once at
+// open_catalog_connection and closes it when done. A Catalog from open_catalog
+// also keeps one idle connection for as long as a copy of it lives, so the
+// log and shared-memory files stay and a read never needs new disk space. open_catalog runs once at
 // start-up (creating and migrating the file) before any other thread uses it.
 // Catalog is immutable and may be copied to and used from any thread; a
 // connection belongs to the thread that opened it.
@@ -17,12 +19,20 @@ namespace velmor::db {
 
 class Catalog {
  public:
-  explicit Catalog(std::filesystem::path path)
-      : path_(std::make_shared<const std::filesystem::path>(std::move(path))) {}
-  const std::filesystem::path& path() const { return *path_; }
+  explicit Catalog(std::filesystem::path path) : state_(std::make_shared<const State>(std::move(path))) {}
+  // open_catalog's form: `keeper` is never used, only held open (see above).
+  Catalog(std::filesystem::path path, sqlite::Connection keeper)
+      : state_(std::make_shared<const State>(std::move(path), std::move(keeper))) {}
+  const std::filesystem::path& path() const { return state_->path; }
 
  private:
-  std::shared_ptr<const std::filesystem::path> path_;
+  struct State {
+    explicit State(std::filesystem::path p, sqlite::Connection k = {}) : path(std::move(p)), keeper(std::move(k)) {}
+    std::filesystem::path path;
+    sqlite::Connection keeper;
+  };
+
+  std::shared_ptr<const State> state_;
 };
 
 // Open flags: read-write, create, URI file names, no mutex.

@@ -6,6 +6,7 @@ usage: driver_test.py PATH_TO_VELMOR_DRIVER
 import json
 import os
 import queue
+import shlex
 import shutil
 import subprocess
 import sys
@@ -19,12 +20,14 @@ DRIVER = None
 class Driver:
     """One driver process; answers and events are collected as they arrive."""
 
-    def __init__(self, app_data, volumes_file=None):
+    def __init__(self, app_data, volumes_file=None, popen=None):
+        """popen, when given, starts the process instead (with the same pipes)."""
         args = [DRIVER, "--app-data", app_data]
         if volumes_file:
             args += ["--volumes", volumes_file]
-        self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, text=True, encoding="utf-8")
+        self.proc = popen() if popen else subprocess.Popen(
+            args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+            encoding="utf-8")
         self.lines = queue.Queue()
         self.answers = {}
         self.events = []
@@ -748,6 +751,106 @@ class LongScan(DriverCase):
         self.assertIn("running", phases)
         self.assertEqual(phases[-1], "completed")
 
+
+class Hostile(DriverCase):
+    def test_deeply_nested_lines_are_refused_and_the_driver_goes_on(self):
+        deep = "[" * 100000 + "]" * 100000
+        for raw in ['{"id":1,"cmd":"list_volumes","args":{"x":%s}}' % deep,
+                    '{"id":%s,"cmd":"list_volumes"}' % deep]:
+            self.d.send("", raw=raw)
+            self.assertEqual(self.d.wait(None), {"id": None, "ok": False, "error":
+                             "Bad request line: Request is nested deeper than 128 levels"})
+            with self.d.cv:
+                del self.d.answers["null"]
+        # Just within the bound: the outer object, args and 126 arrays.
+        self.assertEqual(self.d.ok("list_volumes", {"x": json.loads("[" * 126 + "]" * 126)}), [])
+
+
+def in_mount_namespace(script, **kw):
+    """Runs a shell script in a mount namespace of its own (root only)."""
+    return subprocess.Popen(["unshare", "-m", "sh", "-c", script], **kw)
+
+
+def mount_namespaces_work():
+    if shutil.which("unshare") is None:
+        return False
+    return subprocess.run(["unshare", "-m", "sh", "-c", "mount -t tmpfs none /mnt"],
+                          capture_output=True).returncode == 0
+
+
+@unittest.skipUnless(mount_namespaces_work(), "needs mount namespaces (root)")
+class Disks(DriverCase):
+    def test_a_catalog_on_a_read_only_file_system_is_named_with_the_reason(self):
+        self.d.ok("list_volumes")
+        self.assertEqual(self.d.close(), 0)
+        ro = os.path.join(self.tmp, "ro")
+        os.makedirs(ro)
+        q = shlex.quote
+        script = (f"mount --bind {q(self.tmp)} {q(ro)} && mount -o remount,bind,ro {q(ro)} && "
+                  f"exec {q(DRIVER)} --app-data {q(os.path.join(ro, 'app'))}")
+        p = in_mount_namespace(script, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True)
+        out, err = p.communicate('{"id":1,"cmd":"list_volumes"}\n', timeout=60)
+        self.assertEqual(p.returncode, 1, err)
+        catalog = os.path.join(ro, "app", "velmor.sqlite3")
+        self.assertEqual(err.strip().splitlines()[-1],
+                         f"velmor-driver: Cannot open database {catalog}: Read-only file system")
+
+    def test_listing_and_searching_work_on_a_full_disk(self):
+        self.d.close()
+        small = os.path.join(self.tmp, "small")
+        os.makedirs(small)
+        disk = self.make_disk("data", 0x4444, files={f"d/file{i}.txt": "x" for i in range(50)})
+        self.set_disks([disk])
+        q = shlex.quote
+        script = (f"mount -t tmpfs -o size=4m none {q(small)} && "
+                  f"exec {q(DRIVER)} --app-data {q(os.path.join(small, 'app'))} --volumes {q(self.volumes_file)}")
+        self.d = Driver(None, popen=lambda: in_mount_namespace(
+            script, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+            encoding="utf-8"))
+        uuid = self.add_volume(disk)["uuid"]
+        self.d.ok("scan_volume", {"request": {"volumeUuid": uuid}})
+        # Fill the file system the catalog lives on, seen through the driver's own root.
+        fill = f"/proc/{self.d.proc.pid}/root{small}/fill"
+        with open(fill, "wb") as f:
+            try:
+                while True:
+                    f.write(b"\0" * 65536)
+                    f.flush()
+            except OSError:
+                pass
+        self.assertEqual([v["uuid"] for v in self.d.ok("list_volumes")], [uuid])
+        self.assertEqual(self.d.ok("count_search_files", {"request": {"query": "file4"}}), 11)
+        self.assertTrue(self.d.err("create_tag", {"request": {"name": "x"}}))
+        os.remove(fill)
+        self.assertEqual(self.d.ok("create_tag", {"request": {"name": "x"}})["name"], "x")
+
+
+class Concurrency(DriverCase):
+    def test_reads_answer_while_an_import_holds_the_catalog(self):
+        files = {f"d{d:02}/file{f:03}.dat": "" for d in range(100) for f in range(200)}
+        disk = self.make_disk("many", 0x6161, files=files)
+        self.set_disks([disk])
+        volume = self.add_volume(disk)
+        self.d.ok("scan_volume", {"request": {"volumeUuid": volume["uuid"]}})
+        self.d.ok("create_tag", {"request": {"name": "Kept"}})
+        package = os.path.join(self.tmp, "many.velmor")
+        self.d.ok("export_all_indexes", {"request": {"filePath": package}})
+
+        imported = self.d.send("import_indexes", {"request": {"filePaths": [package]}})
+        # A write waits for the import's lock on a worker of its own...
+        write = self.d.send("upsert_note", {"request": ["volume", volume["id"], "later"]})
+        # ...while reads answer from the catalog as it was.
+        reads = [self.d.send("list_volumes"), self.d.send("list_tags"),
+                 self.d.send("get_note", {"request": ["volume", volume["id"]]}),
+                 self.d.send("search_files", {"request": {"query": "file001"}}),
+                 self.d.send("get_catalog_stats")]
+        for r in reads:
+            self.assertTrue(self.d.wait(r)["ok"], self.d.wait(r))
+        with self.d.cv:
+            self.assertNotIn(json.dumps(imported), self.d.answers, "the import ended before the reads")
+        self.assertEqual(self.d.wait(imported)["value"]["importedFiles"], 20000)
+        self.assertEqual(self.d.wait(write)["value"]["body"], "later")
 
 
 if __name__ == "__main__":
