@@ -18,7 +18,7 @@ describe('smart folder link', () => {
     ['a blank query is left out, a query is trimmed', { query: '  report ' }, [['sf', '4'], ['q', 'report']]],
     ['within 7 units', { modifiedWithinAmount: 7, modifiedWithinUnit: 'days' }, [['sf', '4'], ['within', '7:days']]],
     ['within without a unit', { modifiedWithinAmount: 7 }, [['sf', '4']]],
-    ['sizes in whole megabytes', { minSizeBytes: 1_572_864, maxSizeBytes: 0 }, [['sf', '4'], ['min', '2']]],
+    ['sizes in exact megabytes', { minSizeBytes: 1_572_864, maxSizeBytes: 0 }, [['sf', '4'], ['min', '1.5']]],
     ['one item type', { itemTypes: ['folder'] }, [['sf', '4'], ['types', 'folder']]],
     ['an empty single item type', { itemTypes: [''] }, [['sf', '4'], ['types', 'file']]],
     ['both item types', { itemTypes: ['file', 'folder'] }, [['sf', '4']]],

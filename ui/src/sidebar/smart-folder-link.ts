@@ -1,8 +1,7 @@
 // The search address that opens a smart folder: its id and every criterion that is set,
 // in the order the search page reads them. Plain function, any thread.
+import { bytesToMbText } from '@/lib/filter-inputs';
 import type { SmartFolder } from '@/lib/types';
-
-const BYTES_PER_MB = 1_048_576;
 
 export function smartFolderLink(folder: SmartFolder): string {
   const query = new URLSearchParams();
@@ -12,8 +11,9 @@ export function smartFolderLink(folder: SmartFolder): string {
   if (folder.volumeUuid) query.set('volume', folder.volumeUuid);
   if (folder.folderPaths?.length) query.set('folders', folder.folderPaths.join('\n'));
   if (folder.extensions?.length) query.set('ext', folder.extensions.join(','));
-  if ((folder.minSizeBytes ?? 0) > 0) query.set('min', String(Math.round(folder.minSizeBytes! / BYTES_PER_MB)));
-  if ((folder.maxSizeBytes ?? 0) > 0) query.set('max', String(Math.round(folder.maxSizeBytes! / BYTES_PER_MB)));
+  // Exact MB text: a rounded bound would open the smart folder as another search.
+  if ((folder.minSizeBytes ?? 0) > 0) query.set('min', bytesToMbText(folder.minSizeBytes));
+  if ((folder.maxSizeBytes ?? 0) > 0) query.set('max', bytesToMbText(folder.maxSizeBytes));
   if (folder.modifiedAfter) query.set('after', folder.modifiedAfter.slice(0, 10));
   if (folder.modifiedBefore) query.set('before', folder.modifiedBefore.slice(0, 10));
   if ((folder.modifiedWithinAmount ?? 0) > 0 && folder.modifiedWithinUnit) {
