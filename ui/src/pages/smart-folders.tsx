@@ -64,6 +64,7 @@ export default function SmartFoldersPage() {
   if (!desktop) {
     return (
       <section data-page="smart-folders" className="flex h-full items-center justify-center text-sm text-muted-foreground">
+        <h1 className="sr-only">{t('smartFolders.title')}</h1>
         {t('tags.desktopRequired')}
       </section>
     );

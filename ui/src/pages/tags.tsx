@@ -55,6 +55,7 @@ export default function TagsPage() {
   if (!desktop) {
     return (
       <section data-page="tags" className="flex h-full items-center justify-center text-sm text-muted-foreground">
+        <h1 className="sr-only">{t('tags.title')}</h1>
         {t('tags.desktopRequired')}
       </section>
     );
