@@ -197,6 +197,82 @@ describe('home and add-volume requests', () => {
     expect(await app.page.locator('[data-figure="volumes"]').innerText()).toBe('Volumes: 4');
   });
 
+  it('rescans a mounted volume behind the overlay with its progress, and refuses an unmounted one', async () => {
+    const scan = deferred();
+    app.setFixtures({
+      list_volumes: [volume('u-1', 'Studio'), volume('u-2', 'Shelf', { status: 'unmounted' })],
+      scan_volume: () => scan.promise,
+    });
+    await open('#/', 'home', { viewMode: 'list' });
+    const row = (name: string) => app.page.locator('[data-slot="volume-row"]', { hasText: name });
+    const rescan = async (name: string) => {
+      await row(name).click({ button: 'right' });
+      await app.page.locator('[data-menu="volume"]').getByRole('menuitem', { name: 'Rescan' }).click();
+    };
+
+    await rescan('Shelf');
+    await app.page.locator('[data-sonner-toast]', { hasText: 'Connect the volume before scanning' }).waitFor();
+    expect(app.callsOf('scan_volume')).toEqual([]);
+
+    await rescan('Studio');
+    await app.waitForCall('scan_volume');
+    expect(app.callsOf('scan_volume')[0].args).toEqual({ request: { volumeUuid: 'u-1' } });
+    await expect.poll(overlayTitle).toBe('Indexing: Studio');
+    await app.emit('scan://progress', progress({ volumeUuid: 'u-1', estimatedProgress: 25, scannedFiles: 300, scannedBytes: 2048 }));
+    await expect.poll(() => app.page.locator('[data-slot="blocking-overlay-stats"]').innerText()).toBe('300 files · 2.0 KB');
+    expect(await row('Studio').locator('[data-slot="spinner"]').count()).toBe(1);
+    const listed = app.callsOf('list_volumes').length;
+    scan.resolve({ volumeUuid: 'u-1', scanId: 2, scannedFiles: 300, scannedFolders: 3, scannedBytes: 2048, startedAt: '', finishedAt: '' });
+    await app.page.locator('[data-sonner-toast]', { hasText: 'Scan completed: Studio' }).waitFor();
+    expect(await app.page.locator('[data-slot="blocking-overlay"]').count()).toBe(0);
+    expect(await row('Studio').locator('[data-slot="spinner"]').count()).toBe(0);
+    // The change event reloads the list past the client's cache.
+    await app.waitForCall('list_volumes', listed + 1);
+  });
+
+  it('drops a removed volume at once and brings it back when the removal task fails', async () => {
+    const task = deferred();
+    app.setFixtures({
+      list_volumes: [volume('u-1', 'Studio'), volume('u-2', 'Shelf')],
+      delete_volume_async: { taskId: 't-9' },
+      get_task_status: () => task.promise,
+    });
+    await open('#/', 'home', { viewMode: 'list' });
+    const rows = app.page.locator('[data-slot="volume-row"]');
+    await expect.poll(() => rows.count()).toBe(2);
+    await rows.filter({ hasText: 'Shelf' }).click({ button: 'right' });
+    await app.page.locator('[data-menu="volume"]').getByRole('menuitem', { name: 'Remove from catalog' }).click();
+    const dialog = app.page.locator('[data-dialog="remove-volume"]');
+    expect(await dialog.getByRole('heading').innerText()).toBe('Remove volume from catalog?');
+    await dialog.getByRole('button', { name: 'Remove' }).click();
+    await app.waitForCall('get_task_status');
+    expect(app.callsOf('delete_volume_async')[0].args).toEqual({ volumeUuid: 'u-2' });
+    expect(app.callsOf('get_task_status')[0].args).toEqual({ taskId: 't-9' });
+    await expect.poll(() => rows.count()).toBe(1);
+    expect(await app.page.locator('[data-slot="blocking-overlay"]').count()).toBe(0);
+
+    const listed = app.callsOf('list_volumes').length;
+    task.resolve({ taskId: 't-9', taskType: 'delete_volume', status: 'failed', progress: null, message: null, error: 'Catalog is busy', startedAt: '', finishedAt: '', result: null });
+    await app.page.locator('[data-sonner-toast]', { hasText: 'Catalog is busy' }).waitFor();
+    await app.waitForCall('list_volumes', listed + 1);
+    await expect.poll(() => rows.count()).toBe(2);
+  });
+
+  it('proposes the export file name from the volume and the UTC date and appends the extension', async () => {
+    app.setFixtures({
+      list_volumes: [volume('u-1', 'My Disk (2)')],
+      'plugin:dialog|save': '/home/me/backup',
+      export_volume_index: { volumeUuid: 'u-1', folders: 1200, files: 34_567, filePath: '/home/me/backup.velmor' },
+    });
+    await open('#/', 'home', { viewMode: 'grid' });
+    await app.page.locator('[data-slot="volume-grid"] [data-volume="u-1"]').click({ button: 'right' });
+    await app.page.locator('[data-menu="volume"]').getByRole('menuitem', { name: 'Export index (.velmor)' }).click();
+    await app.page.locator('[data-sonner-toast]', { hasText: 'Index exported (1,200 folders, 34,567 files).' }).waitFor();
+    const save = app.callsOf('plugin:dialog|save')[0].args as { options: { defaultPath: string } };
+    expect(save.options.defaultPath).toMatch(/^My-Disk-2--\d{4}-\d\d-\d\d\.velmor$/);
+    expect(app.callsOf('export_volume_index')[0].args).toEqual({ request: { volumeUuid: 'u-1', filePath: '/home/me/backup.velmor' } });
+  });
+
   it('opens the search with the trimmed text, percent-encoded', async () => {
     app.setFixtures({ search_files: { items: [], total: 0, hasMore: false } });
     await open('#/', 'home');
