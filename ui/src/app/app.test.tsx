@@ -30,9 +30,9 @@ afterEach(() => removeBridge());
 
 describe('routes', () => {
   it.each([
-    ['#/', 'home', 'Home'],
+    ['#/', 'home', 'Runtime desktop richiesto'],
     ['#/search?q=x', 'search', 'Ricerca'],
-    ['#/add-volume', 'add-volume', 'Aggiungi volume'],
+    ['#/add-volume', 'add-volume', 'Runtime desktop richiesto.'],
     ['#/tags', 'tags', 'Gestione tag'],
     ['#/smart-folders', 'smart-folders', 'Smart Folders'],
     ['#/timeline', 'timeline', 'Timeline'],

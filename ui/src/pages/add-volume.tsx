@@ -31,8 +31,8 @@ export default function AddVolumePage() {
   const { t } = useTranslation();
   if (!isDesktopRuntime()) {
     return (
-      <section data-page="add-volume" className="flex h-full items-center justify-center p-6 text-sm text-muted-foreground">
-        {t('volumeExplorer.desktopRequired')}
+      <section data-page="add-volume" className="flex h-full items-center justify-center p-6">
+        <h1 className="text-sm font-normal text-muted-foreground">{t('volumeExplorer.desktopRequired')}</h1>
       </section>
     );
   }
