@@ -106,6 +106,7 @@ describe('tags and smart-folders pages against the recording bridge', () => {
     await row(7).locator('[data-actions]').click();
     await app.page.locator('[data-slot="dropdown-menu-item"][data-action="delete"]').click();
     await toast('Tag not found').waitFor();
+    await app.page.locator('[data-slot="dropdown-menu-item"]').first().waitFor({ state: 'detached' });
     await row(8).locator('[data-actions]').click();
     await app.page.locator('[data-slot="dropdown-menu-item"][data-action="delete"]').click();
     await toast('Deleted tag: Alpha').waitFor();
