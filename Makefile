@@ -1,11 +1,13 @@
 # make run    installs what is missing, builds and starts Velmor
 # make test   installs what is missing, builds and runs every test
 # make bench  builds and runs the benchmarks
+# make format rewrites the C++ sources in the committed style (.clang-format)
+# make lint   runs ESLint over ui/
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build ui run test test-core test-ui bench clean
+.PHONY: all deps configure build ui run test test-core test-ui bench clean format check-format lint
 
 all: build
 
@@ -31,7 +33,21 @@ test-core: build
 test-ui: build
 	@if [ -f ui/package.json ]; then cd ui && VELMOR_DRIVER="$${VELMOR_DRIVER:-$(abspath $(BUILD))/tools/velmor-driver/velmor-driver}" npm test; fi
 
-test: test-core test-ui
+# The C++ sources clang-format keeps in style; Debian's clang-format is the reference.
+CXX_SOURCES = $(shell find src tools bench \( -name '*.cpp' -o -name '*.h' \) | sort)
+CLANG_FORMAT ?= clang-format
+
+format: deps
+	$(CLANG_FORMAT) -i $(CXX_SOURCES)
+
+check-format: deps
+	@$(CLANG_FORMAT) --dry-run --Werror $(CXX_SOURCES) || \
+	  { echo "C++ sources differ from .clang-format: run make format"; exit 1; }
+
+lint: deps
+	cd ui && lint/node_modules/.bin/eslint .
+
+test: check-format lint test-core test-ui
 
 bench: build
 	@if [ -x bench/run ]; then bench/run $(BUILD); else echo "no benchmarks yet"; fi

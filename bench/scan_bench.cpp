@@ -34,7 +34,6 @@ namespace {
 using namespace velmor;
 using Clock = std::chrono::steady_clock;
 
-
 double seconds(std::chrono::nanoseconds d) { return std::chrono::duration<double>(d).count(); }
 
 long peak_rss_kib() {
@@ -68,9 +67,9 @@ int walk(const std::string& root) {
   auto start = Clock::now();
   scanner::walk_tree(root, "root", rules, visitor);
   auto elapsed = Clock::now() - start;
-  nlohmann::ordered_json out{{"mode", "walk"},           {"seconds", seconds(elapsed)},
-                             {"files", visitor.files},   {"folders", visitor.folders},
-                             {"bytes", visitor.bytes},   {"peakRssKiB", peak_rss_kib()}};
+  nlohmann::ordered_json out{{"mode", "walk"},         {"seconds", seconds(elapsed)},
+                             {"files", visitor.files}, {"folders", visitor.folders},
+                             {"bytes", visitor.bytes}, {"peakRssKiB", peak_rss_kib()}};
   std::puts(out.dump().c_str());
   return 0;
 }
@@ -134,7 +133,8 @@ int transfer(const std::string& mode, const std::string& catalog_path, const std
   return 0;
 }
 
-int scan(const std::string& catalog_path, const std::string& root, bool rewrite_all, std::uint32_t serial) {
+int scan(const std::string& catalog_path, const std::string& root, bool rewrite_all,
+         std::uint32_t serial) {
   auto catalog = db::open_catalog(catalog_path);
   // The tree stands for a disk of its own.
   volumes::MountedDisk disk;
@@ -163,20 +163,21 @@ int scan(const std::string& catalog_path, const std::string& root, bool rewrite_
   auto result = scanner::run_volume_scan(env, scanner::ScanVolumeRequest{identified.uuid, {}, {}});
   auto elapsed = Clock::now() - start;
   log.finish();
-  nlohmann::ordered_json out{{"mode", "scan"},
-                             {"seconds", seconds(elapsed)},
-                             {"walk", seconds(timings.walk)},
-                             {"writes", seconds(timings.writes)},
-                             {"completion", seconds(timings.completion)},
-                             // checks, scans row, connection close (its last checkpoint)
-                             {"other", seconds(elapsed - timings.walk - timings.writes - timings.completion)},
-                             {"files", result.scanned_files},
-                             {"folders", result.scanned_folders},
-                             {"events", sink.events},
-                             {"peakWalMiB", log.peak_mib()},
-                             {"walAfterMiB", log.now_mib()},
-                             {"catalogMiB", file_mib(catalog_path)},
-                             {"peakRssKiB", peak_rss_kib()}};
+  nlohmann::ordered_json out{
+      {"mode", "scan"},
+      {"seconds", seconds(elapsed)},
+      {"walk", seconds(timings.walk)},
+      {"writes", seconds(timings.writes)},
+      {"completion", seconds(timings.completion)},
+      // checks, scans row, connection close (its last checkpoint)
+      {"other", seconds(elapsed - timings.walk - timings.writes - timings.completion)},
+      {"files", result.scanned_files},
+      {"folders", result.scanned_folders},
+      {"events", sink.events},
+      {"peakWalMiB", log.peak_mib()},
+      {"walAfterMiB", log.now_mib()},
+      {"catalogMiB", file_mib(catalog_path)},
+      {"peakRssKiB", peak_rss_kib()}};
   std::puts(out.dump().c_str());
   return 0;
 }
@@ -191,7 +192,8 @@ int main(int argc, char** argv) {
       std::uint32_t serial = 1;
       for (int i = 4; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rewrite-all") == 0) rewrite_all = true;
-        if (std::strcmp(argv[i], "--serial") == 0 && i + 1 < argc) serial = static_cast<std::uint32_t>(std::stoul(argv[++i]));
+        if (std::strcmp(argv[i], "--serial") == 0 && i + 1 < argc)
+          serial = static_cast<std::uint32_t>(std::stoul(argv[++i]));
       }
       return scan(argv[2], argv[3], rewrite_all, serial);
     }

@@ -381,8 +381,7 @@ void run(const std::string& db_path, const std::string& plocate_db) {
         }
       }
       timed(name + ": plocate -c", ([&] {
-              return run_command(
-                  fmt::format("plocate -d '{}' -c -i -b {}", plocate_db, patterns));
+              return run_command(fmt::format("plocate -d '{}' -c -i -b {}", plocate_db, patterns));
             }));
       timed(name + ": plocate -l 100", ([&] {
               return run_command(

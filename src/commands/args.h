@@ -46,7 +46,8 @@ struct RecordShape {
 };
 
 // One value per field, in position order; absent for a missing or null
-// optional field. Commands bind the values by name (record_binding.h). Throws ReadError with the record reader's texts.
+// optional field. Commands bind the values by name (record_binding.h). Throws ReadError with the
+// record reader's texts.
 using RecordValues = std::vector<std::optional<Json>>;
 RecordValues read_record(const Json& value, const RecordShape& shape);
 

@@ -95,8 +95,7 @@ TEST(ReadRecord, ObjectFormErrors) {
     const char* error;
   } cases[] = {
       // Values are read in key byte order before required fields are checked.
-      {R"({"limit": true})", kSearchFilesRequest,
-       "invalid type: boolean `true`, expected u32"},
+      {R"({"limit": true})", kSearchFilesRequest, "invalid type: boolean `true`, expected u32"},
       {R"({"query": 5, "limit": -1})", kSearchFilesRequest,
        "invalid value: integer `-1`, expected u32"},
       {R"({"limit": 5})", kSearchFilesRequest, "missing field `query`"},
@@ -110,8 +109,7 @@ TEST(ReadRecord, ObjectFormErrors) {
        "invalid type: floating point `1.0`, expected i64"},
       {R"({"entityType": "file", "entityId": 9223372036854775808})", kNoteRequest,
        "invalid value: integer `9223372036854775808`, expected i64"},
-      {R"({"filePaths": null})", kImportIndexesRequest,
-       "invalid type: null, expected a sequence"},
+      {R"({"filePaths": null})", kImportIndexesRequest, "invalid type: null, expected a sequence"},
       {R"({"volumeUuid": "v", "extraExcludedPaths": ["a", null]})", kScanVolumeRequest,
        "invalid type: null, expected a string"},
       {R"({"query": null})", kSearchFilesRequest, "invalid type: null, expected a string"},
@@ -131,13 +129,13 @@ TEST(ReadRecord, PositionalFormErrors) {
   } cases[] = {
       {R"(["/a"])", kReadPreviewRequest,
        "invalid length 1, expected struct ReadPreviewRequest with 2 elements"},
-      {"[]", kQuickLookRequest, "invalid length 0, expected struct QuickLookRequest with 1 element"},
+      {"[]", kQuickLookRequest,
+       "invalid length 0, expected struct QuickLookRequest with 1 element"},
       {R"(["a", "b", "c"])", kQuickLookRequest,
        "invalid length 3, expected fewer elements in array"},
       {R"(["/a", null, 1])", kReadPreviewRequest,
        "invalid length 3, expected fewer elements in array"},
-      {R"(["file", 9, 3])", kAssignTagRequest,
-       "invalid type: string \"file\", expected i64"},
+      {R"(["file", 9, 3])", kAssignTagRequest, "invalid type: string \"file\", expected i64"},
       {R"([null, 1])", kNoteRequest, "invalid type: null, expected a string"},
       // A wrong value before the end is reported before the short length.
       {R"([5])", kAddVolumeRequest, "invalid type: integer `5`, expected a string"},
@@ -157,8 +155,8 @@ TEST(ReadRecord, ValidRecords) {
   auto add = read_record(parse(R"({"rootPath": "/r", "indexStoreSize": true})"), kAddVolumeRequest);
   EXPECT_FALSE(opt_bool_at(add, 5).has_value());
 
-  auto by_key = read_record(parse(R"({"tagId": 3, "entityType": "file", "entityId": 9})"),
-                            kAssignTagRequest);
+  auto by_key =
+      read_record(parse(R"({"tagId": 3, "entityType": "file", "entityId": 9})"), kAssignTagRequest);
   auto by_pos = read_record(parse(R"([3, "file", 9])"), kAssignTagRequest);
   EXPECT_EQ(by_key, by_pos);
   EXPECT_EQ(int_at(by_pos, 0), 3);
@@ -167,7 +165,8 @@ TEST(ReadRecord, ValidRecords) {
   auto preview = read_record(parse(R"(["/p", null])"), kReadPreviewRequest);
   EXPECT_FALSE(opt_u64_at(preview, 1).has_value());
 
-  auto smart = read_record(parse(R"({"name": "n", "minSizeBytes": -5})"), kCreateSmartFolderRequest);
+  auto smart =
+      read_record(parse(R"({"name": "n", "minSizeBytes": -5})"), kCreateSmartFolderRequest);
   EXPECT_EQ(opt_int_at(smart, 6), -5);
 
   EXPECT_NO_THROW(read_record(parse("{}"), kTimelineStatsRequest));
@@ -175,8 +174,8 @@ TEST(ReadRecord, ValidRecords) {
   auto import = read_record(parse(R"({"filePaths": []})"), kImportIndexesRequest);
   EXPECT_TRUE(texts_at(import, 0).empty());
 
-  auto quick = read_record(parse(R"({"path": "/p", "extra": {"nested": [1, null]}})"),
-                           kQuickLookRequest);
+  auto quick =
+      read_record(parse(R"({"path": "/p", "extra": {"nested": [1, null]}})"), kQuickLookRequest);
   EXPECT_EQ(text_at(quick, 0), "/p");
 
   auto upd = read_record(parse(R"([7, "n", null, null, null, [1, 2], null, null, null, null,
@@ -193,14 +192,26 @@ TEST(ReadRecord, FieldCountsOfTheRecords) {
     const RecordShape& shape;
     std::size_t fields;
   } cases[] = {
-      {kNoteRequest, 2},           {kEntityTagsRequest, 2},     {kUpsertNoteRequest, 3},
-      {kAssignTagRequest, 3},      {kCreateTagRequest, 2},      {kUpdateTagRequest, 3},
-      {kTagItemsRequest, 4},       {kQuickLookRequest, 1},      {kReadPreviewRequest, 2},
-      {kAddVolumeRequest, 8},      {kUpdateVolumeMetadataRequest, 8},
-      {kScanVolumeRequest, 3},     {kSearchFilesRequest, 18},   {kTimelineStatsRequest, 4},
-      {kDiskMapRequest, 6},        {kCreateSmartFolderRequest, 18},
-      {kUpdateSmartFolderRequest, 19}, {kImportIndexesRequest, 1},
-      {kExportAllIndexesRequest, 1}, {kExportVolumeIndexRequest, 2},
+      {kNoteRequest, 2},
+      {kEntityTagsRequest, 2},
+      {kUpsertNoteRequest, 3},
+      {kAssignTagRequest, 3},
+      {kCreateTagRequest, 2},
+      {kUpdateTagRequest, 3},
+      {kTagItemsRequest, 4},
+      {kQuickLookRequest, 1},
+      {kReadPreviewRequest, 2},
+      {kAddVolumeRequest, 8},
+      {kUpdateVolumeMetadataRequest, 8},
+      {kScanVolumeRequest, 3},
+      {kSearchFilesRequest, 18},
+      {kTimelineStatsRequest, 4},
+      {kDiskMapRequest, 6},
+      {kCreateSmartFolderRequest, 18},
+      {kUpdateSmartFolderRequest, 19},
+      {kImportIndexesRequest, 1},
+      {kExportAllIndexesRequest, 1},
+      {kExportVolumeIndexRequest, 2},
   };
   for (const auto& c : cases) EXPECT_EQ(c.shape.fields.size(), c.fields) << c.shape.name;
 }

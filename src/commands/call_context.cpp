@@ -28,9 +28,9 @@ std::shared_ptr<state::AppState> CallContext::shared_state() {
 
 const Json* CallContext::lookup(const char* key, bool required) {
   if (invocation_.raw_bytes) {
-    throw ReadError(fmt::format(
-        "command {} expected a value for key {} but the IPC call used a bytes payload", command(),
-        key));
+    throw ReadError(
+        fmt::format("command {} expected a value for key {} but the IPC call used a bytes payload",
+                    command(), key));
   }
   const Json& payload = invocation_.payload;
   if (payload.is_object()) {
@@ -42,7 +42,8 @@ const Json* CallContext::lookup(const char* key, bool required) {
 }
 
 std::string CallContext::text(const char* key) {
-  return framed(key, [&] { return read_value(*lookup(key, true), Kind::kText).get<std::string>(); });
+  return framed(key,
+                [&] { return read_value(*lookup(key, true), Kind::kText).get<std::string>(); });
 }
 
 std::int64_t CallContext::integer(const char* key) {

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "commands/args.h"
-#include "commands/record_binding.h"
 #include "commands/invocation.h"
-#include "state/app_state.h"
+#include "commands/record_binding.h"
 #include "ports/app_handle.h"
+#include "state/app_state.h"
 #include "util/clock.h"
 
 namespace velmor::commands {

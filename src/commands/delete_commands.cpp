@@ -64,7 +64,8 @@ void register_delete_commands(CommandRegistrar& r) {
     auto& st = ctx.state();
     const std::string volume_uuid = ctx.text("volumeUuid");
     const std::string given = ctx.text("folderRelativePath");
-    if (given.find('\0') != std::string::npos) throw Error(fmt::format("Path not found: {}", given));
+    if (given.find('\0') != std::string::npos)
+      throw Error(fmt::format("Path not found: {}", given));
     const std::string path = trim_folder_path(given);
     if (path.empty() || path == ".") throw Error("Cannot delete root folder");
     const auto target = db::get_volume_scan_target(st.catalog, volume_uuid);

@@ -106,10 +106,12 @@ TEST_F(DeleteCommands, RefusalsTouchNothing) {
             "ERR \"Path photos/../.. is not a catalog path inside the volume\"");
   EXPECT_EQ(del_folder(root.string()),
             "ERR \"Path " + root.string() + " is not a catalog path inside the volume\"");
-  EXPECT_EQ(t.text("delete_folder", json{{"volumeUuid", "nope"}, {"folderRelativePath", "x"}}.dump()),
-            "ERR \"Query returned no rows\"");
-  auto nul = t.call_json("delete_folder", json{{"volumeUuid", uuid},
-                                               {"folderRelativePath", std::string("photos\0x", 8)}});
+  EXPECT_EQ(
+      t.text("delete_folder", json{{"volumeUuid", "nope"}, {"folderRelativePath", "x"}}.dump()),
+      "ERR \"Query returned no rows\"");
+  auto nul =
+      t.call_json("delete_folder",
+                  json{{"volumeUuid", uuid}, {"folderRelativePath", std::string("photos\0x", 8)}});
   EXPECT_EQ(nul->text().rfind("\"Path not found: photos", 0), 0u) << nul->text();
   EXPECT_EQ(rows(), rows_before);
   EXPECT_EQ(disk_entries(), disk_before);

@@ -93,7 +93,8 @@ Fd open_parent(int root_fd, const std::vector<std::string>& parts, const std::st
 // that a root replaced by a link cannot send the deletion elsewhere. An
 // invalid Fd when it does not exist.
 Fd open_root(const std::string& root) {
-  if (root.empty() || root.front() != '/' || !volumes::is_normalized_absolute_path(root)) refuse_root(root);
+  if (root.empty() || root.front() != '/' || !volumes::is_normalized_absolute_path(root))
+    refuse_root(root);
   if (!g_force_walk.load()) {
     open_how how{};
     how.flags = O_DIRECTORY | O_RDONLY | O_CLOEXEC | O_NOFOLLOW;
@@ -137,7 +138,7 @@ void remove_contents(int dir_fd, dev_t dev) {
   ::closedir(dir);
   if (read_err != 0) throw_errno(read_err);
   for (const auto& name : names) {
-    struct stat st{};
+    struct stat st {};
     if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT) continue;
       throw_errno(errno);
@@ -174,7 +175,7 @@ bool remove_beneath(const std::string& root, const std::string& rel, RemoveKind 
   Fd parent = open_parent(root_fd.get(), parts, rel);
   if (parent.get() < 0) return false;
 
-  struct stat st{};
+  struct stat st {};
   if (::fstatat(parent.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return false;
     throw_errno(errno);
@@ -184,7 +185,7 @@ bool remove_beneath(const std::string& root, const std::string& rel, RemoveKind 
     return true;
   }
   if (!S_ISDIR(st.st_mode)) throw_errno(ENOTDIR);
-  struct stat parent_st{};
+  struct stat parent_st {};
   if (::fstat(parent.get(), &parent_st) != 0) throw_errno(errno);
   if (st.st_dev != parent_st.st_dev) {
     throw Error(fmt::format("Another file system is mounted at {}", rel));

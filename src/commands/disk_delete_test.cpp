@@ -55,8 +55,9 @@ TEST_P(DiskDelete, RefusesARootThatIsNotItsOwnCanonicalPath) {
   fs::create_directory_symlink(dir.path(), dir / "up");
   const std::string base = fs::canonical(dir.path()).string();
   const std::vector<std::string> roots = {
-      base + "/swapped",     base + "/up/other", base + "/vol/../other", base + "/./other",
-      base + "//other",      "other",            base + "/other/sub/..",
+      base + "/swapped",      base + "/up/other", base + "/vol/../other",
+      base + "/./other",      base + "//other",   "other",
+      base + "/other/sub/..",
   };
   for (const auto& r : roots) {
     for (auto kind : {RemoveKind::kFile, RemoveKind::kTree}) {
@@ -65,7 +66,9 @@ TEST_P(DiskDelete, RefusesARootThatIsNotItsOwnCanonicalPath) {
         remove_beneath(r, rel, kind);
         ADD_FAILURE() << r << " was accepted";
       } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Volume root " + r + " is not its own canonical path", 0), 0u)
+        EXPECT_EQ(
+            std::string(e.what()).rfind("Volume root " + r + " is not its own canonical path", 0),
+            0u)
             << e.what();
       }
     }

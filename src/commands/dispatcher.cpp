@@ -103,7 +103,8 @@ Dispatcher::Dispatcher(CommandEnv env) : env_(env) {
   // The name table and the bodies are written apart; a name without its
   // body is a build mistake, found here rather than by the interface.
   for (const auto& c : all_commands()) {
-    if (!table_.contains(c.name)) throw std::logic_error(fmt::format("command {} has no body", c.name));
+    if (!table_.contains(c.name))
+      throw std::logic_error(fmt::format("command {} has no body", c.name));
   }
 }
 

@@ -17,14 +17,14 @@
 #include "commands/call_context.h"
 #include "commands/invocation.h"
 #include "commands/json_out.h"
-#include "state/app_state.h"
 #include "ports/app_handle.h"
+#include "state/app_state.h"
 #include "util/clock.h"
 
 namespace velmor::volumes {
 class VolumeServices;
 class ConnectedVolumeCache;
-}
+}  // namespace velmor::volumes
 
 namespace velmor::commands {
 

@@ -148,7 +148,9 @@ TEST(Dispatcher, AnEmbeddedNulIsShownEscapedNotCutOff) {
   };
   const std::vector<Case> cases = {
       {"get_task_status", {{"taskId", nul_path}}, "Task a\\0b not found"},
-      {"delete_folder", {{"volumeUuid", "v1"}, {"folderRelativePath", nul_path}}, "Path not found: a\\0b"},
+      {"delete_folder",
+       {{"volumeUuid", "v1"}, {"folderRelativePath", nul_path}},
+       "Path not found: a\\0b"},
   };
   for (const auto& c : cases) {
     auto a = t.call_json(c.command, c.args);

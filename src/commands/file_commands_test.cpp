@@ -13,9 +13,9 @@ namespace velmor::commands {
 namespace {
 
 std::string request(const fs::path& path, const char* extra = "") {
-  return nlohmann::json{{"request", nlohmann::json::parse(
-                                        "{\"path\": " + nlohmann::json(path.string()).dump() +
-                                        extra + "}")}}
+  return nlohmann::json{
+      {"request",
+       nlohmann::json::parse("{\"path\": " + nlohmann::json(path.string()).dump() + extra + "}")}}
       .dump();
 }
 
@@ -29,12 +29,18 @@ TEST(Preview, MediaTypesByExtension) {
     const char* path;
     const char* type;
   } cases[] = {
-      {"/a/photo.JPG", "image/jpeg"},     {"scan.heif", "image/heic"},
-      {"x.svg", "image/svg+xml"},         {"clip.MoV", "video/quicktime"},
-      {"s.m4a", "audio/mp4"},             {"doc.pdf", "application/pdf"},
-      {"notes.txt", "application/octet-stream"}, {".bashrc", "application/octet-stream"},
-      {"README", "application/octet-stream"},    {"name.", "application/octet-stream"},
-      {"..", "application/octet-stream"},        {"dir.png/", "image/png"},
+      {"/a/photo.JPG", "image/jpeg"},
+      {"scan.heif", "image/heic"},
+      {"x.svg", "image/svg+xml"},
+      {"clip.MoV", "video/quicktime"},
+      {"s.m4a", "audio/mp4"},
+      {"doc.pdf", "application/pdf"},
+      {"notes.txt", "application/octet-stream"},
+      {".bashrc", "application/octet-stream"},
+      {"README", "application/octet-stream"},
+      {"name.", "application/octet-stream"},
+      {"..", "application/octet-stream"},
+      {"dir.png/", "image/png"},
       {".hidden.gif", "image/gif"},
   };
   for (const auto& c : cases) EXPECT_EQ(media_type_for(c.path), c.type) << c.path;

@@ -9,8 +9,8 @@ TEST(FolderListingArgs, DefaultsAndBounds) {
   struct Case {
     std::optional<std::uint32_t> limit;
     std::uint32_t effective;
-  } cases[] = {{std::nullopt, 2000}, {0, 1}, {1, 1}, {20000, 20000}, {50000, 20000},
-               {4294967295u, 20000}};
+  } cases[] = {{std::nullopt, 2000}, {0, 1},         {1, 1},
+               {20000, 20000},       {50000, 20000}, {4294967295u, 20000}};
   for (const auto& c : cases) {
     EXPECT_EQ(folder_listing_args(c.limit, {}, {}, {}, {}).limit, c.effective);
   }

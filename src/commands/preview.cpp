@@ -51,15 +51,15 @@ std::optional<std::string> path_extension(const std::string& path) {
 
 std::string media_type_for(const std::string& path) {
   static const std::map<std::string, const char*, std::less<>> kTypes = {
-      {"jpg", "image/jpeg"},        {"jpeg", "image/jpeg"},      {"png", "image/png"},
-      {"gif", "image/gif"},         {"webp", "image/webp"},      {"bmp", "image/bmp"},
-      {"svg", "image/svg+xml"},     {"tif", "image/tiff"},       {"tiff", "image/tiff"},
-      {"avif", "image/avif"},       {"heic", "image/heic"},      {"heif", "image/heic"},
-      {"mp4", "video/mp4"},         {"mov", "video/quicktime"},  {"m4v", "video/x-m4v"},
-      {"mkv", "video/x-matroska"},  {"webm", "video/webm"},      {"avi", "video/x-msvideo"},
-      {"mp3", "audio/mpeg"},        {"wav", "audio/wav"},        {"ogg", "audio/ogg"},
-      {"aac", "audio/aac"},         {"flac", "audio/flac"},      {"m4a", "audio/mp4"},
-      {"aiff", "audio/aiff"},       {"pdf", "application/pdf"},
+      {"jpg", "image/jpeg"},       {"jpeg", "image/jpeg"},     {"png", "image/png"},
+      {"gif", "image/gif"},        {"webp", "image/webp"},     {"bmp", "image/bmp"},
+      {"svg", "image/svg+xml"},    {"tif", "image/tiff"},      {"tiff", "image/tiff"},
+      {"avif", "image/avif"},      {"heic", "image/heic"},     {"heif", "image/heic"},
+      {"mp4", "video/mp4"},        {"mov", "video/quicktime"}, {"m4v", "video/x-m4v"},
+      {"mkv", "video/x-matroska"}, {"webm", "video/webm"},     {"avi", "video/x-msvideo"},
+      {"mp3", "audio/mpeg"},       {"wav", "audio/wav"},       {"ogg", "audio/ogg"},
+      {"aac", "audio/aac"},        {"flac", "audio/flac"},     {"m4a", "audio/mp4"},
+      {"aiff", "audio/aiff"},      {"pdf", "application/pdf"},
   };
   auto ext = path_extension(path);
   if (ext) {
@@ -70,12 +70,12 @@ std::string media_type_for(const std::string& path) {
 }
 
 bool path_exists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return stat_path(path, st);
 }
 
 PreviewData read_preview(const std::string& path, std::optional<std::uint64_t> max_bytes) {
-  struct stat st{};
+  struct stat st {};
   if (!stat_path(path, st)) throw Error(fmt::format("Path not found: {}", path));
   if (!S_ISREG(st.st_mode)) throw Error(fmt::format("Path is not a file: {}", path));
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));

@@ -102,8 +102,8 @@ template <class R>
 R record_from_values(const RecordValues& values) {
   R record{};
   std::size_t i = 0;
-  RecordFields<R>::visit(record,
-                         [&](const char*, auto& member) { detail::assign(member, values.at(i++)); });
+  RecordFields<R>::visit(
+      record, [&](const char*, auto& member) { detail::assign(member, values.at(i++)); });
   return record;
 }
 

@@ -58,8 +58,8 @@ TEST(RecordBinding, PositionalAndKeyedFormsFillTheSameMembers) {
   for (const auto& [label, color, storage, note, size, modified, created] :
        {std::tuple(add.label, add.color, add.storage_type, add.note, add.store_size,
                    add.store_modified, add.store_created),
-        std::tuple(update.label, update.color, update.storage_type, update.note,
-                   update.store_size, update.store_modified, update.store_created)}) {
+        std::tuple(update.label, update.color, update.storage_type, update.note, update.store_size,
+                   update.store_modified, update.store_created)}) {
     EXPECT_EQ(label, "L");
     EXPECT_FALSE(color.has_value());
     EXPECT_EQ(storage, "ssd");

@@ -96,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             db::UpdateVolumeMetadataRequest, scanner::ScanVolumeRequest, search::SearchFilesRequest,
             search::TimelineStatsRequest, search::DiskMapRequest,
             organize::CreateSmartFolderRequest, organize::UpdateSmartFolderRequest,
-            packages::ImportIndexesRequest, packages::ExportAllIndexesRequest, packages::ExportVolumeIndexRequest>(value);
+            packages::ImportIndexesRequest, packages::ExportAllIndexesRequest,
+            packages::ExportVolumeIndexRequest>(value);
   return 0;
 }

@@ -13,8 +13,8 @@ void register_scan_commands(CommandRegistrar& r) {
     ports::AppHandle& app = ctx.app();
     auto st = ctx.shared_state();
     const auto request = ctx.request<scanner::ScanVolumeRequest>();
-    const scanner::ScanEnvironment env{st->catalog, app.events(), *st->scan_epoch, services,
-                                       SteadyClock::instance(), ctx.clock()};
+    const scanner::ScanEnvironment env{
+        st->catalog, app.events(), *st->scan_epoch, services, SteadyClock::instance(), ctx.clock()};
     return scanner::to_json(scanner::run_volume_scan(env, request));
   });
   r.add("cancel_scan", [](CallContext& ctx) -> OutJson {

@@ -28,7 +28,8 @@ TEST(SearchBounds, EverySearchTextIsBoundedAtTheCommands) {
       {thousand_wide, ""},
       {std::string(1001, 'a'), "Search text is too long (1001 characters; at most 1000)"},
       {thousand_wide + e_acute, "Search text is too long (1001 characters; at most 1000)"},
-      {std::string(10 * 1024 * 1024, 'a'), "Search text is too long (10485760 characters; at most 1000)"},
+      {std::string(10 * 1024 * 1024, 'a'),
+       "Search text is too long (10485760 characters; at most 1000)"},
       {words(32), ""},
       {words(33), "Search text has too many words (33; at most 32)"},
       {words(250), "Search text has too many words (250; at most 32)"},
@@ -38,7 +39,8 @@ TEST(SearchBounds, EverySearchTextIsBoundedAtTheCommands) {
     const std::vector<std::pair<const char*, nlohmann::json>> calls = {
         {"search_files", {{"request", {{"query", c.text}}}}},
         {"count_search_files", {{"request", {{"query", c.text}}}}},
-        {"list_folder_contents", {{"volumeUuid", "v1"}, {"folderRelativePath", "."}, {"query", c.text}}},
+        {"list_folder_contents",
+         {{"volumeUuid", "v1"}, {"folderRelativePath", "."}, {"query", c.text}}},
     };
     for (const auto& [command, args] : calls) {
       auto a = t.call_json(command, args);

@@ -41,9 +41,9 @@ void register_search_commands(CommandRegistrar& r) {
     const auto offset = ctx.opt_u32("offset");
     const auto a =
         folder_listing_args(limit, offset, include_missing, include_files, include_folders);
-    return search::to_json(search::db_list_folder_contents(
-        st->catalog, volume_uuid, folder, query, a.include_missing, a.include_files,
-        a.include_folders, a.limit, a.offset));
+    return search::to_json(search::db_list_folder_contents(st->catalog, volume_uuid, folder, query,
+                                                           a.include_missing, a.include_files,
+                                                           a.include_folders, a.limit, a.offset));
   });
   r.add("get_timeline_stats", [](CallContext& ctx) -> OutJson {
     auto st = ctx.shared_state();

@@ -30,7 +30,8 @@ std::vector<volumes::ConnectedVolume> sorted_by_name(const volumes::ConnectedVol
 
 volumes::ConnectedVolumeMap connected_now(const CommandEnv& env) {
   return volumes::enumerate_connected_volumes(
-      env.volumes, env.volume_cache ? *env.volume_cache : volumes::ConnectedVolumeCache::process_wide(),
+      env.volumes,
+      env.volume_cache ? *env.volume_cache : volumes::ConnectedVolumeCache::process_wide(),
       env.clock ? *env.clock : SteadyClock::instance());
 }
 
@@ -61,9 +62,8 @@ void register_volume_commands(CommandRegistrar& r) {
     const auto request = ctx.request<db::UpdateVolumeMetadataRequest>();
     return db::to_json(db::update_volume_settings(st.catalog, request, ctx.clock()));
   });
-  r.add("list_connected_volumes", [&env](CallContext&) -> OutJson {
-    return list_json(sorted_by_name(connected_now(env)));
-  });
+  r.add("list_connected_volumes",
+        [&env](CallContext&) -> OutJson { return list_json(sorted_by_name(connected_now(env))); });
   r.add("get_volume_storage", [&env](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
     const std::string volume_uuid = ctx.text("volumeUuid");

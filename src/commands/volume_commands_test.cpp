@@ -85,7 +85,8 @@ TEST_F(VolumeCommands, AddRefusesPathsNoDiskHolds) {
 }
 
 TEST_F(VolumeCommands, ConnectedVolumesSortedByLowerCasedName) {
-  connect({disk(mount("b"), "beta", 1), disk(mount("a"), "Alpha", 2), disk(mount("c"), "alpha2", 3)});
+  connect(
+      {disk(mount("b"), "beta", 1), disk(mount("a"), "Alpha", 2), disk(mount("c"), "alpha2", 3)});
   auto list = call("list_connected_volumes", nullptr);
   std::vector<std::string> names;
   for (auto& v : list) names.push_back(v["name"]);

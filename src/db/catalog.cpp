@@ -5,23 +5,22 @@
 #include <unistd.h>
 
 #include <string_view>
-#include <vector>
 #include <system_error>
+#include <vector>
 
 #include "db/schema.h"
+#include "db/volume_summaries.h"
 #include "util/app_dirs.h"
 #include "util/fd.h"
 #include "util/time.h"
-#include "db/volume_summaries.h"
 
 namespace velmor::db {
 
 namespace {
 
 constexpr const char* kConnectionPragmas[] = {
-    "PRAGMA foreign_keys = 1",       "PRAGMA journal_mode = WAL",
-    "PRAGMA synchronous = NORMAL",   "PRAGMA temp_store = MEMORY",
-    "PRAGMA cache_size = -131072",   "PRAGMA mmap_size = 1073741824",
+    "PRAGMA foreign_keys = 1",    "PRAGMA journal_mode = WAL",   "PRAGMA synchronous = NORMAL",
+    "PRAGMA temp_store = MEMORY", "PRAGMA cache_size = -131072", "PRAGMA mmap_size = 1073741824",
 };
 
 // A new catalog file is private to the user; SQLite gives its journal files
@@ -66,8 +65,10 @@ void migrate(sqlite::Connection& conn, std::int64_t version) {
     return;
   }
   if (v == 1) {
-    run_step_statement(conn, "ALTER TABLE folders ADD COLUMN total_size INTEGER NOT NULL DEFAULT 0");
-    run_step_statement(conn, "ALTER TABLE folders ADD COLUMN file_count INTEGER NOT NULL DEFAULT 0");
+    run_step_statement(conn,
+                       "ALTER TABLE folders ADD COLUMN total_size INTEGER NOT NULL DEFAULT 0");
+    run_step_statement(conn,
+                       "ALTER TABLE folders ADD COLUMN file_count INTEGER NOT NULL DEFAULT 0");
     run_step_statement(conn,
                        "CREATE INDEX IF NOT EXISTS idx_folders_volume_parent_size ON "
                        "folders(volume_id, parent_relative_path, total_size DESC)");
@@ -174,7 +175,8 @@ Catalog open_catalog(const std::filesystem::path& path, const WallClock& clock) 
     try {
       util::create_private_dirs(path.parent_path());
     } catch (const std::exception& e) {
-      throw Error(fmt::format("Cannot create app data directory {}", path.parent_path().string()), e);
+      throw Error(fmt::format("Cannot create app data directory {}", path.parent_path().string()),
+                  e);
     }
   }
   create_private_file(path);

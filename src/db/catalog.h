@@ -19,7 +19,8 @@ namespace velmor::db {
 
 class Catalog {
  public:
-  explicit Catalog(std::filesystem::path path) : state_(std::make_shared<const State>(std::move(path))) {}
+  explicit Catalog(std::filesystem::path path)
+      : state_(std::make_shared<const State>(std::move(path))) {}
   // open_catalog's form: `keeper` is never used, only held open (see above).
   Catalog(std::filesystem::path path, sqlite::Connection keeper)
       : state_(std::make_shared<const State>(std::move(path), std::move(keeper))) {}
@@ -27,7 +28,8 @@ class Catalog {
 
  private:
   struct State {
-    explicit State(std::filesystem::path p, sqlite::Connection k = {}) : path(std::move(p)), keeper(std::move(k)) {}
+    explicit State(std::filesystem::path p, sqlite::Connection k = {})
+        : path(std::move(p)), keeper(std::move(k)) {}
     std::filesystem::path path;
     sqlite::Connection keeper;
   };

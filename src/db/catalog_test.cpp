@@ -24,9 +24,10 @@ std::int64_t count(sqlite::Connection& conn, const std::string& sql) {
 }
 
 std::int64_t objects(sqlite::Connection& conn, const char* type, const char* extra = "") {
-  return count(conn, fmt::format("SELECT COUNT(*) FROM sqlite_master WHERE type = '{}' AND name NOT "
-                                 "LIKE 'sqlite_%' {}",
-                                 type, extra));
+  return count(conn,
+               fmt::format("SELECT COUNT(*) FROM sqlite_master WHERE type = '{}' AND name NOT "
+                           "LIKE 'sqlite_%' {}",
+                           type, extra));
 }
 
 bool has_index(sqlite::Connection& conn, const std::string& name) {
@@ -35,8 +36,8 @@ bool has_index(sqlite::Connection& conn, const std::string& name) {
 }
 
 bool has_column(sqlite::Connection& conn, const char* table, const char* column) {
-  return conn.query_one<std::int64_t>(
-             "SELECT COUNT(*) FROM pragma_table_info(?1) WHERE name = ?2", table, column) == 1;
+  return conn.query_one<std::int64_t>("SELECT COUNT(*) FROM pragma_table_info(?1) WHERE name = ?2",
+                                      table, column) == 1;
 }
 
 TEST(CatalogTest, NewCatalogHasTheWholeSchemaInPrivateFiles) {
@@ -49,8 +50,9 @@ TEST(CatalogTest, NewCatalogHasTheWholeSchemaInPrivateFiles) {
   EXPECT_EQ(objects(conn, "index"), 33);
   EXPECT_EQ(objects(conn, "table", "AND sql LIKE 'CREATE VIRTUAL TABLE%'"), 2);
   EXPECT_EQ(objects(conn, "trigger"), 6);
-  EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM app_meta WHERE value = '1' AND key IN "
-                        "('name_fts_ready', 'folder_name_fts_ready')"),
+  EXPECT_EQ(count(conn,
+                  "SELECT COUNT(*) FROM app_meta WHERE value = '1' AND key IN "
+                  "('name_fts_ready', 'folder_name_fts_ready')"),
             2);
   EXPECT_EQ(conn.query_one<std::string>("PRAGMA journal_mode"), "wal");
   EXPECT_EQ(conn.query_one<std::int64_t>("PRAGMA foreign_keys"), 1);
@@ -85,9 +87,11 @@ TEST(CatalogTest, ConstraintsAndCascades) {
       "VALUES (1, '.', 'root', 0, 't', 't');"
       "INSERT INTO files (volume_id, relative_path, folder_id, name, normalized_name, created_at, "
       "updated_at) VALUES (1, 'a.txt', 1, 'a.txt', 'a.txt', 't', 't');"
-      "INSERT INTO volume_extension_stats (volume_id, extension, updated_at) VALUES (1, 'txt', 't');"
+      "INSERT INTO volume_extension_stats (volume_id, extension, updated_at) VALUES (1, 'txt', "
+      "'t');"
       "INSERT INTO tags (name, created_at, updated_at) VALUES ('x', 't', 't');"
-      "INSERT INTO item_tags (tag_id, entity_type, entity_id, created_at) VALUES (1, 'file', 1, 't');"
+      "INSERT INTO item_tags (tag_id, entity_type, entity_id, created_at) VALUES (1, 'file', 1, "
+      "'t');"
       "INSERT INTO notes (entity_type, entity_id, body, created_at, updated_at) "
       "VALUES ('file', 1, 'b', 't', 't');");
 
@@ -96,7 +100,8 @@ TEST(CatalogTest, ConstraintsAndCascades) {
            "UPDATE volumes SET status = 'gone'",
            "INSERT INTO notes (entity_type, entity_id, body, created_at, updated_at) VALUES "
            "('tag', 1, 'b', 't', 't')",
-           "INSERT INTO item_tags (tag_id, entity_type, entity_id, created_at) VALUES (1, 'volume', "
+           "INSERT INTO item_tags (tag_id, entity_type, entity_id, created_at) VALUES (1, "
+           "'volume', "
            "1, 't')",
            "DELETE FROM folders WHERE id = 1",
        }) {
@@ -105,7 +110,8 @@ TEST(CatalogTest, ConstraintsAndCascades) {
 
   // Only the columns of the name index touch it.
   conn.exec("UPDATE files SET size_bytes = 5");
-  EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM files_name_fts WHERE files_name_fts MATCH '\"a.t\"'"), 1);
+  EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM files_name_fts WHERE files_name_fts MATCH '\"a.t\"'"),
+            1);
 
   conn.exec("DELETE FROM files; DELETE FROM tags");
   EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM item_tags"), 0);
@@ -128,7 +134,8 @@ Catalog make_old_catalog(const TempDir& dir, int version) {
         "created_at, updated_at) VALUES ('u', 's', 'n', 'ext4', '/m', '/m', 't', 't');"
         "INSERT INTO folders (volume_id, relative_path, name, depth, created_at, updated_at, "
         "total_size, file_count) VALUES (1, '.', 'root', 0, 't', 't', 9, 1);"
-        "INSERT INTO files (volume_id, relative_path, folder_id, name, normalized_name, size_bytes, "
+        "INSERT INTO files (volume_id, relative_path, folder_id, name, normalized_name, "
+        "size_bytes, "
         "created_at, updated_at) VALUES (1, 'a.txt', 1, 'a.txt', 'a.txt', 9, 't', 't');"
         "DROP TABLE volume_extension_stats;");
     if (version <= 2) {
@@ -225,7 +232,6 @@ TEST(CatalogTest, FailuresGiveTheirTextsAndChangeNothing) {
   EXPECT_EQ(message_of([&] { open_catalog_connection(Catalog(dir / "dir.sqlite3")); }),
             fmt::format("Cannot open database {}: Is a directory", (dir / "dir.sqlite3").string()));
   EXPECT_EQ(read_user_version(Catalog(dir / "dir.sqlite3")), 0);
-
 }
 
 TEST(CatalogTest, OpeningWaitsForAnotherWriterInsteadOfFailing) {
@@ -252,11 +258,13 @@ TEST(CatalogTest, ScansLeftRunningByAnEndedProcessBecomeFailed) {
         "INSERT INTO volumes (uuid, signature, name, filesystem, mount_point, root_path, status, "
         "created_at, updated_at) VALUES ('u', 's', 'n', 'ext4', '/m', '/m', 'mounted', 't', 't');"
         "INSERT INTO scans (volume_id, started_at, finished_at, scanned_files, status) VALUES "
-        "(1, 'a', NULL, 0, 'running'), (1, 'b', 'b2', 7, 'completed'), (1, 'c', 'c2', 3, 'failed');");
+        "(1, 'a', NULL, 0, 'running'), (1, 'b', 'b2', 7, 'completed'), (1, 'c', 'c2', 3, "
+        "'failed');");
   }
   auto catalog = open_catalog(file);
   auto conn = open_catalog_connection(catalog);
-  auto rows = conn.prepare("SELECT started_at, status, finished_at, scanned_files FROM scans ORDER BY id");
+  auto rows =
+      conn.prepare("SELECT started_at, status, finished_at, scanned_files FROM scans ORDER BY id");
   std::vector<std::string> got;
   while (rows.step()) {
     got.push_back(rows.get_text(0) + " " + rows.get_text(1) + " " +

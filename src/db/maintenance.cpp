@@ -68,14 +68,16 @@ bool delete_volume_data(const Catalog& catalog, const std::string& volume_uuid) 
     conn.exec(kDropFilesFts);
     conn.exec(kDropFoldersFts);
     set_bulk_settings(conn);
-    delete_in_chunks(conn,
-                     "DELETE FROM files WHERE rowid IN (SELECT rowid FROM files WHERE volume_id = ?1 "
-                     "LIMIT ?2)",
-                     id);
-    delete_in_chunks(conn,
-                     "DELETE FROM folders WHERE rowid IN (SELECT rowid FROM folders WHERE volume_id "
-                     "= ?1 LIMIT ?2)",
-                     id);
+    delete_in_chunks(
+        conn,
+        "DELETE FROM files WHERE rowid IN (SELECT rowid FROM files WHERE volume_id = ?1 "
+        "LIMIT ?2)",
+        id);
+    delete_in_chunks(
+        conn,
+        "DELETE FROM folders WHERE rowid IN (SELECT rowid FROM folders WHERE volume_id "
+        "= ?1 LIMIT ?2)",
+        id);
     conn.execute("DELETE FROM scans WHERE volume_id = ?1", id);
     deleted = conn.execute("DELETE FROM volumes WHERE id = ?1", id);
     restore_settings(conn);
@@ -107,9 +109,9 @@ ResetCatalogResult clear_catalog(const Catalog& catalog) {
   conn.exec(kDropFilesFts);
   conn.exec(kDropFoldersFts);
   set_bulk_settings(conn);
-  for (const char* table : {"item_tags", "notes", "scans", "volume_extension_stats",
-                            "volume_day_stats", "files",
-                            "folders", "smart_folders", "tags", "volumes"}) {
+  for (const char* table :
+       {"item_tags", "notes", "scans", "volume_extension_stats", "volume_day_stats", "files",
+        "folders", "smart_folders", "tags", "volumes"}) {
     conn.exec(std::string("DELETE FROM ") + table);
   }
   restore_settings(conn);

@@ -101,9 +101,9 @@ TEST(MaintenanceTest, ResetCountsThenEmptiesEveryTableButTheFlags) {
   EXPECT_EQ(r.deleted_folders, 4);
   EXPECT_EQ(r.deleted_tags, 2);
   EXPECT_EQ(r.deleted_smart_folders, 1);
-  for (const char* table : {"volumes", "files", "folders", "tags", "smart_folders", "item_tags",
-                            "notes", "scans", "volume_extension_stats", "files_name_fts",
-                            "folders_name_fts"}) {
+  for (const char* table :
+       {"volumes", "files", "folders", "tags", "smart_folders", "item_tags", "notes", "scans",
+        "volume_extension_stats", "files_name_fts", "folders_name_fts"}) {
     EXPECT_EQ(f.count(fmt::format("SELECT COUNT(*) FROM {}", table)), 0) << table;
   }
   auto status = read_search_index_status(f.catalog());

@@ -35,9 +35,10 @@ std::vector<StatusChange> status_changes(sqlite::Connection& conn,
       continue;
     }
     const auto& v = live->second;
-    const std::string new_root = mount_point == v.mount_point
-                                     ? root_path
-                                     : volumes::rebase_root_path(root_path, mount_point, v.mount_point);
+    const std::string new_root =
+        mount_point == v.mount_point
+            ? root_path
+            : volumes::rebase_root_path(root_path, mount_point, v.mount_point);
     if (status != "mounted" || mount_point != v.mount_point || new_root != root_path ||
         rows.get_text(5) != v.name || rows.get_text(6) != v.filesystem ||
         rows.get_int64(7) != v.total_space) {

@@ -16,7 +16,8 @@ using volumes::ConnectedVolumeMap;
 
 class MountStatusTest : public ::testing::Test {
  protected:
-  MountStatusTest() : catalog_(open_catalog(tmp_ / "velmor.sqlite3")), conn_(open_catalog_connection(catalog_)) {}
+  MountStatusTest()
+      : catalog_(open_catalog(tmp_ / "velmor.sqlite3")), conn_(open_catalog_connection(catalog_)) {}
 
   std::int64_t add(const std::string& sig, const std::string& mount, const std::string& root,
                    const std::string& status = "mounted") {
@@ -26,7 +27,8 @@ class MountStatusTest : public ::testing::Test {
         sig, mount, root, status);
     return conn_.last_insert_rowid();
   }
-  static ConnectedVolumeMap live(std::initializer_list<std::pair<std::string, std::string>> entries) {
+  static ConnectedVolumeMap live(
+      std::initializer_list<std::pair<std::string, std::string>> entries) {
     ConnectedVolumeMap map;
     for (const auto& [sig, mount] : entries) {
       map[sig] = ConnectedVolume{sig, "Live", "exFAT", mount, 4242, 1};

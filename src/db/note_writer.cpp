@@ -10,7 +10,8 @@ void write_note(sqlite::Connection& conn, const std::string& entity_type, std::i
   const std::string now = util::now_rfc3339(clock);
   const std::string trimmed = util::trim_unicode(body);
   if (trimmed.empty()) {
-    conn.execute("DELETE FROM notes WHERE entity_type = ?1 AND entity_id = ?2", entity_type, entity_id);
+    conn.execute("DELETE FROM notes WHERE entity_type = ?1 AND entity_id = ?2", entity_type,
+                 entity_id);
     return;
   }
   conn.execute(

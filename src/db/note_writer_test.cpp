@@ -13,7 +13,8 @@ namespace {
 
 class NoteWriterTest : public ::testing::Test {
  protected:
-  NoteWriterTest() : conn_(db::open_catalog_connection(db::open_catalog(tmp_ / "velmor.sqlite3"))) {}
+  NoteWriterTest()
+      : conn_(db::open_catalog_connection(db::open_catalog(tmp_ / "velmor.sqlite3"))) {}
 
   std::optional<std::string> body(const std::string& type, std::int64_t id) {
     return conn_.query_optional<std::string>(

@@ -28,9 +28,9 @@ bool table_exists(sqlite::Connection& conn, const char* name) {
 
 // What one full-text index needs for the check and its rebuild.
 struct FtsIndex {
-  const char* table;        // content table
-  const char* fts;          // full-text table
-  const char* docsize;      // the index's own document table
+  const char* table;    // content table
+  const char* fts;      // full-text table
+  const char* docsize;  // the index's own document table
   const char* ready_key;
   const char* const* create_sql;
   const char* const* drop_sql;
@@ -44,13 +44,14 @@ constexpr FtsIndex kFilesIndex{"files",
                                &kCreateFilesFts,
                                &kDropFilesFts,
                                {"files_name_fts_ai", "files_name_fts_ad", "files_name_fts_au"}};
-constexpr FtsIndex kFoldersIndex{"folders",
-                                 "folders_name_fts",
-                                 "folders_name_fts_docsize",
-                                 kFoldersFtsReadyKey,
-                                 &kCreateFoldersFts,
-                                 &kDropFoldersFts,
-                                 {"folders_name_fts_ai", "folders_name_fts_ad", "folders_name_fts_au"}};
+constexpr FtsIndex kFoldersIndex{
+    "folders",
+    "folders_name_fts",
+    "folders_name_fts_docsize",
+    kFoldersFtsReadyKey,
+    &kCreateFoldersFts,
+    &kDropFoldersFts,
+    {"folders_name_fts_ai", "folders_name_fts_ad", "folders_name_fts_au"}};
 
 void run_fts_command(sqlite::Connection& conn, const FtsIndex& idx, const char* command) {
   conn.exec(fmt::format("INSERT INTO {0}({0}) VALUES('{1}')", idx.fts, command));
@@ -99,8 +100,9 @@ void optimize_large(sqlite::Connection& conn, const FtsIndex& idx, std::int64_t 
   const auto started = std::chrono::steady_clock::now();
   run_fts_command(conn, idx, "optimize");
   const auto elapsed = std::chrono::steady_clock::now() - started;
-  log << fmt::format(fmt::runtime(end_line),
-                     util::format_elapsed(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed)))
+  log << fmt::format(
+             fmt::runtime(end_line),
+             util::format_elapsed(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed)))
       << '\n'
       << std::flush;
 }

@@ -29,8 +29,8 @@ SearchIndexStatus read_search_index_status(const Catalog& catalog);
 
 // Recreates and rebuilds an index whose table, document table or triggers are
 // missing (whatever its flag and row count); rebuilds one whose flag is not "1"
-// and whose document count differs from its table; optimises large indexes. Progress lines go to log. Returns
-// whether an index was rebuilt.
+// and whose document count differs from its table; optimises large indexes. Progress lines go to
+// log. Returns whether an index was rebuilt.
 bool check_search_index(const Catalog& catalog, std::ostream& log);
 
 // Drop, recreate, fill, optimise, then flag as ready; each on its own connection.

@@ -54,8 +54,9 @@ TEST(SearchIndexTest, EmptiedIndexBehindAZeroFlagIsRebuilt) {
   {
     auto conn = f.connect();
     // Emptying the index without its triggers leaves the content table as it was.
-    conn.exec("INSERT INTO files_name_fts(files_name_fts) VALUES('delete-all');"
-              "INSERT INTO folders_name_fts(folders_name_fts) VALUES('delete-all');");
+    conn.exec(
+        "INSERT INTO files_name_fts(files_name_fts) VALUES('delete-all');"
+        "INSERT INTO folders_name_fts(folders_name_fts) VALUES('delete-all');");
     set_files_fts_ready(conn, false);
     set_folders_fts_ready(conn, false);
   }
@@ -105,8 +106,10 @@ TEST(SearchIndexTest, MissingPartsOfAnEmptyCatalogAreRecreated) {
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"tables and triggers", std::string(kDropFilesFts) + kDropFoldersFts},
       {"triggers only",
-       "DROP TRIGGER files_name_fts_ai; DROP TRIGGER files_name_fts_ad; DROP TRIGGER files_name_fts_au; "
-       "DROP TRIGGER folders_name_fts_ai; DROP TRIGGER folders_name_fts_ad; DROP TRIGGER folders_name_fts_au;"},
+       "DROP TRIGGER files_name_fts_ai; DROP TRIGGER files_name_fts_ad; DROP TRIGGER "
+       "files_name_fts_au; "
+       "DROP TRIGGER folders_name_fts_ai; DROP TRIGGER folders_name_fts_ad; DROP TRIGGER "
+       "folders_name_fts_au;"},
       {"one table and one trigger", "DROP TRIGGER files_name_fts_au; DROP TABLE folders_name_fts;"},
   };
   for (const auto& [what, drops] : cases) {
@@ -134,8 +137,8 @@ TEST(SearchIndexTest, MissingPartsOfAnEmptyCatalogAreRecreated) {
 
 TEST(SearchIndexTest, LargeIndexesAreOptimisedAboveTheirThresholds) {
   for (auto [folders, files, expect_files, expect_folders] :
-       std::vector<std::tuple<int, int, bool, bool>>{
-           {50000, 200000, false, false}, {50001, 200001, true, true}}) {
+       std::vector<std::tuple<int, int, bool, bool>>{{50000, 200000, false, false},
+                                                     {50001, 200001, true, true}}) {
     CatalogFixture f;
     auto v = f.add_volume("v1");
     {
@@ -159,10 +162,10 @@ TEST(SearchIndexTest, LargeIndexesAreOptimisedAboveTheirThresholds) {
                                    files)) != std::string::npos,
               expect_files);
     EXPECT_EQ(out.find("[Velmor] Indice file ottimizzato in ") != std::string::npos, expect_files);
-    EXPECT_EQ(out.find(fmt::format(
-                  "[Velmor] Ottimizzazione indice ricerca cartelle ({} righe)...\n", folders)) !=
-                  std::string::npos,
-              expect_folders);
+    EXPECT_EQ(
+        out.find(fmt::format("[Velmor] Ottimizzazione indice ricerca cartelle ({} righe)...\n",
+                             folders)) != std::string::npos,
+        expect_folders);
     EXPECT_EQ(out.find("[Velmor] Indice cartelle ottimizzato in ") != std::string::npos,
               expect_folders);
   }

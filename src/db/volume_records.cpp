@@ -12,10 +12,10 @@ using sqlite::int_column;
 using sqlite::opt_text_column;
 using sqlite::text_column;
 
-const std::string kVolumeQuery =
-    fmt::format("SELECT {} FROM volumes v LEFT JOIN notes n ON n.entity_type = 'volume' AND "
-                "n.entity_id = v.id",
-                kVolumeColumns);
+const std::string kVolumeQuery = fmt::format(
+    "SELECT {} FROM volumes v LEFT JOIN notes n ON n.entity_type = 'volume' AND "
+    "n.entity_id = v.id",
+    kVolumeColumns);
 
 }  // namespace
 

@@ -13,12 +13,14 @@ using testing::TempDir;
 
 class VolumeRecordsTest : public ::testing::Test {
  protected:
-  VolumeRecordsTest() : catalog_(open_catalog(tmp_ / "velmor.sqlite3")), conn_(open_catalog_connection(catalog_)) {}
+  VolumeRecordsTest()
+      : catalog_(open_catalog(tmp_ / "velmor.sqlite3")), conn_(open_catalog_connection(catalog_)) {}
 
   std::int64_t add(const std::string& uuid, const std::string& updated_at) {
     conn_.execute(
         "INSERT INTO volumes (uuid, signature, name, filesystem, mount_point, root_path, "
-        "created_at, updated_at) VALUES (?1, ?1, 'Disk', 'ext4', '/m', '/m/r', '2024-01-01T00:00:00+00:00', ?2)",
+        "created_at, updated_at) VALUES (?1, ?1, 'Disk', 'ext4', '/m', '/m/r', "
+        "'2024-01-01T00:00:00+00:00', ?2)",
         uuid, updated_at);
     return conn_.last_insert_rowid();
   }
@@ -31,7 +33,8 @@ class VolumeRecordsTest : public ::testing::Test {
 TEST_F(VolumeRecordsTest, RecordCarriesEveryColumnAndItsVolumeNoteOnly) {
   std::int64_t id = add("u1", "2024-01-02T00:00:00+00:00");
   conn_.execute(
-      "UPDATE volumes SET label = 'L', color = '#fff', storage_type = 'ssd', device_total_space = 5, "
+      "UPDATE volumes SET label = 'L', color = '#fff', storage_type = 'ssd', device_total_space = "
+      "5, "
       "file_count = 6, folder_count = 7, total_size = 8, last_scanned_at = 'T', "
       "index_store_size = 0, index_store_modified = 2, index_store_created = -1 WHERE id = ?1",
       id);
@@ -46,12 +49,13 @@ TEST_F(VolumeRecordsTest, RecordCarriesEveryColumnAndItsVolumeNoteOnly) {
       "VALUES ('volume', ?1, 'mine', 'a', 'a')",
       id);
   v = get_volume_record(conn_, id);
-  EXPECT_EQ(to_json(v).dump(),
-            R"({"id":1,"uuid":"u1","name":"Disk","label":"L","filesystem":"ext4","mountPoint":"/m",)"
-            R"("rootPath":"/m/r","status":"mounted","color":"#fff","storageType":"ssd","note":"mine",)"
-            R"("deviceTotalSpace":5,"fileCount":6,"folderCount":7,"totalSize":8,"lastScannedAt":"T",)"
-            R"("createdAt":"2024-01-01T00:00:00+00:00","updatedAt":"2024-01-02T00:00:00+00:00",)"
-            R"("indexStoreSize":false,"indexStoreModified":true,"indexStoreCreated":true})");
+  EXPECT_EQ(
+      to_json(v).dump(),
+      R"({"id":1,"uuid":"u1","name":"Disk","label":"L","filesystem":"ext4","mountPoint":"/m",)"
+      R"("rootPath":"/m/r","status":"mounted","color":"#fff","storageType":"ssd","note":"mine",)"
+      R"("deviceTotalSpace":5,"fileCount":6,"folderCount":7,"totalSize":8,"lastScannedAt":"T",)"
+      R"("createdAt":"2024-01-01T00:00:00+00:00","updatedAt":"2024-01-02T00:00:00+00:00",)"
+      R"("indexStoreSize":false,"indexStoreModified":true,"indexStoreCreated":true})");
 }
 
 TEST_F(VolumeRecordsTest, AbsentValuesAreNull) {

@@ -64,8 +64,9 @@ TEST_F(RegistryTest, RegisteringAgainAfterAMoveKeepsIdentityCountsAndSettings) {
   Volume v1 = register_volume(catalog_, first, identified("/media/a", "/media/a")).volume;
   {
     auto conn = open_catalog_connection(catalog_);
-    conn.execute("UPDATE volumes SET file_count = 5, folder_count = 2, total_size = 99, "
-                 "last_scanned_at = 'then', created_at = 'long ago'");
+    conn.execute(
+        "UPDATE volumes SET file_count = 5, folder_count = 2, total_size = 99, "
+        "last_scanned_at = 'then', created_at = 'long ago'");
   }
   Volume v2 = [&] {
     AddVolumeResult r = register_volume(catalog_, {}, identified("/media/b", "/media/b"));
@@ -84,7 +85,7 @@ TEST_F(RegistryTest, RegisteringAgainAfterAMoveKeepsIdentityCountsAndSettings) {
   EXPECT_EQ(v2.label, "Mine");
   EXPECT_EQ(v2.color, "red");
   EXPECT_EQ(v2.storage_type, "usb");
-  EXPECT_EQ(v2.note, "a note");           // no note in the request: unchanged
+  EXPECT_EQ(v2.note, "a note");         // no note in the request: unchanged
   EXPECT_TRUE(v2.index_store_created);  // absent options count as true again
 
   AddVolumeRequest blank;
@@ -107,11 +108,14 @@ TEST_F(RegistryTest, UuidTakenByAnotherRowFailsOnTheConstraint) {
   {
     auto conn = open_catalog_connection(catalog_);
     conn.execute(
-        "INSERT INTO volumes (uuid, signature, name, filesystem, mount_point, root_path, created_at, "
-        "updated_at) VALUES ('aaaaaaaa-2222-5333-8444-555555555555', 'other', 'n', 'f', 'm', 'r', 't', 't')");
+        "INSERT INTO volumes (uuid, signature, name, filesystem, mount_point, root_path, "
+        "created_at, "
+        "updated_at) VALUES ('aaaaaaaa-2222-5333-8444-555555555555', 'other', 'n', 'f', 'm', 'r', "
+        "'t', 't')");
   }
-  EXPECT_NE(message_of([&] { register_volume(catalog_, {}, identified("/m", "/m")); })
-                .find("UNIQUE constraint failed: volumes.uuid"),
+  EXPECT_NE(message_of([&] {
+              register_volume(catalog_, {}, identified("/m", "/m"));
+            }).find("UNIQUE constraint failed: volumes.uuid"),
             std::string::npos);
 }
 

@@ -20,7 +20,8 @@ constexpr std::int64_t kLastSecond = 253402300799;
 std::int64_t add_saturating(std::int64_t a, std::int64_t b) {
   std::int64_t out = 0;
   if (__builtin_add_overflow(a, b, &out)) {
-    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                 : std::numeric_limits<std::int64_t>::min();
   }
   return out;
 }
@@ -55,7 +56,8 @@ DayMap day_totals(sqlite::Statement& stmt) {
 
 constexpr const char* kDayColumns = "modified_at, created_at_fs, size_bytes, is_present";
 
-void bind_filter(sqlite::Statement& stmt, std::int64_t volume_id, const std::vector<std::string>& params) {
+void bind_filter(sqlite::Statement& stmt, std::int64_t volume_id,
+                 const std::vector<std::string>& params) {
   stmt.bind(1, volume_id);
   int i = 1;
   for (const auto& p : params) stmt.bind(++i, p);
@@ -63,19 +65,23 @@ void bind_filter(sqlite::Statement& stmt, std::int64_t volume_id, const std::vec
 
 }  // namespace
 
-std::int64_t utc_day_of(std::int64_t seconds) { return seconds / 86400 - (seconds % 86400 < 0 ? 1 : 0); }
+std::int64_t utc_day_of(std::int64_t seconds) {
+  return seconds / 86400 - (seconds % 86400 < 0 ? 1 : 0);
+}
 
 void rebuild_day_stats(sqlite::Connection& conn, std::int64_t volume_id) {
-  auto rows = conn.prepare(std::string("SELECT ") + kDayColumns + " FROM files WHERE volume_id = ?1");
+  auto rows =
+      conn.prepare(std::string("SELECT ") + kDayColumns + " FROM files WHERE volume_id = ?1");
   rows.bind(1, volume_id);
   const DayMap map = day_totals(rows);
   conn.execute("DELETE FROM volume_day_stats WHERE volume_id = ?1", volume_id);
   auto insert = conn.prepare(
-      "INSERT INTO volume_day_stats (volume_id, time_kind, day, present_count, present_size, all_count, "
+      "INSERT INTO volume_day_stats (volume_id, time_kind, day, present_count, present_size, "
+      "all_count, "
       "all_size) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
   for (const auto& [key, d] : map) {
-    insert.bind_all(volume_id, std::int64_t{key.first}, key.second, d.present_count, d.present_size, d.all_count,
-                    d.all_size);
+    insert.bind_all(volume_id, std::int64_t{key.first}, key.second, d.present_count, d.present_size,
+                    d.all_count, d.all_size);
     insert.execute();
     insert.reset();
   }
@@ -97,19 +103,23 @@ void ensure_day_stats(sqlite::Connection& conn) {
   tx.commit();
 }
 
-void subtract_files(sqlite::Connection& conn, std::int64_t volume_id, const std::string& file_filter,
-                    const std::vector<std::string>& params, std::int64_t folders_removed) {
+void subtract_files(sqlite::Connection& conn, std::int64_t volume_id,
+                    const std::string& file_filter, const std::vector<std::string>& params,
+                    std::int64_t folders_removed) {
   // Day summary.
   {
-    auto rows = conn.prepare(std::string("SELECT ") + kDayColumns + " FROM files WHERE " + file_filter);
+    auto rows =
+        conn.prepare(std::string("SELECT ") + kDayColumns + " FROM files WHERE " + file_filter);
     bind_filter(rows, volume_id, params);
     const DayMap map = day_totals(rows);
     auto update = conn.prepare(
-        "UPDATE volume_day_stats SET present_count = present_count - ?4, present_size = present_size - ?5, "
-        "all_count = all_count - ?6, all_size = all_size - ?7 WHERE volume_id = ?1 AND time_kind = ?2 AND day = ?3");
+        "UPDATE volume_day_stats SET present_count = present_count - ?4, present_size = "
+        "present_size - ?5, "
+        "all_count = all_count - ?6, all_size = all_size - ?7 WHERE volume_id = ?1 AND time_kind = "
+        "?2 AND day = ?3");
     for (const auto& [key, d] : map) {
-      update.bind_all(volume_id, std::int64_t{key.first}, key.second, d.present_count, d.present_size, d.all_count,
-                      d.all_size);
+      update.bind_all(volume_id, std::int64_t{key.first}, key.second, d.present_count,
+                      d.present_size, d.all_count, d.all_size);
       update.execute();
       update.reset();
     }
@@ -123,7 +133,8 @@ void subtract_files(sqlite::Connection& conn, std::int64_t volume_id, const std:
     auto rows = conn.prepare(
         "SELECT f.relative_path, COALESCE(fo.relative_path, '.'), f.size_bytes, "
         "CASE WHEN TRIM(f.extension) = '' THEN '(none)' ELSE LOWER(f.extension) END "
-        "FROM files f LEFT JOIN folders fo ON fo.id = f.folder_id WHERE f.is_present = 1 AND f.rowid IN "
+        "FROM files f LEFT JOIN folders fo ON fo.id = f.folder_id WHERE f.is_present = 1 AND "
+        "f.rowid IN "
         "(SELECT rowid FROM files WHERE " +
         file_filter + ")");
     bind_filter(rows, volume_id, params);
@@ -139,7 +150,8 @@ void subtract_files(sqlite::Connection& conn, std::int64_t volume_id, const std:
       // The totals count a file in every folder above its path.
       const std::string path = rows.get_text(0);
       add(".");
-      for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+      for (std::size_t slash = path.find('/'); slash != std::string::npos;
+           slash = path.find('/', slash + 1)) {
         if (slash > 0) add(path.substr(0, slash));
       }
       auto& x = extensions[rows.get_text(3)];
@@ -163,14 +175,16 @@ void subtract_files(sqlite::Connection& conn, std::int64_t volume_id, const std:
   }
   {
     auto update = conn.prepare(
-        "UPDATE volume_extension_stats SET total_size = total_size - ?3, file_count = file_count - ?4 "
+        "UPDATE volume_extension_stats SET total_size = total_size - ?3, file_count = file_count - "
+        "?4 "
         "WHERE volume_id = ?1 AND extension = ?2");
     for (const auto& [ext, v] : extensions) {
       update.bind_all(volume_id, ext, v.first, v.second);
       update.execute();
       update.reset();
     }
-    conn.execute("DELETE FROM volume_extension_stats WHERE volume_id = ?1 AND file_count <= 0", volume_id);
+    conn.execute("DELETE FROM volume_extension_stats WHERE volume_id = ?1 AND file_count <= 0",
+                 volume_id);
   }
 }
 

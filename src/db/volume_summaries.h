@@ -27,7 +27,8 @@ void ensure_day_stats(sqlite::Connection& conn);
 // totals, its folders' totals, its extension statistics and its day summary.
 // Call before deleting them; folders_removed present folders leave the
 // volume's folder count.
-void subtract_files(sqlite::Connection& conn, std::int64_t volume_id, const std::string& file_filter,
-                    const std::vector<std::string>& params, std::int64_t folders_removed);
+void subtract_files(sqlite::Connection& conn, std::int64_t volume_id,
+                    const std::string& file_filter, const std::vector<std::string>& params,
+                    std::int64_t folders_removed);
 
 }  // namespace velmor::db

@@ -22,6 +22,7 @@ using ImportTagCache = std::unordered_map<std::string, std::int64_t>;
 // inserts one. Fails with "Tag name cannot be empty" for a blank name.
 std::int64_t db_resolve_import_tag(sqlite::Connection& conn, ImportTagCache& cache,
                                    const std::string& name, const std::optional<std::string>& color,
-                                   ImportIndexesResult& result, const WallClock& clock = SystemClock::instance());
+                                   ImportIndexesResult& result,
+                                   const WallClock& clock = SystemClock::instance());
 
 }  // namespace velmor::organize

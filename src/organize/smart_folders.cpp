@@ -141,7 +141,8 @@ std::optional<SmartFolder> db_get_smart_folder(sqlite::Connection& conn, std::in
 }
 
 SmartFolder db_create_smart_folder(const db::Catalog& catalog,
-                                   const CreateSmartFolderRequest& request, const WallClock& clock) {
+                                   const CreateSmartFolderRequest& request,
+                                   const WallClock& clock) {
   auto conn = db::open_catalog_connection(catalog);
   std::string now = now_rfc3339(clock);
   SmartFolderDefinition def = normalize(request);
@@ -165,7 +166,8 @@ SmartFolder db_create_smart_folder(const db::Catalog& catalog,
 }
 
 SmartFolder db_update_smart_folder(const db::Catalog& catalog,
-                                   const UpdateSmartFolderRequest& request, const WallClock& clock) {
+                                   const UpdateSmartFolderRequest& request,
+                                   const WallClock& clock) {
   auto conn = db::open_catalog_connection(catalog);
   std::string now = now_rfc3339(clock);
   SmartFolderDefinition def = normalize(request);

@@ -67,6 +67,7 @@ std::vector<Tag> db_list_tags(const db::Catalog& catalog);
 std::optional<Tag> db_get_tag_by_name(sqlite::Connection& conn, const std::string& name);
 
 // "Preferiti", created with its colour when no tag has that name.
-Tag db_ensure_favorites_tag(const db::Catalog& catalog, const WallClock& clock = SystemClock::instance());
+Tag db_ensure_favorites_tag(const db::Catalog& catalog,
+                            const WallClock& clock = SystemClock::instance());
 
 }  // namespace velmor::organize

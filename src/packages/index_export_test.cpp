@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "packages/package_reader.h"
-#include "testing/sample_catalog.h"
 #include "testing/catalog_fixture.h"
 #include "testing/message_of.h"
+#include "testing/sample_catalog.h"
 #include "util/error.h"
 #include "util/time.h"
 

@@ -250,9 +250,9 @@ void import_bundle(FileContext& ctx, const ExportVolumeBundle& bundle) {
       insert.execute();
       insert.reset();
       file_ids[file.relative_path] = conn.last_insert_rowid();
-      file_names.push_back({conn.last_insert_rowid(), file.normalized_name,
-                            modified ? std::optional<std::string>(std::to_string(*modified))
-                                     : std::nullopt});
+      file_names.push_back(
+          {conn.last_insert_rowid(), file.normalized_name,
+           modified ? std::optional<std::string>(std::to_string(*modified)) : std::nullopt});
       ++ctx.result.imported_files;
     }
   }
@@ -272,9 +272,8 @@ void import_bundle(FileContext& ctx, const ExportVolumeBundle& bundle) {
 void import_smart_folder(FileContext& ctx, const ExportSmartFolder& f) {
   std::vector<std::int64_t> tag_ids;
   for (const auto& name : f.tag_names) {
-    tag_ids.push_back(
-        organize::db_resolve_import_tag(ctx.conn, ctx.tag_cache, name, std::nullopt, ctx.result,
-                                        ctx.clock));
+    tag_ids.push_back(organize::db_resolve_import_tag(ctx.conn, ctx.tag_cache, name, std::nullopt,
+                                                      ctx.result, ctx.clock));
   }
   std::optional<std::string> volume_uuid = f.volume_uuid;
   if (volume_uuid) {

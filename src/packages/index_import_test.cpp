@@ -10,10 +10,10 @@
 #include "packages/package_file.h"
 #include "packages/package_reader.h"
 #include "packages/package_writer.h"
-#include "testing/sample_catalog.h"
-#include "testing/sample_packages.h"
 #include "testing/catalog_fixture.h"
 #include "testing/message_of.h"
+#include "testing/sample_catalog.h"
+#include "testing/sample_packages.h"
 #include "util/error.h"
 
 namespace velmor::packages {
@@ -227,35 +227,45 @@ TEST(IndexImportTest, BadPackagesChangeNothing) {
        swap("\"relative_path\": \"loose.bin\"", "\"relative_path\": \"readme.txt\""),
        "{bad}file readme.txt is listed more than once"},
       {"repeated note",
-       swap("\"body\": \"Summer\"\n        }", "\"body\": \"Summer\"\n        }, {\"relative_path\": \"Photos\", \"body\": \"Winter\"}"),
+       swap("\"body\": \"Summer\"\n        }",
+            "\"body\": \"Summer\"\n        }, {\"relative_path\": \"Photos\", \"body\": "
+            "\"Winter\"}"),
        "{bad}folder note of Photos is listed more than once"},
-      {"root with a parent part", swap("\"root_path\": \"/media/Data\"", "\"root_path\": \"/media/Data/..\""),
+      {"root with a parent part",
+       swap("\"root_path\": \"/media/Data\"", "\"root_path\": \"/media/Data/..\""),
        "{bad}root path /media/Data/.. is not an absolute path in plain form"},
       {"relative root", swap("\"root_path\": \"/media/Data\"", "\"root_path\": \"media/Data\""),
        "{bad}root path media/Data is not an absolute path in plain form"},
       {"mount point with a dot part",
        swap("\"mount_point\": \"/media/Data\"", "\"mount_point\": \"/media/./Data\""),
        "{bad}mount point /media/./Data is not an absolute path in plain form"},
-      {"absolute file path", swap("\"relative_path\": \"readme.txt\"", "\"relative_path\": \"/etc/passwd\""),
+      {"absolute file path",
+       swap("\"relative_path\": \"readme.txt\"", "\"relative_path\": \"/etc/passwd\""),
        "{bad}file path /etc/passwd is not a path inside the volume"},
       {"folder above the root", swap("\"relative_path\": \"Old\"", "\"relative_path\": \"../Old\""),
        "{bad}folder path ../Old is not a path inside the volume"},
-      {"empty part", swap("\"relative_path\": \"Photos/a.JPG\"", "\"relative_path\": \"Photos//a.JPG\""),
+      {"empty part",
+       swap("\"relative_path\": \"Photos/a.JPG\"", "\"relative_path\": \"Photos//a.JPG\""),
        "{bad}file path Photos//a.JPG is not a path inside the volume"},
-      {"parent of a folder", swap("\"parent_relative_path\": \"Photos\"", "\"parent_relative_path\": \"Photos/\""),
+      {"parent of a folder",
+       swap("\"parent_relative_path\": \"Photos\"", "\"parent_relative_path\": \"Photos/\""),
        "{bad}parent folder path Photos/ is not a path inside the volume"},
-      {"file note path", swap("\"relative_path\": \"readme.txt\",\n          \"body\"",
-                              "\"relative_path\": \"./readme.txt\",\n          \"body\""),
+      {"file note path",
+       swap("\"relative_path\": \"readme.txt\",\n          \"body\"",
+            "\"relative_path\": \"./readme.txt\",\n          \"body\""),
        "{bad}file note path ./readme.txt is not a path inside the volume"},
-      {"folder tag path", swap("\"relative_path\": \"Photos\",\n          \"tag_name\"",
-                               "\"relative_path\": \"..\",\n          \"tag_name\""),
+      {"folder tag path",
+       swap("\"relative_path\": \"Photos\",\n          \"tag_name\"",
+            "\"relative_path\": \"..\",\n          \"tag_name\""),
        "{bad}folder tag path .. is not a path inside the volume"},
       {"negative size", swap("\"size_bytes\": 200", "\"size_bytes\": -200"),
        "{bad}file Photos/a.JPG has a negative size"},
-      {"negative count", swap("\"file_count\": 4", "\"file_count\": -4"), "{bad}negative file count -4"},
+      {"negative count", swap("\"file_count\": 4", "\"file_count\": -4"),
+       "{bad}negative file count -4"},
       {"negative scanned bytes", swap("\"scanned_bytes\": 350", "\"scanned_bytes\": -1"),
        "{bad}negative scanned byte count -1"},
-      {"scan position past the scans", swap("\"last_seen_scan_index\": 1", "\"last_seen_scan_index\": 3"),
+      {"scan position past the scans",
+       swap("\"last_seen_scan_index\": 1", "\"last_seen_scan_index\": 3"),
        "{bad}folder Photos names scan 3 of 3"},
   };
   // Nesting just below the limit is still a package.
@@ -274,7 +284,8 @@ TEST(IndexImportTest, BadPackagesChangeNothing) {
     if (auto at = expected.find("{path}"); at != std::string::npos)
       expected.replace(at, 6, bad.string());
     if (auto at = expected.find("{bad}"); at != std::string::npos)
-      expected.replace(at, 5, fmt::format("Invalid .velmor file {}: volume {}: ", url, samples::kDataUuid));
+      expected.replace(
+          at, 5, fmt::format("Invalid .velmor file {}: volume {}: ", url, samples::kDataUuid));
     // The good file comes first: its changes are rolled back too.
     EXPECT_EQ(message_of([&] {
                 db_import_indexes(a.fx.catalog(), {good.string(), url});
@@ -443,7 +454,8 @@ std::vector<std::string> search_state(const db::Catalog& catalog) {
     auto stmt = c.prepare(q);
     while (stmt.step()) {
       std::string line;
-      for (int i = 0; i < stmt.column_count(); ++i) line += stmt.get_opt_text(i).value_or("N") + "|";
+      for (int i = 0; i < stmt.column_count(); ++i)
+        line += stmt.get_opt_text(i).value_or("N") + "|";
       out.push_back(line);
     }
     out.push_back("--");

@@ -41,10 +41,12 @@ std::string percent_decode(std::string_view text) {
   return out;
 }
 
-bool is_single_dot(std::string_view s) { return s == "." || util::ascii_equals_ignore_case(s, "%2e"); }
+bool is_single_dot(std::string_view s) {
+  return s == "." || util::ascii_equals_ignore_case(s, "%2e");
+}
 bool is_double_dot(std::string_view s) {
-  return s == ".." || util::ascii_equals_ignore_case(s, ".%2e") || util::ascii_equals_ignore_case(s, "%2e.") ||
-         util::ascii_equals_ignore_case(s, "%2e%2e");
+  return s == ".." || util::ascii_equals_ignore_case(s, ".%2e") ||
+         util::ascii_equals_ignore_case(s, "%2e.") || util::ascii_equals_ignore_case(s, "%2e%2e");
 }
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
@@ -72,7 +74,8 @@ std::optional<std::string> file_url_to_path(std::string_view trimmed, bool& has_
     ++i;
   }
   if (i >= input.size() || input[i] != ':') return std::nullopt;
-  if (!util::ascii_equals_ignore_case(std::string_view(input).substr(0, i), "file")) return std::nullopt;
+  if (!util::ascii_equals_ignore_case(std::string_view(input).substr(0, i), "file"))
+    return std::nullopt;
   std::string_view rest = std::string_view(input).substr(i + 1);
 
   // Query and fragment take no part.

@@ -9,7 +9,8 @@ namespace {
 constexpr auto kPause = std::chrono::milliseconds(20);
 }
 
-LogCheckpointer::LogCheckpointer(const db::Catalog& catalog) : thread_([this, catalog] { run(catalog); }) {}
+LogCheckpointer::LogCheckpointer(const db::Catalog& catalog)
+    : thread_([this, catalog] { run(catalog); }) {}
 
 LogCheckpointer::~LogCheckpointer() {
   {

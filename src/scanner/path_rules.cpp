@@ -12,13 +12,37 @@ namespace {
 
 // Sorted, for binary search; the two-part entries are matched separately.
 constexpr std::array<std::string_view, 31> kExcludedNames = [] {
-  std::array<std::string_view, 31> names = {
-      ".git", ".svn", ".hg", "node_modules", "target", ".idea", ".vscode", "$recycle.bin",
-      "system volume information", "tmp", ".snapshots", "com.apple.timemachine.localsnapshots",
-      ".volumes", ".mobilebackups", "mobilesync", "clouddocs", "callhistorytransactions",
-      "callhistorydb", "knowledge", "fileprovider", "addressbook", "facetime",
-      "differentialprivacy", "sharedfilelist", "launchservicestemplateapp.dv", "tcc", "frecents",
-      "sirivocabulary", "daemon containers", "autosave information", "identityservices"};
+  std::array<std::string_view, 31> names = {".git",
+                                            ".svn",
+                                            ".hg",
+                                            "node_modules",
+                                            "target",
+                                            ".idea",
+                                            ".vscode",
+                                            "$recycle.bin",
+                                            "system volume information",
+                                            "tmp",
+                                            ".snapshots",
+                                            "com.apple.timemachine.localsnapshots",
+                                            ".volumes",
+                                            ".mobilebackups",
+                                            "mobilesync",
+                                            "clouddocs",
+                                            "callhistorytransactions",
+                                            "callhistorydb",
+                                            "knowledge",
+                                            "fileprovider",
+                                            "addressbook",
+                                            "facetime",
+                                            "differentialprivacy",
+                                            "sharedfilelist",
+                                            "launchservicestemplateapp.dv",
+                                            "tcc",
+                                            "frecents",
+                                            "sirivocabulary",
+                                            "daemon containers",
+                                            "autosave information",
+                                            "identityservices"};
   std::sort(names.begin(), names.end());
   return names;
 }();
@@ -103,7 +127,8 @@ ExclusionRules::ExclusionRules(bool root_is_filesystem_root, std::vector<std::st
 bool ExclusionRules::excludes_extra(std::string_view lower_rel) const {
   for (const auto& p : extra_paths_) {
     if (lower_rel == p) return true;
-    if (lower_rel.size() > p.size() && lower_rel.starts_with(p) && lower_rel[p.size()] == '/') return true;
+    if (lower_rel.size() > p.size() && lower_rel.starts_with(p) && lower_rel[p.size()] == '/')
+      return true;
   }
   return false;
 }

@@ -1,5 +1,6 @@
 // Path texts of a scan: the exclusion rules of the tree walk, the extension
-// of a file name and the ancestors of a relative path. Pure functions and an immutable rule set; any thread.
+// of a file name and the ancestors of a relative path. Pure functions and an immutable rule set;
+// any thread.
 #pragma once
 
 #include <optional>

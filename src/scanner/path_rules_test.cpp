@@ -91,8 +91,14 @@ TEST(AncestorFolderPaths, PrefixesThenRoot) {
 
 TEST(FileExtension, LastDotRules) {
   const std::pair<const char*, const char*> cases[] = {
-      {"archive.tar.gz", "gz"}, {"Photo.JPG", "jpg"}, {".gitignore", ""}, {"README", ""},
-      {"..", ""},               {"name.", ""},        {"..a", "a"},       {"x.\xC3\x89", "\xC3\xA9"},
+      {"archive.tar.gz", "gz"},
+      {"Photo.JPG", "jpg"},
+      {".gitignore", ""},
+      {"README", ""},
+      {"..", ""},
+      {"name.", ""},
+      {"..a", "a"},
+      {"x.\xC3\x89", "\xC3\xA9"},
   };
   for (const auto& [name, ext] : cases) EXPECT_EQ(file_extension(name), ext) << name;
 }
@@ -106,9 +112,15 @@ TEST(ExtensionKey, BlankIsNone) {
 TEST(LossyUtf8, ReplacesIllFormedSequences) {
   EXPECT_EQ(util::lossy_utf8("plain"), "plain");
   EXPECT_EQ(util::lossy_utf8("caf\xC3\xA9"), "caf\xC3\xA9");
-  EXPECT_EQ(util::lossy_utf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(util::lossy_utf8("a\xFF"
+                             "b"),
+            "a\xEF\xBF\xBD"
+            "b");
   // A truncated three-byte sequence is one replacement, not two.
-  EXPECT_EQ(util::lossy_utf8("a\xE2\x82" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(util::lossy_utf8("a\xE2\x82"
+                             "b"),
+            "a\xEF\xBF\xBD"
+            "b");
   // Surrogates encoded in UTF-8 are ill-formed.
   EXPECT_EQ(util::lossy_utf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }

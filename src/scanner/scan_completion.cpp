@@ -13,11 +13,14 @@ namespace {
 
 std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
   std::int64_t out;
-  if (__builtin_add_overflow(a, b, &out)) return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+  if (__builtin_add_overflow(a, b, &out))
+    return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                 : std::numeric_limits<std::int64_t>::min();
   return out;
 }
 
-void add_to(std::unordered_map<std::string, SizeAndCount>& map, const std::string& key, SizeAndCount value) {
+void add_to(std::unordered_map<std::string, SizeAndCount>& map, const std::string& key,
+            SizeAndCount value) {
   auto& entry = map[key];
   entry.first = saturating_add(entry.first, value.first);
   entry.second = saturating_add(entry.second, value.second);
@@ -34,7 +37,8 @@ std::int64_t count_of(sqlite::Connection& conn, const char* sql, std::int64_t vo
 std::unordered_map<std::string, SizeAndCount> folder_totals_from_catalog(sqlite::Connection& conn,
                                                                          std::int64_t volume_id) {
   std::unordered_map<std::string, SizeAndCount> map;
-  auto stmt = conn.prepare("SELECT relative_path, size_bytes FROM files WHERE volume_id = ?1 AND is_present = 1");
+  auto stmt = conn.prepare(
+      "SELECT relative_path, size_bytes FROM files WHERE volume_id = ?1 AND is_present = 1");
   stmt.bind(1, volume_id);
   while (stmt.step()) {
     std::int64_t size = stmt.get_int64(1);
@@ -43,8 +47,8 @@ std::unordered_map<std::string, SizeAndCount> folder_totals_from_catalog(sqlite:
   return map;
 }
 
-std::unordered_map<std::string, SizeAndCount> extension_totals_from_catalog(sqlite::Connection& conn,
-                                                                            std::int64_t volume_id) {
+std::unordered_map<std::string, SizeAndCount> extension_totals_from_catalog(
+    sqlite::Connection& conn, std::int64_t volume_id) {
   std::unordered_map<std::string, SizeAndCount> map;
   auto stmt = conn.prepare(
       "SELECT CASE WHEN TRIM(extension) = '' THEN '(none)' ELSE LOWER(extension) END AS ext, "
@@ -57,8 +61,8 @@ std::unordered_map<std::string, SizeAndCount> extension_totals_from_catalog(sqli
 
 }  // namespace
 
-void ScanTotals::add_file(const std::string& folder_path, const std::string& extension_key, std::int64_t size,
-                          bool track_folders) {
+void ScanTotals::add_file(const std::string& folder_path, const std::string& extension_key,
+                          std::int64_t size, bool track_folders) {
   add_to(extensions_, extension_key, {size, 1});
   if (!track_folders) return;
   if (last_direct_ == nullptr || folder_path != last_folder_) {
@@ -73,7 +77,8 @@ std::unordered_map<std::string, SizeAndCount> ScanTotals::folder_totals() const 
   std::unordered_map<std::string, SizeAndCount> map;
   for (const auto& [folder, value] : direct_) {
     if (folder != ".") {
-      for (std::size_t pos = folder.find('/'); pos != std::string::npos; pos = folder.find('/', pos + 1)) {
+      for (std::size_t pos = folder.find('/'); pos != std::string::npos;
+           pos = folder.find('/', pos + 1)) {
         add_to(map, folder.substr(0, pos), value);
       }
       add_to(map, folder, value);
@@ -84,8 +89,10 @@ std::unordered_map<std::string, SizeAndCount> ScanTotals::folder_totals() const 
 }
 
 std::int64_t sum_present_file_sizes(sqlite::Connection& conn, std::int64_t volume_id) {
-  return count_of(conn, "SELECT COALESCE(SUM(size_bytes), 0) FROM files WHERE volume_id = ?1 AND is_present = 1",
-                  volume_id);
+  return count_of(
+      conn,
+      "SELECT COALESCE(SUM(size_bytes), 0) FROM files WHERE volume_id = ?1 AND is_present = 1",
+      volume_id);
 }
 
 void write_extension_stats(sqlite::Connection& conn, std::int64_t volume_id) {
@@ -107,7 +114,8 @@ std::string complete_scan(sqlite::Connection& conn, std::int64_t volume_id, std:
       all.bind(1, volume_id);
       while (all.step()) {
         std::int64_t id = all.get_int64(0);
-        if (!std::binary_search(seen_file_ids->begin(), seen_file_ids->end(), id)) missing.push_back(id);
+        if (!std::binary_search(seen_file_ids->begin(), seen_file_ids->end(), id))
+          missing.push_back(id);
       }
     }
     auto mark = conn.prepare("UPDATE files SET is_present = 0, updated_at = ?1 WHERE id = ?2");
@@ -126,21 +134,24 @@ std::string complete_scan(sqlite::Connection& conn, std::int64_t volume_id, std:
   }
   if (mark_missing) {
     auto folders = conn.prepare(
-        "UPDATE folders SET is_present = 0, updated_at = ?1 WHERE volume_id = ?2 AND relative_path != '.' "
+        "UPDATE folders SET is_present = 0, updated_at = ?1 WHERE volume_id = ?2 AND relative_path "
+        "!= '.' "
         "AND (last_seen_scan_id IS NULL OR last_seen_scan_id != ?3)");
     folders.bind_all(scan_time, volume_id, scan_id);
     folders.execute();
   }
 
-  std::int64_t file_count = count_of(conn, "SELECT COUNT(*) FROM files WHERE volume_id = ?1 AND is_present = 1", volume_id);
-  std::int64_t folder_count =
-      count_of(conn, "SELECT COUNT(*) FROM folders WHERE volume_id = ?1 AND is_present = 1", volume_id);
+  std::int64_t file_count = count_of(
+      conn, "SELECT COUNT(*) FROM files WHERE volume_id = ?1 AND is_present = 1", volume_id);
+  std::int64_t folder_count = count_of(
+      conn, "SELECT COUNT(*) FROM folders WHERE volume_id = ?1 AND is_present = 1", volume_id);
   std::int64_t total_size = sum_present_file_sizes(conn, volume_id);
   std::string finished_at = util::now_rfc3339(clock);
 
   {
     auto stmt = conn.prepare(
-        "UPDATE volumes SET status = 'mounted', file_count = ?1, folder_count = ?2, total_size = ?3, "
+        "UPDATE volumes SET status = 'mounted', file_count = ?1, folder_count = ?2, total_size = "
+        "?3, "
         "last_scanned_at = ?4, updated_at = ?4 WHERE id = ?5");
     stmt.bind_all(file_count, folder_count, total_size, finished_at, volume_id);
     stmt.execute();
@@ -149,11 +160,13 @@ std::string complete_scan(sqlite::Connection& conn, std::int64_t volume_id, std:
   {
     auto map = mark_missing ? totals.folder_totals() : folder_totals_from_catalog(conn, volume_id);
     conn.exec(
-        "CREATE TEMP TABLE _folder_totals(volume_id INTEGER, relative_path TEXT PRIMARY KEY, total_size INTEGER, "
+        "CREATE TEMP TABLE _folder_totals(volume_id INTEGER, relative_path TEXT PRIMARY KEY, "
+        "total_size INTEGER, "
         "file_count INTEGER)");
     {
       auto insert = conn.prepare(
-          "INSERT INTO _folder_totals(volume_id, relative_path, total_size, file_count) VALUES (?1, ?2, ?3, ?4)");
+          "INSERT INTO _folder_totals(volume_id, relative_path, total_size, file_count) VALUES "
+          "(?1, ?2, ?3, ?4)");
       for (const auto& [path, value] : map) {
         insert.bind_all(volume_id, path, value.first, value.second);
         insert.execute();
@@ -161,14 +174,17 @@ std::string complete_scan(sqlite::Connection& conn, std::int64_t volume_id, std:
       }
     }
     std::string update =
-        "UPDATE folders SET total_size = ft.total_size, file_count = ft.file_count FROM _folder_totals AS ft "
+        "UPDATE folders SET total_size = ft.total_size, file_count = ft.file_count FROM "
+        "_folder_totals AS ft "
         "WHERE folders.volume_id = ft.volume_id AND folders.relative_path = ft.relative_path";
     // A folder with no present file below it holds nothing.
     std::string zero =
         "UPDATE folders SET total_size = 0, file_count = 0 WHERE volume_id = ?1 "
         "AND relative_path NOT IN (SELECT relative_path FROM _folder_totals)";
     if (skip_unchanged) {
-      update += " AND (folders.total_size IS NOT ft.total_size OR folders.file_count IS NOT ft.file_count)";
+      update +=
+          " AND (folders.total_size IS NOT ft.total_size OR folders.file_count IS NOT "
+          "ft.file_count)";
       zero += " AND (total_size IS NOT 0 OR file_count IS NOT 0)";
     }
     conn.prepare(update).execute();
@@ -182,7 +198,8 @@ std::string complete_scan(sqlite::Connection& conn, std::int64_t volume_id, std:
     auto map = mark_missing ? totals.extensions() : extension_totals_from_catalog(conn, volume_id);
     write_extension_stats(conn, volume_id);
     auto insert = conn.prepare(
-        "INSERT INTO volume_extension_stats (volume_id, extension, total_size, file_count, updated_at) "
+        "INSERT INTO volume_extension_stats (volume_id, extension, total_size, file_count, "
+        "updated_at) "
         "VALUES (?1, ?2, ?3, ?4, ?5)");
     for (const auto& [key, value] : map) {
       insert.bind_all(volume_id, key, value.first, value.second, finished_at);

@@ -43,8 +43,10 @@ class ScanTotals {
 // rewritten unless files_changed is false and no file was marked missing.
 std::string complete_scan(sqlite::Connection& conn, std::int64_t volume_id, std::int64_t scan_id,
                           const std::string& scan_time, bool mark_missing, const ScanTotals& totals,
-                          bool skip_unchanged = true, const std::vector<std::int64_t>* seen_file_ids = nullptr,
-                          const WallClock& clock = SystemClock::instance(), bool files_changed = true);
+                          bool skip_unchanged = true,
+                          const std::vector<std::int64_t>* seen_file_ids = nullptr,
+                          const WallClock& clock = SystemClock::instance(),
+                          bool files_changed = true);
 
 std::int64_t sum_present_file_sizes(sqlite::Connection& conn, std::int64_t volume_id);
 void write_extension_stats(sqlite::Connection& conn, std::int64_t volume_id);

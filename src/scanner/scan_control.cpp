@@ -26,7 +26,8 @@ std::set<std::string>& running() {
 VolumeScanClaim::VolumeScanClaim(const std::string& catalog_path, const std::string& uuid)
     : key_(catalog_path + '\n' + uuid) {
   std::lock_guard lock(running_mutex());
-  if (!running().insert(key_).second) throw Error(fmt::format("Scan already running for volume {}", uuid));
+  if (!running().insert(key_).second)
+    throw Error(fmt::format("Scan already running for volume {}", uuid));
 }
 
 VolumeScanClaim::~VolumeScanClaim() {

@@ -9,7 +9,8 @@
 
 namespace velmor::scanner {
 
-std::optional<float> estimate_progress(std::uint64_t scanned_bytes, std::int64_t device_total_space) {
+std::optional<float> estimate_progress(std::uint64_t scanned_bytes,
+                                       std::int64_t device_total_space) {
   if (device_total_space <= 0) return std::nullopt;
   double p = static_cast<double>(scanned_bytes) / static_cast<double>(device_total_space) * 100.0;
   p = std::clamp(p, 0.0, 99.0);
@@ -20,12 +21,14 @@ void emit_scan_progress(ports::EventSink& events, const ScanProgressPayload& pay
   try {
     events.emit(kScanProgressEvent, to_json(payload));
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", fmt::format("Cannot emit scan progress event: {}", e.what()).c_str());
+    std::fprintf(stderr, "%s\n",
+                 fmt::format("Cannot emit scan progress event: {}", e.what()).c_str());
   }
 }
 
 ProgressTicker::ProgressTicker(const MonotonicClock& clock, ports::EventSink& events,
-                               const std::atomic<std::uint64_t>& scan_epoch, std::uint64_t started_epoch, const std::string& volume_uuid,
+                               const std::atomic<std::uint64_t>& scan_epoch,
+                               std::uint64_t started_epoch, const std::string& volume_uuid,
                                std::int64_t scan_id, std::int64_t device_total_space)
     : clock_(clock),
       events_(events),
@@ -38,7 +41,8 @@ ProgressTicker::ProgressTicker(const MonotonicClock& clock, ports::EventSink& ev
 void ProgressTicker::due(const ScanCounters& counters, std::string_view current_path) {
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.now() - last_emit_);
   if (elapsed.count() <= 250) return;
-  if (scan_epoch_.load(std::memory_order_acquire) != started_epoch_) throw Error(kScanCancelledMessage);
+  if (scan_epoch_.load(std::memory_order_acquire) != started_epoch_)
+    throw Error(kScanCancelledMessage);
   ScanProgressPayload payload;
   payload.volume_uuid = volume_uuid_;
   payload.scan_id = scan_id_;

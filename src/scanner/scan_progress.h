@@ -9,16 +9,17 @@
 #include <string>
 #include <string_view>
 
+#include "ports/event_sink.h"
 #include "scanner/scan_control.h"
 #include "scanner/scan_records.h"
-#include "ports/event_sink.h"
 #include "util/clock.h"
 
 namespace velmor::scanner {
 
 // Percent of device_total_space covered by scanned_bytes, kept within 0..99;
 // absent for a total of 0 or less.
-std::optional<float> estimate_progress(std::uint64_t scanned_bytes, std::int64_t device_total_space);
+std::optional<float> estimate_progress(std::uint64_t scanned_bytes,
+                                       std::int64_t device_total_space);
 
 // Sends the event; a failure of the sink becomes the line
 // "Cannot emit scan progress event: {}" on standard error.
@@ -29,7 +30,8 @@ inline constexpr const char* kScanCancelledMessage = "Scan cancelled";
 class ProgressTicker {
  public:
   ProgressTicker(const MonotonicClock& clock, ports::EventSink& events,
-                 const std::atomic<std::uint64_t>& scan_epoch, std::uint64_t started_epoch, const std::string& volume_uuid, std::int64_t scan_id,
+                 const std::atomic<std::uint64_t>& scan_epoch, std::uint64_t started_epoch,
+                 const std::string& volume_uuid, std::int64_t scan_id,
                  std::int64_t device_total_space);
 
   // Takes the first clock reading; called when the walk begins.

@@ -41,9 +41,10 @@ TEST(ProgressTicker, EmitsOnlyAfterMoreThan250Ms) {
   ticker.tick(counters, "a/b");
   ASSERT_EQ(sink.events().size(), 1u);
   EXPECT_EQ(sink.events()[0].name, "scan://progress");
-  EXPECT_EQ(sink.events()[0].payload.dump(),
-            R"({"volumeUuid":"u-1","scanId":7,"phase":"running","scannedFiles":3,"scannedFolders":2,)"
-            R"("scannedBytes":100,"estimatedProgress":10.0,"currentPath":"a/b"})");
+  EXPECT_EQ(
+      sink.events()[0].payload.dump(),
+      R"({"volumeUuid":"u-1","scanId":7,"phase":"running","scannedFiles":3,"scannedFolders":2,)"
+      R"("scannedBytes":100,"estimatedProgress":10.0,"currentPath":"a/b"})");
   // The next event is due 251 ms after this one.
   clock.advance(200ms);
   ticker.tick(counters, ".");
@@ -90,11 +91,18 @@ TEST(EmitScanProgress, SinkFailureIsPrintedNotRaised) {
   payload.phase = "failed";
   ::testing::internal::CaptureStderr();
   EXPECT_NO_THROW(emit_scan_progress(sink, payload));
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Cannot emit scan progress event: window gone\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Cannot emit scan progress event: window gone\n");
 }
 
 TEST(ScanRecordsJson, KeyOrderAndNulls) {
-  ScanResult r{"u", 3, 10, 2, 18446744073709551615ull, "2024-01-01T00:00:00+00:00", "2024-01-01T00:00:01+00:00"};
+  ScanResult r{"u",
+               3,
+               10,
+               2,
+               18446744073709551615ull,
+               "2024-01-01T00:00:00+00:00",
+               "2024-01-01T00:00:01+00:00"};
   EXPECT_EQ(to_json(r).dump(),
             R"({"volumeUuid":"u","scanId":3,"scannedFiles":10,"scannedFolders":2,)"
             R"("scannedBytes":18446744073709551615,"startedAt":"2024-01-01T00:00:00+00:00",)"

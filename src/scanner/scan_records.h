@@ -50,7 +50,9 @@ struct ScanCounters {
   std::uint64_t bytes = 0;
 
   static std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
-    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+    return a > std::numeric_limits<std::uint64_t>::max() - b
+               ? std::numeric_limits<std::uint64_t>::max()
+               : a + b;
   }
   void add_file(std::uint64_t size) {
     files = saturating_add(files, 1);

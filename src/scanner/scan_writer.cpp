@@ -10,24 +10,31 @@ namespace velmor::scanner {
 namespace {
 
 constexpr const char* kFileInsertHead =
-    "INSERT INTO files (volume_id, relative_path, folder_id, name, extension, normalized_name, size_bytes, "
+    "INSERT INTO files (volume_id, relative_path, folder_id, name, extension, normalized_name, "
+    "size_bytes, "
     "modified_at, created_at_fs, created_at, updated_at, last_seen_scan_id, is_present) VALUES ";
 constexpr const char* kFileConflict =
-    " ON CONFLICT(volume_id, relative_path) DO UPDATE SET folder_id=excluded.folder_id, name=excluded.name, "
-    "extension=excluded.extension, normalized_name=excluded.normalized_name, size_bytes=excluded.size_bytes, "
-    "modified_at=excluded.modified_at, created_at_fs=excluded.created_at_fs, updated_at=excluded.updated_at, "
+    " ON CONFLICT(volume_id, relative_path) DO UPDATE SET folder_id=excluded.folder_id, "
+    "name=excluded.name, "
+    "extension=excluded.extension, normalized_name=excluded.normalized_name, "
+    "size_bytes=excluded.size_bytes, "
+    "modified_at=excluded.modified_at, created_at_fs=excluded.created_at_fs, "
+    "updated_at=excluded.updated_at, "
     "last_seen_scan_id=excluded.last_seen_scan_id, is_present=1";
 // Rows equal in every stored value are left alone (the touch gave them the scan).
 constexpr const char* kFileChanged =
     " WHERE files.folder_id IS NOT excluded.folder_id OR files.name IS NOT excluded.name"
-    " OR files.extension IS NOT excluded.extension OR files.normalized_name IS NOT excluded.normalized_name"
-    " OR files.size_bytes IS NOT excluded.size_bytes OR files.modified_at IS NOT excluded.modified_at"
+    " OR files.extension IS NOT excluded.extension OR files.normalized_name IS NOT "
+    "excluded.normalized_name"
+    " OR files.size_bytes IS NOT excluded.size_bytes OR files.modified_at IS NOT "
+    "excluded.modified_at"
     " OR files.created_at_fs IS NOT excluded.created_at_fs OR files.is_present IS NOT 1"
     " RETURNING id, relative_path";
 // An upsert tries an insert for every row, and each try takes the next
 // AUTOINCREMENT value whether or not the row is then updated instead.
 constexpr const char* kFileSequenceSkip =
-    "UPDATE sqlite_sequence SET seq = MAX(seq, (SELECT IFNULL(MAX(id), 0) FROM files)) + ?1 WHERE name = 'files'";
+    "UPDATE sqlite_sequence SET seq = MAX(seq, (SELECT IFNULL(MAX(id), 0) FROM files)) + ?1 WHERE "
+    "name = 'files'";
 constexpr const char* kFolderSequenceSkip =
     "UPDATE sqlite_sequence SET seq = MAX(seq, (SELECT IFNULL(MAX(id), 0) FROM folders)) + ?1 "
     "WHERE name = 'folders'";
@@ -35,9 +42,11 @@ constexpr const char* kFolderSequenceStart =
     "INSERT INTO sqlite_sequence(name, seq) SELECT 'folders', IFNULL(MAX(id), 0) + ?1 FROM folders";
 
 constexpr const char* kFolderUpsert =
-    "INSERT INTO folders (volume_id, relative_path, parent_relative_path, name, depth, created_at, updated_at, "
+    "INSERT INTO folders (volume_id, relative_path, parent_relative_path, name, depth, created_at, "
+    "updated_at, "
     "last_seen_scan_id, is_present) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, ?7, 1) "
-    "ON CONFLICT(volume_id, relative_path) DO UPDATE SET parent_relative_path=excluded.parent_relative_path, "
+    "ON CONFLICT(volume_id, relative_path) DO UPDATE SET "
+    "parent_relative_path=excluded.parent_relative_path, "
     "name=excluded.name, depth=excluded.depth, updated_at=excluded.updated_at, "
     "last_seen_scan_id=excluded.last_seen_scan_id, is_present=1";
 constexpr const char* kFolderChanged =
@@ -46,17 +55,23 @@ constexpr const char* kFolderChanged =
     " OR folders.is_present IS NOT 1";
 // Gives an existing row this scan and returns what it held.
 constexpr const char* kFolderTouch =
-    "UPDATE folders SET updated_at = ?1, last_seen_scan_id = ?2 WHERE volume_id = ?3 AND relative_path = ?4 "
+    "UPDATE folders SET updated_at = ?1, last_seen_scan_id = ?2 WHERE volume_id = ?3 AND "
+    "relative_path = ?4 "
     "RETURNING id, parent_relative_path, name, depth, is_present";
-constexpr const char* kFolderIdAfterWrite = "SELECT id FROM folders WHERE volume_id = ?1 AND relative_path = ?2";
-constexpr const char* kFolderIdLookup = "SELECT id FROM folders WHERE volume_id = ?1 AND relative_path = ?2 LIMIT 1";
+constexpr const char* kFolderIdAfterWrite =
+    "SELECT id FROM folders WHERE volume_id = ?1 AND relative_path = ?2";
+constexpr const char* kFolderIdLookup =
+    "SELECT id FROM folders WHERE volume_id = ?1 AND relative_path = ?2 LIMIT 1";
 constexpr const char* kRootFolderLookup =
     "SELECT id FROM folders WHERE volume_id = ?1 AND relative_path = '.' LIMIT 1";
 
-constexpr const char* kFileFtsInsert = "INSERT INTO files_name_fts(rowid, normalized_name, modified_at) VALUES (?1, ?2, ?3)";
+constexpr const char* kFileFtsInsert =
+    "INSERT INTO files_name_fts(rowid, normalized_name, modified_at) VALUES (?1, ?2, ?3)";
 constexpr const char* kFileFtsDelete =
-    "INSERT INTO files_name_fts(files_name_fts, rowid, normalized_name, modified_at) VALUES ('delete', ?1, ?2, ?3)";
-constexpr const char* kFolderFtsInsert = "INSERT INTO folders_name_fts(rowid, name) VALUES (?1, ?2)";
+    "INSERT INTO files_name_fts(files_name_fts, rowid, normalized_name, modified_at) VALUES "
+    "('delete', ?1, ?2, ?3)";
+constexpr const char* kFolderFtsInsert =
+    "INSERT INTO folders_name_fts(rowid, name) VALUES (?1, ?2)";
 constexpr const char* kFolderFtsDelete =
     "INSERT INTO folders_name_fts(folders_name_fts, rowid, name) VALUES ('delete', ?1, ?2)";
 
@@ -96,13 +111,15 @@ std::string batch_sql(std::size_t rows, bool skip_unchanged) {
 // Gives the existing rows of a batch this scan and returns what they held.
 std::string touch_sql(std::size_t rows) {
   std::string sql =
-      "UPDATE files SET updated_at = ?1, last_seen_scan_id = ?2 WHERE volume_id = ?3 AND relative_path IN (";
+      "UPDATE files SET updated_at = ?1, last_seen_scan_id = ?2 WHERE volume_id = ?3 AND "
+      "relative_path IN (";
   for (std::size_t i = 0; i < rows; ++i) {
     if (i > 0) sql += ", ";
     sql += "?" + std::to_string(i + 4);
   }
   return sql +
-         ") RETURNING relative_path, id, folder_id, name, extension, normalized_name, size_bytes, modified_at, "
+         ") RETURNING relative_path, id, folder_id, name, extension, normalized_name, size_bytes, "
+         "modified_at, "
          "created_at_fs, is_present";
 }
 
@@ -141,7 +158,8 @@ void ScanWriter::begin(bool defer_indexes) {
     bool empty = false;
     {
       auto stmt = conn_.prepare(
-          "SELECT NOT EXISTS (SELECT 1 FROM files) AND NOT EXISTS (SELECT 1 FROM folders WHERE volume_id <> ?1)");
+          "SELECT NOT EXISTS (SELECT 1 FROM files) AND NOT EXISTS (SELECT 1 FROM folders WHERE "
+          "volume_id <> ?1)");
       stmt.bind(1, volume_id_);
       empty = stmt.step() && stmt.get_int64(0) == 1;
     }
@@ -185,12 +203,14 @@ void ScanWriter::commit_cycle() {
   last_commit_ = clock_.now();
 }
 
-void ScanWriter::write_folder(const std::string& relative_path, const std::optional<std::string>& parent_path,
+void ScanWriter::write_folder(const std::string& relative_path,
+                              const std::optional<std::string>& parent_path,
                               const std::string& name, int depth) {
   cycle_.add_folder();
   if (skip_unchanged_) return write_folder_direct(relative_path, parent_path, name, depth);
   folder_upsert_.reset();
-  folder_upsert_.bind_all(volume_id_, relative_path, parent_path, name, depth, scan_time_, scan_id_);
+  folder_upsert_.bind_all(volume_id_, relative_path, parent_path, name, depth, scan_time_,
+                          scan_id_);
   folder_upsert_.execute();
   folder_upsert_.reset();
   folder_id_.bind_all(volume_id_, relative_path);
@@ -202,8 +222,8 @@ void ScanWriter::write_folder(const std::string& relative_path, const std::optio
 }
 
 void ScanWriter::write_folder_direct(const std::string& relative_path,
-                                     const std::optional<std::string>& parent_path, const std::string& name,
-                                     int depth) {
+                                     const std::optional<std::string>& parent_path,
+                                     const std::string& name, int depth) {
   // The touch comes first: it takes the write lock, so nothing changes the
   // row between what it returns and the upsert.
   folder_touch_.bind_all(scan_time_, scan_id_, volume_id_, relative_path);
@@ -216,7 +236,8 @@ void ScanWriter::write_folder_direct(const std::string& relative_path,
     old_name = folder_touch_.get_opt_text(2);
     unchanged = (parent_path ? same_text(folder_touch_, 1, *parent_path)
                              : sqlite3_column_type(folder_touch_.raw(), 1) == SQLITE_NULL) &&
-                same_text(folder_touch_, 2, name) && same_int(folder_touch_, 3, std::int64_t{depth}) &&
+                same_text(folder_touch_, 2, name) &&
+                same_int(folder_touch_, 3, std::int64_t{depth}) &&
                 same_int(folder_touch_, 4, std::int64_t{1});
     while (folder_touch_.step()) {
     }
@@ -229,7 +250,8 @@ void ScanWriter::write_folder_direct(const std::string& relative_path,
     return;
   }
   apply_folder_sequence();
-  folder_upsert_.bind_all(volume_id_, relative_path, parent_path, name, depth, scan_time_, scan_id_);
+  folder_upsert_.bind_all(volume_id_, relative_path, parent_path, name, depth, scan_time_,
+                          scan_id_);
   std::int64_t changed = folder_upsert_.execute();
   folder_upsert_.reset();
   if (!found) {
@@ -297,7 +319,8 @@ void ScanWriter::flush() {
 const std::vector<std::int64_t>* ScanWriter::seen_file_ids() {
   if (!skip_unchanged_) return nullptr;
   std::sort(seen_file_ids_.begin(), seen_file_ids_.end());
-  seen_file_ids_.erase(std::unique(seen_file_ids_.begin(), seen_file_ids_.end()), seen_file_ids_.end());
+  seen_file_ids_.erase(std::unique(seen_file_ids_.begin(), seen_file_ids_.end()),
+                       seen_file_ids_.end());
   return &seen_file_ids_;
 }
 
@@ -408,7 +431,8 @@ void ScanWriter::write_batch_direct() {
                        same_int(touch, 6, r.size_bytes) && same_int(touch, 7, r.modified_at) &&
                        same_int(touch, 8, r.created_at_fs) && same_int(touch, 9, std::int64_t{1});
       seen_file_ids_.push_back(touch.get_int64(1));
-      old.emplace(std::move(path), Old{touch.get_int64(1), unchanged, touch.get_opt_text(5), touch.get_opt_text(7)});
+      old.emplace(std::move(path),
+                  Old{touch.get_int64(1), unchanged, touch.get_opt_text(5), touch.get_opt_text(7)});
     }
     touch.reset();
   }
@@ -445,9 +469,10 @@ void ScanWriter::write_batch_direct() {
       auto w = written.find(r.relative_path);
       if (w == written.end()) throw sqlite::SqliteError(kNoRowsMessage, SQLITE_DONE);
       file_fts_.push_back({false, false, w->second, r.normalized_name, modified});
-    } else if (written.count(r.relative_path) &&
-               (it->second.normalized_name != r.normalized_name || it->second.modified_at != modified)) {
-      file_fts_.push_back({true, true, it->second.id, it->second.normalized_name, it->second.modified_at});
+    } else if (written.count(r.relative_path) && (it->second.normalized_name != r.normalized_name ||
+                                                  it->second.modified_at != modified)) {
+      file_fts_.push_back(
+          {true, true, it->second.id, it->second.normalized_name, it->second.modified_at});
       file_fts_.push_back({false, true, it->second.id, r.normalized_name, modified});
     }
   }
@@ -463,7 +488,8 @@ bool ScanWriter::insert_new_batch() {
   sqlite::Statement odd;
   sqlite::Statement* stmt = &odd;
   if (rows == kFileBatchRows) {
-    if (!full_insert_.raw()) full_insert_ = conn_.prepare(values_sql(rows) + " RETURNING id, relative_path");
+    if (!full_insert_.raw())
+      full_insert_ = conn_.prepare(values_sql(rows) + " RETURNING id, relative_path");
     stmt = &full_insert_;
   } else {
     odd = conn_.prepare(values_sql(rows) + " RETURNING id, relative_path");
@@ -500,8 +526,8 @@ void ScanWriter::write_fts() {
         "'files_name_fts_au', 'folders_name_fts_ai', 'folders_name_fts_au')");
     while (stmt.step()) triggers[stmt.get_text(0)] = true;
   }
-  auto apply = [&](std::vector<FtsOp>& ops, const char* insert_sql, const char* delete_sql, const char* ai,
-                   const char* au, bool two_columns) {
+  auto apply = [&](std::vector<FtsOp>& ops, const char* insert_sql, const char* delete_sql,
+                   const char* ai, const char* au, bool two_columns) {
     if (ops.empty()) return;
     bool on_insert = triggers.count(ai) > 0, on_update = triggers.count(au) > 0;
     if (on_insert || on_update) {
@@ -522,7 +548,8 @@ void ScanWriter::write_fts() {
     ops.clear();
   };
   apply(file_fts_, kFileFtsInsert, kFileFtsDelete, "files_name_fts_ai", "files_name_fts_au", true);
-  apply(folder_fts_, kFolderFtsInsert, kFolderFtsDelete, "folders_name_fts_ai", "folders_name_fts_au", false);
+  apply(folder_fts_, kFolderFtsInsert, kFolderFtsDelete, "folders_name_fts_ai",
+        "folders_name_fts_au", false);
 }
 
 }  // namespace velmor::scanner

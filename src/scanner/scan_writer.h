@@ -47,8 +47,9 @@ class ScanWriter {
  public:
   // skip_unchanged false writes every row with the plain upserts (kept to
   // check that both ways leave the same catalog).
-  ScanWriter(sqlite::Connection& conn, std::int64_t volume_id, std::int64_t scan_id, std::string scan_time,
-             bool skip_unchanged = true, const MonotonicClock& clock = SteadyClock::instance());
+  ScanWriter(sqlite::Connection& conn, std::int64_t volume_id, std::int64_t scan_id,
+             std::string scan_time, bool skip_unchanged = true,
+             const MonotonicClock& clock = SteadyClock::instance());
   ~ScanWriter();
   ScanWriter(const ScanWriter&) = delete;
   ScanWriter& operator=(const ScanWriter&) = delete;
@@ -99,8 +100,9 @@ class ScanWriter {
   void write_batch();
   void write_batch_direct();
   bool insert_new_batch();
-  void write_folder_direct(const std::string& relative_path, const std::optional<std::string>& parent_path,
-                           const std::string& name, int depth);
+  void write_folder_direct(const std::string& relative_path,
+                           const std::optional<std::string>& parent_path, const std::string& name,
+                           int depth);
   void write_fts();
   void apply_folder_sequence();
   sqlite::Statement& batch_statement(std::size_t rows);

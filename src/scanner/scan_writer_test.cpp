@@ -15,18 +15,23 @@ using velmor::testing::TempDir;
 
 // A catalog with one volume and its running scan.
 struct Catalog {
-  explicit Catalog(const std::filesystem::path& path) : catalog(db::open_catalog(path)), conn(db::open_catalog_connection(catalog)) {
+  explicit Catalog(const std::filesystem::path& path)
+      : catalog(db::open_catalog(path)), conn(db::open_catalog_connection(catalog)) {
     conn.exec(
-        "INSERT INTO volumes (uuid, signature, name, filesystem, mount_point, root_path, device_total_space, "
+        "INSERT INTO volumes (uuid, signature, name, filesystem, mount_point, root_path, "
+        "device_total_space, "
         "created_at, updated_at) VALUES ('u', 's', 'Disk', 'ext4', '/m', '/m', 0, "
         "'2024-01-01T00:00:00+00:00', '2024-01-01T00:00:00+00:00')");
-    conn.exec("INSERT INTO scans (volume_id, started_at, status) VALUES (1, '2024-01-02T00:00:00+00:00', 'running')");
+    conn.exec(
+        "INSERT INTO scans (volume_id, started_at, status) VALUES (1, '2024-01-02T00:00:00+00:00', "
+        "'running')");
   }
 
   std::vector<std::string> dump() {
     std::vector<std::string> out;
     const char* queries[] = {
-        "SELECT id, relative_path, folder_id, name, normalized_name, size_bytes, modified_at, created_at, "
+        "SELECT id, relative_path, folder_id, name, normalized_name, size_bytes, modified_at, "
+        "created_at, "
         "updated_at, last_seen_scan_id, is_present FROM files ORDER BY id",
         "SELECT rowid, normalized_name, modified_at FROM files_name_fts ORDER BY rowid",
         "SELECT name, seq FROM sqlite_sequence ORDER BY name",
@@ -82,11 +87,14 @@ TEST(ScanWriter, NewVolumeInsertsGiveTheUpsertsCatalog) {
   const std::string none = "SELECT 1";
   // A row that appears in the first batch, one in a later batch.
   const std::string early =
-      "INSERT INTO files (volume_id, relative_path, folder_id, name, extension, normalized_name, size_bytes, "
+      "INSERT INTO files (volume_id, relative_path, folder_id, name, extension, normalized_name, "
+      "size_bytes, "
       "created_at, updated_at) VALUES (1, 'f3.txt', 1, 'f3.txt', 'txt', 'old', 9, 'c', 'u')";
   const std::string late =
-      "INSERT INTO files (volume_id, relative_path, folder_id, name, extension, normalized_name, size_bytes, "
-      "created_at, updated_at) VALUES (1, 'f200.txt', 1, 'f200.txt', 'txt', 'f200.txt', 200, 'c', 'u')";
+      "INSERT INTO files (volume_id, relative_path, folder_id, name, extension, normalized_name, "
+      "size_bytes, "
+      "created_at, updated_at) VALUES (1, 'f200.txt', 1, 'f200.txt', 'txt', 'f200.txt', 200, 'c', "
+      "'u')";
   int n = 0;
   for (const auto& meanwhile : {none, early, late}) {
     for (int files : {1, 75, 300}) {

@@ -3,8 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,7 +51,8 @@ void report_walk_error(const std::string& path, int err) {
 
 void report_metadata_error(const std::string& path, int err) {
   if (is_permission_error(err)) return;
-  std::fprintf(stderr, "%s\n", fmt::format("Skipping metadata for {}: {}", path, std::strerror(err)).c_str());
+  std::fprintf(stderr, "%s\n",
+               fmt::format("Skipping metadata for {}: {}", path, std::strerror(err)).c_str());
 }
 
 std::optional<std::int64_t> non_negative(std::int64_t seconds) {
@@ -59,9 +60,11 @@ std::optional<std::int64_t> non_negative(std::int64_t seconds) {
   return seconds;
 }
 
-bool is_mount_root(const struct statx& stx, std::uint32_t parent_major, std::uint32_t parent_minor) {
+bool is_mount_root(const struct statx& stx, std::uint32_t parent_major,
+                   std::uint32_t parent_minor) {
 #ifdef STATX_ATTR_MOUNT_ROOT
-  if ((stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT)) {
+  if ((stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) &&
+      (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT)) {
     return true;
   }
 #endif
@@ -75,7 +78,7 @@ struct Frame {
   std::string lower_rel;
   int depth = 0;
   std::uint32_t dev_major = 0, dev_minor = 0;
-  std::string names;  // NUL-separated raw names
+  std::string names;                                             // NUL-separated raw names
   std::vector<std::pair<std::uint32_t, unsigned char>> entries;  // offset into names, d_type
   std::size_t next = 0;
 };
@@ -105,11 +108,13 @@ bool read_listing(Frame& frame, const std::string& full_path) {
 
 }  // namespace
 
-void walk_tree(const std::string& root_path, const std::string& root_name, const ExclusionRules& rules,
-               WalkVisitor& visitor) {
+void walk_tree(const std::string& root_path, const std::string& root_name,
+               const ExclusionRules& rules, WalkVisitor& visitor) {
   std::vector<Frame> stack;
   // Full paths are built only for messages.
-  auto full_path_of = [&](const std::string& rel) { return rel == "." ? root_path : join_path(root_path, rel); };
+  auto full_path_of = [&](const std::string& rel) {
+    return rel == "." ? root_path : join_path(root_path, rel);
+  };
 
   struct statx root_stx {};
   bool root_known = ::statx(AT_FDCWD, root_path.c_str(), 0, kStatxMask, &root_stx) == 0;
@@ -118,13 +123,14 @@ void walk_tree(const std::string& root_path, const std::string& root_name, const
     report_metadata_error(root_path, errno);
   } else {
     bool dir = S_ISDIR(root_stx.stx_mode);
-    WalkEntry entry{dir ? EntryKind::kFolder : EntryKind::kFile,
-                    root_rel,
-                    root_name,
-                    0,
-                    dir ? 0 : root_stx.stx_size,
-                    non_negative(root_stx.stx_mtime.tv_sec),
-                    (root_stx.stx_mask & STATX_BTIME) ? non_negative(root_stx.stx_btime.tv_sec) : std::nullopt};
+    WalkEntry entry{
+        dir ? EntryKind::kFolder : EntryKind::kFile,
+        root_rel,
+        root_name,
+        0,
+        dir ? 0 : root_stx.stx_size,
+        non_negative(root_stx.stx_mtime.tv_sec),
+        (root_stx.stx_mask & STATX_BTIME) ? non_negative(root_stx.stx_btime.tv_sec) : std::nullopt};
     visitor.visit(entry);
     if (!dir) return;
   }
@@ -178,7 +184,8 @@ void walk_tree(const std::string& root_path, const std::string& root_name, const
     struct statx stx {};
     bool enter = false;
     std::uint32_t dev_major = frame.dev_major, dev_minor = frame.dev_minor;
-    if (::statx(frame.fd.get(), raw_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask, &stx) != 0) {
+    if (::statx(frame.fd.get(), raw_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask,
+                &stx) != 0) {
       report_metadata_error(full_path_of(rel), errno);
       // A folder whose metadata cannot be read is still entered.
       enter = d_type == DT_DIR || d_type == DT_UNKNOWN;
@@ -187,17 +194,19 @@ void walk_tree(const std::string& root_path, const std::string& root_name, const
       if (S_ISLNK(stx.stx_mode)) {
         kind = EntryKind::kLink;
       } else if (S_ISDIR(stx.stx_mode)) {
-        kind = is_mount_root(stx, frame.dev_major, frame.dev_minor) ? EntryKind::kLink : EntryKind::kFolder;
+        kind = is_mount_root(stx, frame.dev_major, frame.dev_minor) ? EntryKind::kLink
+                                                                    : EntryKind::kFolder;
       } else {
         kind = EntryKind::kFile;
       }
-      WalkEntry entry{kind,
-                      rel,
-                      name,
-                      frame.depth + 1,
-                      kind == EntryKind::kFile ? stx.stx_size : 0,
-                      non_negative(stx.stx_mtime.tv_sec),
-                      (stx.stx_mask & STATX_BTIME) ? non_negative(stx.stx_btime.tv_sec) : std::nullopt};
+      WalkEntry entry{
+          kind,
+          rel,
+          name,
+          frame.depth + 1,
+          kind == EntryKind::kFile ? stx.stx_size : 0,
+          non_negative(stx.stx_mtime.tv_sec),
+          (stx.stx_mask & STATX_BTIME) ? non_negative(stx.stx_btime.tv_sec) : std::nullopt};
       visitor.visit(entry);
       enter = kind == EntryKind::kFolder;
       dev_major = stx.stx_dev_major;

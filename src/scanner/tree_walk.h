@@ -19,8 +19,8 @@ struct WalkEntry {
   EntryKind kind;
   const std::string& relative_path;  // "." for the root
   const std::string& name;
-  int depth;                          // 0 for the root
-  std::uint64_t size;                 // as reported; 0 for folders
+  int depth;                                // 0 for the root
+  std::uint64_t size;                       // as reported; 0 for folders
   std::optional<std::int64_t> modified_at;  // Unix seconds; absent when negative
   std::optional<std::int64_t> created_at;   // birth time when the file system has one
 };
@@ -36,7 +36,7 @@ class WalkVisitor {
 // roots are visited as kLink and not entered. Unreadable folders and entries
 // are skipped: silently for permission errors, otherwise with a line on
 // standard error.
-void walk_tree(const std::string& root_path, const std::string& root_name, const ExclusionRules& rules,
-               WalkVisitor& visitor);
+void walk_tree(const std::string& root_path, const std::string& root_name,
+               const ExclusionRules& rules, WalkVisitor& visitor);
 
 }  // namespace velmor::scanner

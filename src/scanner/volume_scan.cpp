@@ -11,8 +11,8 @@
 #include "db/volume_records.h"
 #include "scanner/log_checkpointer.h"
 #include "scanner/path_rules.h"
-#include "scanner/scan_control.h"
 #include "scanner/scan_completion.h"
+#include "scanner/scan_control.h"
 #include "scanner/scan_progress.h"
 #include "scanner/scan_writer.h"
 #include "scanner/tree_walk.h"
@@ -30,7 +30,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
 
 std::int64_t capped(std::uint64_t value) {
-  return value > static_cast<std::uint64_t>(kInt64Max) ? kInt64Max : static_cast<std::int64_t>(value);
+  return value > static_cast<std::uint64_t>(kInt64Max) ? kInt64Max
+                                                       : static_cast<std::int64_t>(value);
 }
 
 struct WalkOutcome {
@@ -47,8 +48,8 @@ struct VolumeValues {
 // Hands each classified entry to the writer and the totals, then ticks.
 class IndexingVisitor final : public WalkVisitor {
  public:
-  IndexingVisitor(ScanWriter& writer, ScanTotals& totals, ProgressTicker& ticker, const VolumeValues& volume,
-                  bool mark_missing, ScanTimings* timings)
+  IndexingVisitor(ScanWriter& writer, ScanTotals& totals, ProgressTicker& ticker,
+                  const VolumeValues& volume, bool mark_missing, ScanTimings* timings)
       : writer_(writer),
         totals_(totals),
         ticker_(ticker),
@@ -82,7 +83,8 @@ class IndexingVisitor final : public WalkVisitor {
   // Adds the time of one write to the writes' share.
   class Timed {
    public:
-    explicit Timed(ScanTimings* timings) : timings_(timings), start_(timings ? Clock::now() : Clock::time_point{}) {}
+    explicit Timed(ScanTimings* timings)
+        : timings_(timings), start_(timings ? Clock::now() : Clock::time_point{}) {}
     ~Timed() {
       if (timings_) timings_->writes += Clock::now() - start_;
     }
@@ -123,10 +125,12 @@ class IndexingVisitor final : public WalkVisitor {
 };
 
 WalkOutcome walk_and_index_volume(sqlite::Connection& conn, const std::string& root_path,
-                                  const std::vector<std::string>& extra_excluded, const VolumeValues& volume,
-                                  std::int64_t scan_id, bool mark_missing, ProgressTicker& ticker,
-                                  bool skip_unchanged, bool defer_indexes, const MonotonicClock& monotonic,
-                                  ScanTimings* timings, ScanCounters& committed, const WallClock& clock) {
+                                  const std::vector<std::string>& extra_excluded,
+                                  const VolumeValues& volume, std::int64_t scan_id,
+                                  bool mark_missing, ProgressTicker& ticker, bool skip_unchanged,
+                                  bool defer_indexes, const MonotonicClock& monotonic,
+                                  ScanTimings* timings, ScanCounters& committed,
+                                  const WallClock& clock) {
   ScanWriter writer(conn, volume.id, scan_id, util::now_rfc3339(clock), skip_unchanged, monotonic);
   try {
     writer.begin(defer_indexes);
@@ -141,8 +145,8 @@ WalkOutcome walk_and_index_volume(sqlite::Connection& conn, const std::string& r
     writer.flush();
     writer.restore_indexes();
     std::string finished_at =
-        complete_scan(conn, volume.id, scan_id, writer.scan_time(), mark_missing, totals, skip_unchanged,
-                      writer.seen_file_ids(), clock, writer.files_changed());
+        complete_scan(conn, volume.id, scan_id, writer.scan_time(), mark_missing, totals,
+                      skip_unchanged, writer.seen_file_ids(), clock, writer.files_changed());
     if (timings) {
       // The last batch counts as a write, not as completion.
       timings->completion = Clock::now() - completion_start;
@@ -186,7 +190,8 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
   }
   struct stat st {};
   if (::stat(root_path.c_str(), &st) != 0) {
-    throw Error(fmt::format("Volume {} is not mounted. Expected root path {}", target.uuid, root_path));
+    throw Error(
+        fmt::format("Volume {} is not mounted. Expected root path {}", target.uuid, root_path));
   }
 
   std::vector<std::string> extra_excluded;
@@ -200,7 +205,8 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
 
   auto conn = db::open_catalog_connection(env.catalog);
   {
-    auto insert = conn.prepare("INSERT INTO scans (volume_id, started_at, status) VALUES (?1, ?2, 'running')");
+    auto insert = conn.prepare(
+        "INSERT INTO scans (volume_id, started_at, status) VALUES (?1, ?2, 'running')");
     insert.bind_all(target.id, started_at);
     insert.execute();
   }
@@ -222,17 +228,18 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
   ScanCounters committed;
   try {
     LogCheckpointer checkpointer(env.catalog);
-    outcome = walk_and_index_volume(conn, root_path, extra_excluded, volume, scan_id, mark_missing, ticker,
-                                    env.skip_unchanged, env.defer_indexes, env.clock, env.timings, committed,
-                                    env.wall_clock);
+    outcome = walk_and_index_volume(conn, root_path, extra_excluded, volume, scan_id, mark_missing,
+                                    ticker, env.skip_unchanged, env.defer_indexes, env.clock,
+                                    env.timings, committed, env.wall_clock);
   } catch (const std::exception&) {
     truncate_log(conn);
     try {
       auto failed = conn.prepare(
-          "UPDATE scans SET finished_at = ?1, status = 'failed', scanned_files = ?2, scanned_folders = ?3, "
+          "UPDATE scans SET finished_at = ?1, status = 'failed', scanned_files = ?2, "
+          "scanned_folders = ?3, "
           "scanned_bytes = ?4 WHERE id = ?5");
-      failed.bind_all(util::now_rfc3339(env.wall_clock), capped(committed.files), capped(committed.folders),
-                      capped(committed.bytes), scan_id);
+      failed.bind_all(util::now_rfc3339(env.wall_clock), capped(committed.files),
+                      capped(committed.folders), capped(committed.bytes), scan_id);
       failed.execute();
     } catch (const std::exception&) {
     }
@@ -252,9 +259,11 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
   const ScanCounters& c = outcome->counters;
   {
     auto done = conn.prepare(
-        "UPDATE scans SET finished_at = ?1, scanned_files = ?2, scanned_folders = ?3, scanned_bytes = ?4, "
+        "UPDATE scans SET finished_at = ?1, scanned_files = ?2, scanned_folders = ?3, "
+        "scanned_bytes = ?4, "
         "status = 'completed' WHERE id = ?5");
-    done.bind_all(outcome->finished_at, capped(c.files), capped(c.folders), capped(c.bytes), scan_id);
+    done.bind_all(outcome->finished_at, capped(c.files), capped(c.folders), capped(c.bytes),
+                  scan_id);
     done.execute();
   }
   ScanProgressPayload payload;

@@ -5,15 +5,15 @@
 // different volumes.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <atomic>
 #include <string>
 #include <vector>
 
 #include "db/catalog.h"
-#include "scanner/scan_records.h"
 #include "ports/event_sink.h"
+#include "scanner/scan_records.h"
 #include "util/clock.h"
 #include "volumes/volume_services.h"
 

@@ -28,7 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using velmor::testing::TempDir;
 
-
 using velmor::testing::FakeEventSink;
 
 // Sets a file's modification time (seconds).
@@ -39,7 +38,8 @@ void set_mtime(const fs::path& p, std::int64_t seconds) {
 
 std::optional<std::int64_t> birth_time(const fs::path& p) {
   struct statx stx {};
-  if (::statx(AT_FDCWD, p.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &stx) != 0) return std::nullopt;
+  if (::statx(AT_FDCWD, p.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &stx) != 0)
+    return std::nullopt;
   if (!(stx.stx_mask & STATX_BTIME)) return std::nullopt;
   return stx.stx_btime.tv_sec;
 }
@@ -56,15 +56,17 @@ volumes::MountedDisk test_disk(const fs::path& mount_point, std::uint32_t serial
 
 // Registers the volume identified at root as a row of catalog (root_path
 // stored with blanks around it).
-void register_volume(const db::Catalog& catalog, const volumes::VolumeServices& services, const fs::path& root) {
+void register_volume(const db::Catalog& catalog, const volumes::VolumeServices& services,
+                     const fs::path& root) {
   auto identified = volumes::identify_volume(services, root.string());
   auto conn = db::open_catalog_connection(catalog);
   conn.execute(
-      "INSERT INTO volumes (uuid, signature, name, filesystem, mount_point, root_path, device_total_space, "
+      "INSERT INTO volumes (uuid, signature, name, filesystem, mount_point, root_path, "
+      "device_total_space, "
       "created_at, updated_at) VALUES (?1, ?2, 'Disk', 'ext4', ?3, ?4, ?5, "
       "'2024-01-01T00:00:00+00:00', '2024-01-01T00:00:00+00:00')",
-      identified.uuid, identified.signature, identified.mount_point, " " + identified.root_path + " ",
-      identified.total_space);
+      identified.uuid, identified.signature, identified.mount_point,
+      " " + identified.root_path + " ", identified.total_space);
 }
 
 // A catalog, a fake disk mounted at a TempDir folder, its volume row, and
@@ -111,8 +113,10 @@ class ScanFixture : public ::testing::Test {
   std::int64_t count(const std::string& sql) { return conn().query_one<std::int64_t>(sql); }
 
   void set_store_flags(bool size, bool modified, bool created) {
-    conn().execute("UPDATE volumes SET index_store_size = ?1, index_store_modified = ?2, index_store_created = ?3",
-                   size, modified, created);
+    conn().execute(
+        "UPDATE volumes SET index_store_size = ?1, index_store_modified = ?2, index_store_created "
+        "= ?3",
+        size, modified, created);
   }
 
   std::string failure_of(const std::function<void()>& fn) {
@@ -128,7 +132,7 @@ class ScanFixture : public ::testing::Test {
   db::Catalog catalog;
   fs::path root;
   FakeEventSink sink;
-    volumes::FakeVolumeServices services;
+  volumes::FakeVolumeServices services;
   HookedServices hooked{*this};
   std::atomic<std::uint64_t> epoch{0};
   std::string kUuid;
@@ -146,10 +150,11 @@ struct FolderRow {
 std::map<std::string, FolderRow> folder_rows(sqlite::Connection& c) {
   std::map<std::string, FolderRow> out;
   auto s = c.prepare(
-      "SELECT relative_path, parent_relative_path, name, depth, total_size, file_count, is_present FROM folders");
+      "SELECT relative_path, parent_relative_path, name, depth, total_size, file_count, is_present "
+      "FROM folders");
   while (s.step()) {
-    out[s.get_text(0)] = {s.get_text(0),     s.get_opt_text(1), s.get_text(2),    s.get_int64(3),
-                          s.get_int64(4),    s.get_int64(5),    s.get_int64(6)};
+    out[s.get_text(0)] = {s.get_text(0),  s.get_opt_text(1), s.get_text(2), s.get_int64(3),
+                          s.get_int64(4), s.get_int64(5),    s.get_int64(6)};
   }
   return out;
 }
@@ -165,8 +170,10 @@ struct FileRow {
 std::map<std::string, FileRow> file_rows(sqlite::Connection& c) {
   std::map<std::string, FileRow> out;
   auto s = c.prepare(
-      "SELECT f.relative_path, f.name, f.extension, f.normalized_name, d.relative_path, f.size_bytes, "
-      "f.modified_at, f.created_at_fs, f.is_present FROM files f JOIN folders d ON d.id = f.folder_id");
+      "SELECT f.relative_path, f.name, f.extension, f.normalized_name, d.relative_path, "
+      "f.size_bytes, "
+      "f.modified_at, f.created_at_fs, f.is_present FROM files f JOIN folders d ON d.id = "
+      "f.folder_id");
   while (s.step()) {
     out[s.get_text(0)] = {s.get_text(1),  s.get_text(2),      s.get_text(3),      s.get_text(4),
                           s.get_int64(5), s.get_opt_int64(6), s.get_opt_int64(7), s.get_int64(8)};
@@ -229,32 +236,39 @@ TEST_F(ScanFixture, FixtureTreeGivesTheExpectedRows) {
       {"Photo.JPG", {"Photo.JPG", "jpg", "photo.jpg", ".", 10, 1'600'000'000, bt("Photo.JPG"), 1}},
       {".gitignore", {".gitignore", "", ".gitignore", ".", 1, 0, bt(".gitignore"), 1}},
       {"README", {"README", "", "readme", ".", 3, 1'500'000'000, bt("README"), 1}},
-      {"archive.tar.gz", {"archive.tar.gz", "gz", "archive.tar.gz", ".", 7, 1'500'000'001, bt("archive.tar.gz"), 1}},
+      {"archive.tar.gz",
+       {"archive.tar.gz", "gz", "archive.tar.gz", ".", 7, 1'500'000'001, bt("archive.tar.gz"), 1}},
       {"node_modules.txt",
-       {"node_modules.txt", "txt", "node_modules.txt", ".", 2, 1'500'000'002, bt("node_modules.txt"), 1}},
+       {"node_modules.txt", "txt", "node_modules.txt", ".", 2, 1'500'000'002,
+        bt("node_modules.txt"), 1}},
       {"sub/x.bin", {"x.bin", "bin", "x.bin", "sub", 100, 1'500'000'003, bt("sub/x.bin"), 1}},
       {"sub/deep/Élan.TXT",
-       {"Élan.TXT", "txt", "elan.txt", "sub/deep", 20, 1'500'000'004,
-        bt("sub/deep/Élan.TXT"), 1}},
+       {"Élan.TXT", "txt", "elan.txt", "sub/deep", 20, 1'500'000'004, bt("sub/deep/Élan.TXT"), 1}},
       {"my.git/z.md", {"z.md", "md", "z.md", "my.git", 4, 1'500'000'005, bt("my.git/z.md"), 1}},
       {"photos/20190/keep.jpg",
-       {"keep.jpg", "jpg", "keep.jpg", "photos/20190", 8, 1'500'000'006, bt("photos/20190/keep.jpg"), 1}},
-      {"library/keep.txt", {"keep.txt", "txt", "keep.txt", "library", 6, 1'500'000'007, bt("library/keep.txt"), 1}},
+       {"keep.jpg", "jpg", "keep.jpg", "photos/20190", 8, 1'500'000'006,
+        bt("photos/20190/keep.jpg"), 1}},
+      {"library/keep.txt",
+       {"keep.txt", "txt", "keep.txt", "library", 6, 1'500'000'007, bt("library/keep.txt"), 1}},
   };
   EXPECT_EQ(files, want_files);
 
   std::map<std::string, std::pair<std::int64_t, std::int64_t>> stats;
-  auto s = c.prepare("SELECT extension, total_size, file_count, updated_at FROM volume_extension_stats");
+  auto s =
+      c.prepare("SELECT extension, total_size, file_count, updated_at FROM volume_extension_stats");
   std::string last_scanned = c.query_one<std::string>("SELECT last_scanned_at FROM volumes");
   while (s.step()) {
     stats[s.get_text(0)] = {s.get_int64(1), s.get_int64(2)};
     EXPECT_EQ(s.get_text(3), last_scanned);
   }
   std::map<std::string, std::pair<std::int64_t, std::int64_t>> want_stats = {
-      {"txt", {33, 4}}, {"jpg", {18, 2}}, {"(none)", {4, 2}}, {"gz", {7, 1}}, {"bin", {100, 1}}, {"md", {4, 1}}};
+      {"txt", {33, 4}}, {"jpg", {18, 2}},  {"(none)", {4, 2}},
+      {"gz", {7, 1}},   {"bin", {100, 1}}, {"md", {4, 1}}};
   EXPECT_EQ(stats, want_stats);
 
-  auto v = c.prepare("SELECT status, file_count, folder_count, total_size, last_scanned_at, updated_at FROM volumes");
+  auto v = c.prepare(
+      "SELECT status, file_count, folder_count, total_size, last_scanned_at, updated_at FROM "
+      "volumes");
   ASSERT_TRUE(v.step());
   EXPECT_EQ(v.get_text(0), "mounted");
   EXPECT_EQ(v.get_int64(1), 11);
@@ -268,7 +282,8 @@ TEST_F(ScanFixture, FixtureTreeGivesTheExpectedRows) {
   EXPECT_EQ(result.scanned_folders, 9u);
   EXPECT_EQ(result.scanned_bytes, 166u);
   auto scan_row = c.prepare(
-      "SELECT id, started_at, finished_at, scanned_files, scanned_folders, scanned_bytes, status FROM scans");
+      "SELECT id, started_at, finished_at, scanned_files, scanned_folders, scanned_bytes, status "
+      "FROM scans");
   ASSERT_TRUE(scan_row.step());
   EXPECT_EQ(scan_row.get_int64(0), result.scan_id);
   EXPECT_EQ(scan_row.get_text(1), result.started_at);
@@ -281,13 +296,18 @@ TEST_F(ScanFixture, FixtureTreeGivesTheExpectedRows) {
   EXPECT_LT(result.started_at, c.query_one<std::string>("SELECT MIN(created_at) FROM files"));
 
   ASSERT_EQ(sink.events().size(), 1u);
-  EXPECT_EQ(sink.events()[0].payload.dump(),
-            fmt::format(R"({{"volumeUuid":"{}","scanId":{},"phase":"completed","scannedFiles":11,)"
-                        R"("scannedFolders":9,"scannedBytes":166,"estimatedProgress":100.0,"currentPath":null}})",
-                        kUuid, result.scan_id));
+  EXPECT_EQ(
+      sink.events()[0].payload.dump(),
+      fmt::format(
+          R"({{"volumeUuid":"{}","scanId":{},"phase":"completed","scannedFiles":11,)"
+          R"("scannedFolders":9,"scannedBytes":166,"estimatedProgress":100.0,"currentPath":null}})",
+          kUuid, result.scan_id));
   // The name indexes follow the rows.
-  EXPECT_EQ(c.query_one<std::int64_t>("SELECT COUNT(*) FROM files_name_fts WHERE files_name_fts MATCH 'tar'"), 1);
-  EXPECT_EQ(c.query_one<std::int64_t>("SELECT COUNT(*) FROM folders_name_fts WHERE folders_name_fts MATCH 'deep'"),
+  EXPECT_EQ(c.query_one<std::int64_t>(
+                "SELECT COUNT(*) FROM files_name_fts WHERE files_name_fts MATCH 'tar'"),
+            1);
+  EXPECT_EQ(c.query_one<std::int64_t>(
+                "SELECT COUNT(*) FROM folders_name_fts WHERE folders_name_fts MATCH 'deep'"),
             1);
 }
 
@@ -297,11 +317,13 @@ TEST_F(ScanFixture, StoreFlagsOffKeepCountsButNotValues) {
   auto result = scan_fixture();
   EXPECT_EQ(result.scanned_bytes, 166u);
   auto c = conn();
-  EXPECT_EQ(c.query_one<std::int64_t>("SELECT COUNT(*) FROM files WHERE size_bytes != 0 OR modified_at IS NOT NULL "
-                                      "OR created_at_fs IS NOT NULL"),
+  EXPECT_EQ(c.query_one<std::int64_t>(
+                "SELECT COUNT(*) FROM files WHERE size_bytes != 0 OR modified_at IS NOT NULL "
+                "OR created_at_fs IS NOT NULL"),
             0);
   EXPECT_EQ(c.query_one<std::int64_t>("SELECT total_size FROM volumes"), 0);
-  EXPECT_EQ(c.query_one<std::int64_t>("SELECT file_count FROM folders WHERE relative_path = '.'"), 11);
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT file_count FROM folders WHERE relative_path = '.'"),
+            11);
   EXPECT_EQ(c.query_one<std::int64_t>("SELECT MAX(total_size) FROM volume_extension_stats"), 0);
 }
 
@@ -311,8 +333,9 @@ TEST_F(ScanFixture, RescanKeepsIdsAndMarksDeletedFilesMissing) {
   auto c = conn();
   auto ids = [&] {
     std::map<std::string, std::pair<std::int64_t, std::string>> out;
-    auto s = c.prepare("SELECT 'f:' || relative_path, id, created_at FROM files UNION ALL "
-                       "SELECT 'd:' || relative_path, id, created_at FROM folders");
+    auto s = c.prepare(
+        "SELECT 'f:' || relative_path, id, created_at FROM files UNION ALL "
+        "SELECT 'd:' || relative_path, id, created_at FROM folders");
     while (s.step()) out[s.get_text(0)] = {s.get_int64(1), s.get_text(2)};
     return out;
   };
@@ -321,9 +344,12 @@ TEST_F(ScanFixture, RescanKeepsIdsAndMarksDeletedFilesMissing) {
   fs::remove(root / "sub/x.bin");
   auto second = scan_fixture();
   EXPECT_EQ(ids(), before);
-  std::string scan_time = c.query_one<std::string>("SELECT updated_at FROM files WHERE relative_path = 'a.txt'");
+  std::string scan_time =
+      c.query_one<std::string>("SELECT updated_at FROM files WHERE relative_path = 'a.txt'");
   {
-    auto s = c.prepare("SELECT is_present, updated_at, last_seen_scan_id FROM files WHERE relative_path = 'sub/x.bin'");
+    auto s = c.prepare(
+        "SELECT is_present, updated_at, last_seen_scan_id FROM files WHERE relative_path = "
+        "'sub/x.bin'");
     ASSERT_TRUE(s.step());
     EXPECT_EQ(s.get_int64(0), 0);
     EXPECT_EQ(s.get_text(1), scan_time);
@@ -334,20 +360,30 @@ TEST_F(ScanFixture, RescanKeepsIdsAndMarksDeletedFilesMissing) {
             10);
   EXPECT_EQ(c.query_one<std::int64_t>("SELECT file_count FROM volumes"), 10);
   EXPECT_EQ(c.query_one<std::int64_t>("SELECT total_size FROM volumes"), 66);
-  EXPECT_EQ(c.query_one<std::int64_t>("SELECT total_size FROM folders WHERE relative_path = 'sub'"), 20);
-  EXPECT_EQ(c.query_one<std::int64_t>("SELECT total_size FROM folders WHERE relative_path = '.'"), 66);
-  EXPECT_EQ(c.query_one<std::int64_t>("SELECT COUNT(*) FROM volume_extension_stats WHERE extension = 'bin'"), 0);
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT total_size FROM folders WHERE relative_path = 'sub'"),
+            20);
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT total_size FROM folders WHERE relative_path = '.'"),
+            66);
+  EXPECT_EQ(c.query_one<std::int64_t>(
+                "SELECT COUNT(*) FROM volume_extension_stats WHERE extension = 'bin'"),
+            0);
 
   // A folder whose files are all gone holds nothing any more.
   fs::remove(root / "sub/deep/Élan.TXT");
   scan_fixture();
-  EXPECT_EQ(c.query_one<std::int64_t>("SELECT total_size FROM folders WHERE relative_path = 'sub/deep'"), 0);
-  EXPECT_EQ(c.query_one<std::int64_t>("SELECT file_count FROM folders WHERE relative_path = 'sub/deep'"), 0);
+  EXPECT_EQ(
+      c.query_one<std::int64_t>("SELECT total_size FROM folders WHERE relative_path = 'sub/deep'"),
+      0);
+  EXPECT_EQ(
+      c.query_one<std::int64_t>("SELECT file_count FROM folders WHERE relative_path = 'sub/deep'"),
+      0);
 
   // A removed folder is marked missing; the root never is.
   fs::remove_all(root / "my.git");
   scan_fixture();
-  EXPECT_EQ(c.query_one<std::int64_t>("SELECT is_present FROM folders WHERE relative_path = 'my.git'"), 0);
+  EXPECT_EQ(
+      c.query_one<std::int64_t>("SELECT is_present FROM folders WHERE relative_path = 'my.git'"),
+      0);
   EXPECT_EQ(c.query_one<std::int64_t>("SELECT folder_count FROM volumes"), 8);
 }
 
@@ -359,8 +395,11 @@ TEST_F(ScanFixture, MarkMissingFalseLeavesEverythingPresent) {
   auto c = conn();
   EXPECT_EQ(c.query_one<std::int64_t>("SELECT COUNT(*) FROM files WHERE is_present = 0"), 0);
   EXPECT_EQ(c.query_one<std::int64_t>("SELECT file_count FROM volumes"), 11);
-  EXPECT_EQ(c.query_one<std::int64_t>("SELECT total_size FROM folders WHERE relative_path = 'sub'"), 120);
-  EXPECT_EQ(c.query_one<std::int64_t>("SELECT total_size FROM volume_extension_stats WHERE extension = 'bin'"), 100);
+  EXPECT_EQ(c.query_one<std::int64_t>("SELECT total_size FROM folders WHERE relative_path = 'sub'"),
+            120);
+  EXPECT_EQ(c.query_one<std::int64_t>(
+                "SELECT total_size FROM volume_extension_stats WHERE extension = 'bin'"),
+            100);
 }
 
 TEST_F(ScanFixture, CaseChangeMakesANewRow) {
@@ -369,8 +408,12 @@ TEST_F(ScanFixture, CaseChangeMakesANewRow) {
   fs::rename(root / "Readme.txt", root / "README.txt");
   scan();
   auto c = conn();
-  EXPECT_EQ(c.query_one<std::int64_t>("SELECT is_present FROM files WHERE relative_path = 'Readme.txt'"), 0);
-  EXPECT_EQ(c.query_one<std::int64_t>("SELECT is_present FROM files WHERE relative_path = 'README.txt'"), 1);
+  EXPECT_EQ(
+      c.query_one<std::int64_t>("SELECT is_present FROM files WHERE relative_path = 'Readme.txt'"),
+      0);
+  EXPECT_EQ(
+      c.query_one<std::int64_t>("SELECT is_present FROM files WHERE relative_path = 'README.txt'"),
+      1);
 }
 
 TEST_F(ScanFixture, RootOnlyVolume) {
@@ -424,16 +467,20 @@ TEST_F(ScanFixture, NameIndexesDroppedMeanwhileAreLeftAlone) {
 TEST_F(ScanFixture, RefusalsWriteNothing) {
   // Another disk at the same place.
   services.set_disks({test_disk(root, 999)});
-  EXPECT_EQ(failure_of([&] { scan(); }), "Volume signature mismatch. Re-add the volume to refresh mount metadata.");
+  EXPECT_EQ(failure_of([&] { scan(); }),
+            "Volume signature mismatch. Re-add the volume to refresh mount metadata.");
   // Not on a listed disk: the identification's error passes through.
   services.set_disks({});
-  EXPECT_EQ(failure_of([&] { scan(); }), fmt::format("No mounted volume found for {}", root.string()));
+  EXPECT_EQ(failure_of([&] { scan(); }),
+            fmt::format("No mounted volume found for {}", root.string()));
   // A root path that is gone fails at the identification.
   services.set_disks({test_disk(root)});
   fs::remove_all(root);
   EXPECT_EQ(failure_of([&] { scan(); }), fmt::format("Cannot resolve path {}", root.string()));
   // Unknown volume.
-  EXPECT_EQ(failure_of([&] { run_volume_scan(env(), ScanVolumeRequest{"nope", {}, {}}); }),
+  EXPECT_EQ(failure_of([&] {
+              run_volume_scan(env(), ScanVolumeRequest{"nope", {}, {}});
+            }),
             "Query returned no rows");
   EXPECT_EQ(count("SELECT COUNT(*) FROM scans"), 0);
   EXPECT_TRUE(sink.events().empty());
@@ -459,24 +506,30 @@ TEST_F(ScanFixture, SecondScanOfARunningVolumeIsRefused) {
 std::vector<std::string> catalog_dump(const db::Catalog& catalog) {
   auto c = db::open_catalog_connection(catalog);
   const char* queries[] = {
-      "SELECT id, volume_id, relative_path, folder_id, name, extension, normalized_name, size_bytes, modified_at, "
+      "SELECT id, volume_id, relative_path, folder_id, name, extension, normalized_name, "
+      "size_bytes, modified_at, "
       "created_at_fs, created_at, updated_at, last_seen_scan_id, is_present FROM files ORDER BY id",
-      "SELECT id, volume_id, relative_path, parent_relative_path, name, depth, total_size, file_count, created_at, "
+      "SELECT id, volume_id, relative_path, parent_relative_path, name, depth, total_size, "
+      "file_count, created_at, "
       "updated_at, last_seen_scan_id, is_present FROM folders ORDER BY id",
-      "SELECT id, status, file_count, folder_count, total_size, last_scanned_at, updated_at FROM volumes",
-      "SELECT id, started_at, finished_at, scanned_files, scanned_folders, scanned_bytes, status FROM scans",
+      "SELECT id, status, file_count, folder_count, total_size, last_scanned_at, updated_at FROM "
+      "volumes",
+      "SELECT id, started_at, finished_at, scanned_files, scanned_folders, scanned_bytes, status "
+      "FROM scans",
       "SELECT volume_id, extension, total_size, file_count, updated_at FROM volume_extension_stats "
       "ORDER BY extension",
       "SELECT term, doc, col, offset FROM temp.files_vocab ORDER BY term, doc, col, offset",
       "SELECT term, doc, col, offset FROM temp.folders_vocab ORDER BY term, doc, col, offset",
       "SELECT name, seq FROM sqlite_sequence ORDER BY name",
-      "SELECT volume_id, time_kind, day, present_count, present_size, all_count, all_size FROM volume_day_stats "
+      "SELECT volume_id, time_kind, day, present_count, present_size, all_count, all_size FROM "
+      "volume_day_stats "
       "ORDER BY volume_id, time_kind, day",
       // Every index with its definition; integrity_check below proves its entries.
       "SELECT name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name",
   };
   c.exec("CREATE VIRTUAL TABLE temp.files_vocab USING fts5vocab(main, files_name_fts, instance)");
-  c.exec("CREATE VIRTUAL TABLE temp.folders_vocab USING fts5vocab(main, folders_name_fts, instance)");
+  c.exec(
+      "CREATE VIRTUAL TABLE temp.folders_vocab USING fts5vocab(main, folders_name_fts, instance)");
   c.exec("INSERT INTO files_name_fts(files_name_fts) VALUES ('integrity-check')");
   c.exec("INSERT INTO folders_name_fts(folders_name_fts) VALUES ('integrity-check')");
   EXPECT_EQ(c.query_one<std::string>("PRAGMA integrity_check"), "ok");
@@ -499,9 +552,12 @@ std::vector<std::string> catalog_dump(const db::Catalog& catalog) {
   for (const auto& row : rows) {
     std::string line;
     for (const auto& v : row) {
-      if (!v) line += "NULL|";
-      else if (times.count(*v)) line += "T" + std::to_string(std::distance(times.begin(), times.find(*v))) + "|";
-      else line += *v + "|";
+      if (!v)
+        line += "NULL|";
+      else if (times.count(*v))
+        line += "T" + std::to_string(std::distance(times.begin(), times.find(*v))) + "|";
+      else
+        line += *v + "|";
     }
     out.push_back(line);
   }
@@ -510,7 +566,8 @@ std::vector<std::string> catalog_dump(const db::Catalog& catalog) {
 
 TEST_F(ScanFixture, SkippingUnchangedRowsLeavesTheSameCatalog) {
   make_fixture(tmp, root);
-  for (int i = 0; i < 400; ++i) tmp.write_file(fmt::format("disk/bulk/d{}/f{}.dat", i % 7, i), "abc");
+  for (int i = 0; i < 400; ++i)
+    tmp.write_file(fmt::format("disk/bulk/d{}/f{}.dat", i % 7, i), "abc");
   // Two names that read the same as valid text, in one batch.
   tmp.write_file("disk/odd/a\xFF.txt", "1");
   tmp.write_file("disk/odd/a\xFE.txt", "22");
@@ -521,7 +578,8 @@ TEST_F(ScanFixture, SkippingUnchangedRowsLeavesTheSameCatalog) {
     auto e = env();
     ScanEnvironment rewrite{plain, e.events, e.scan_epoch, e.volumes};
     rewrite.skip_unchanged = false;
-    run_volume_scan(rewrite, ScanVolumeRequest{kUuid, std::vector<std::string>{"photos/2019"}, mark_missing});
+    run_volume_scan(
+        rewrite, ScanVolumeRequest{kUuid, std::vector<std::string>{"photos/2019"}, mark_missing});
     auto fast = catalog_dump(catalog), full = catalog_dump(plain);
     EXPECT_GT(fast.size(), 1000u);
     ASSERT_EQ(fast.size(), full.size());
@@ -577,14 +635,19 @@ TEST_F(ScanFixture, CancelAtATickKeepsTheCommittedBatches) {
   on_identify = [&] { cancel_scans(epoch); };
   auto e = env();
   ScanEnvironment cancelled{e.catalog, e.events, e.scan_epoch, e.volumes, clock};
-  EXPECT_EQ(failure_of([&] { run_volume_scan(cancelled, ScanVolumeRequest{kUuid, {}, {}}); }), "Scan cancelled");
+  EXPECT_EQ(failure_of([&] {
+              run_volume_scan(cancelled, ScanVolumeRequest{kUuid, {}, {}});
+            }),
+            "Scan cancelled");
 
   EXPECT_EQ(count("SELECT COUNT(*) FROM folders"), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM files WHERE is_present = 1"), 225);
   EXPECT_EQ(count("SELECT COUNT(*) FROM files_name_fts WHERE files_name_fts MATCH 'txt'"), 225);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM scans WHERE status = 'failed' AND finished_at IS NOT NULL"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM scans WHERE status = 'failed' AND finished_at IS NOT NULL"),
+            1);
   auto c = conn();
-  auto v = c.prepare("SELECT file_count, folder_count, total_size, last_scanned_at, updated_at FROM volumes");
+  auto v = c.prepare(
+      "SELECT file_count, folder_count, total_size, last_scanned_at, updated_at FROM volumes");
   ASSERT_TRUE(v.step());
   EXPECT_EQ(v.get_int64(0), 0);
   EXPECT_EQ(v.get_int64(1), 0);
@@ -598,8 +661,9 @@ TEST_F(ScanFixture, CancelAtATickKeepsTheCommittedBatches) {
   EXPECT_EQ(p["scannedFiles"], 225);
   EXPECT_EQ(p["scannedFolders"], 1);
   EXPECT_EQ(p["scannedBytes"], 450);
-  EXPECT_EQ(count("SELECT scanned_files * 1000000 + scanned_folders * 1000 + scanned_bytes FROM scans"),
-            225'001'450);
+  EXPECT_EQ(
+      count("SELECT scanned_files * 1000000 + scanned_folders * 1000 + scanned_bytes FROM scans"),
+      225'001'450);
   EXPECT_TRUE(p["estimatedProgress"].is_null());
   EXPECT_TRUE(p["currentPath"].is_null());
 
@@ -612,7 +676,9 @@ TEST_F(ScanFixture, CancelAtATickKeepsTheCommittedBatches) {
 // The indexes of a new catalog, by name and definition.
 std::vector<std::string> index_list(sqlite::Connection& c) {
   std::vector<std::string> out;
-  auto s = c.prepare("SELECT name || ' ' || sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name");
+  auto s = c.prepare(
+      "SELECT name || ' ' || sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER "
+      "BY name");
   while (s.step()) out.push_back(s.get_text(0));
   return out;
 }
@@ -636,14 +702,19 @@ TEST_F(ScanFixture, FirstScanStoppedAfterACommitKeepsRowsAndEveryIndex) {
   };
   for (const Case& k : {Case{"cancel"}, Case{"kill"}}) {
     SCOPED_TRACE(k.stop);
-    conn().exec("DELETE FROM files; DELETE FROM folders; DELETE FROM scans; DELETE FROM volume_extension_stats");
+    conn().exec(
+        "DELETE FROM files; DELETE FROM folders; DELETE FROM scans; DELETE FROM "
+        "volume_extension_stats");
     // Readings as in the cancel test, with three folders before the files.
     SteppingClock clock(237, 10);
     auto e = env();
     ScanEnvironment stopping{e.catalog, e.events, e.scan_epoch, e.volumes, clock};
     if (std::string(k.stop) == "cancel") {
       on_identify = [&] { cancel_scans(epoch); };
-      EXPECT_EQ(failure_of([&] { run_volume_scan(stopping, ScanVolumeRequest{kUuid, {}, {}}); }), "Scan cancelled");
+      EXPECT_EQ(failure_of([&] {
+                  run_volume_scan(stopping, ScanVolumeRequest{kUuid, {}, {}});
+                }),
+                "Scan cancelled");
       on_identify = nullptr;
     } else {
       struct ExitingClock final : public MonotonicClock {
@@ -691,11 +762,13 @@ TEST_F(ScanFixture, FirstScanStoppedAfterACommitKeepsRowsAndEveryIndex) {
   EXPECT_EQ(index_list(c), schema);
   EXPECT_EQ(count("SELECT COUNT(*) FROM files WHERE is_present = 1"), 300);
   auto p = db::open_catalog_connection(plain);
-  for (const char* q : {"SELECT group_concat(relative_path || ':' || size_bytes || ':' || is_present, ',') FROM (SELECT * "
-                        "FROM files ORDER BY relative_path)",
-                        "SELECT group_concat(relative_path || ':' || total_size || ':' || file_count, ',') FROM "
-                        "(SELECT * FROM folders ORDER BY relative_path)",
-                        "SELECT group_concat(day || ':' || all_count, ',') FROM volume_day_stats"}) {
+  for (const char* q :
+       {"SELECT group_concat(relative_path || ':' || size_bytes || ':' || is_present, ',') FROM "
+        "(SELECT * "
+        "FROM files ORDER BY relative_path)",
+        "SELECT group_concat(relative_path || ':' || total_size || ':' || file_count, ',') FROM "
+        "(SELECT * FROM folders ORDER BY relative_path)",
+        "SELECT group_concat(day || ':' || all_count, ',') FROM volume_day_stats"}) {
     EXPECT_EQ(c.query_one<std::string>(q), p.query_one<std::string>(q)) << q;
   }
 }
@@ -719,7 +792,8 @@ TEST_F(ScanFixture, FailureAfterTheScanRowRecordsFailed) {
   // The first file batch meets a catalog without its files table.
   conn().exec("PRAGMA foreign_keys = OFF; ALTER TABLE files RENAME TO files_gone");
   EXPECT_EQ(failure_of([&] { scan(); }).rfind("no such table: files", 0), 0u);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM scans WHERE status = 'failed' AND finished_at IS NOT NULL"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM scans WHERE status = 'failed' AND finished_at IS NOT NULL"),
+            1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM folders"), 0);  // rolled back
   ASSERT_EQ(sink.events().size(), 1u);
   EXPECT_EQ(sink.events()[0].payload["phase"], "failed");

@@ -84,7 +84,8 @@ class QueueingVisitor final : public WalkVisitor {
   explicit QueueingVisitor(Channel& channel) : channel_(channel) { chunk_.reserve(kChunkEntries); }
 
   void visit(const WalkEntry& e) override {
-    chunk_.push_back({e.kind, e.relative_path, e.name, e.depth, e.size, e.modified_at, e.created_at});
+    chunk_.push_back(
+        {e.kind, e.relative_path, e.name, e.depth, e.size, e.modified_at, e.created_at});
     if (chunk_.size() == kChunkEntries) send();
   }
 
@@ -102,8 +103,8 @@ class QueueingVisitor final : public WalkVisitor {
 
 }  // namespace
 
-void walk_tree_ahead(const std::string& root_path, const std::string& root_name, const ExclusionRules& rules,
-                     WalkVisitor& visitor) {
+void walk_tree_ahead(const std::string& root_path, const std::string& root_name,
+                     const ExclusionRules& rules, WalkVisitor& visitor) {
   Channel channel;
   std::thread walker([&] {
     std::exception_ptr error;
@@ -126,7 +127,8 @@ void walk_tree_ahead(const std::string& root_path, const std::string& root_name,
   try {
     while (auto chunk = channel.pop()) {
       for (const auto& e : *chunk) {
-        WalkEntry entry{e.kind, e.relative_path, e.name, e.depth, e.size, e.modified_at, e.created_at};
+        WalkEntry entry{e.kind, e.relative_path, e.name,      e.depth,
+                        e.size, e.modified_at,   e.created_at};
         visitor.visit(entry);
       }
     }

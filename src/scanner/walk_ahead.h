@@ -13,7 +13,7 @@ namespace velmor::scanner {
 // As walk_tree. An exception from the visitor stops the walking thread and
 // passes through; one from the walk passes through after the entries walked
 // before it were visited.
-void walk_tree_ahead(const std::string& root_path, const std::string& root_name, const ExclusionRules& rules,
-                     WalkVisitor& visitor);
+void walk_tree_ahead(const std::string& root_path, const std::string& root_name,
+                     const ExclusionRules& rules, WalkVisitor& visitor);
 
 }  // namespace velmor::scanner

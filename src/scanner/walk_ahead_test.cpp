@@ -19,8 +19,9 @@ class Recorder final : public WalkVisitor {
  public:
   explicit Recorder(std::size_t fail_at = 0) : fail_at_(fail_at) {}
   void visit(const WalkEntry& e) override {
-    lines.push_back(fmt::format("{}|{}|{}|{}|{}|{}|{}", static_cast<int>(e.kind), e.relative_path, e.name, e.depth,
-                                e.size, e.modified_at.value_or(-1), e.created_at.value_or(-1)));
+    lines.push_back(fmt::format("{}|{}|{}|{}|{}|{}|{}", static_cast<int>(e.kind), e.relative_path,
+                                e.name, e.depth, e.size, e.modified_at.value_or(-1),
+                                e.created_at.value_or(-1)));
     if (fail_at_ != 0 && lines.size() == fail_at_) throw std::runtime_error("stop here");
   }
   std::vector<std::string> lines;
@@ -33,7 +34,8 @@ class Recorder final : public WalkVisitor {
 class WalkAheadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (int i = 0; i < 12000; ++i) tmp.write_file(fmt::format("root/d{}/e{}/f{}.txt", i % 5, i % 3, i), "x");
+    for (int i = 0; i < 12000; ++i)
+      tmp.write_file(fmt::format("root/d{}/e{}/f{}.txt", i % 5, i % 3, i), "x");
   }
   TempDir tmp;
   ExclusionRules rules{false, {}};

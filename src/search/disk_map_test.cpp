@@ -96,7 +96,8 @@ TEST_F(DiskMapTest, AllVolumeExtensionsEqualGroupingEveryFile) {
         "SUM(size_bytes) AS total, COUNT(*) FROM files WHERE is_present = 1 GROUP BY ext "
         "ORDER BY total DESC, ext ASC");
     while (stmt.step()) {
-      out.push_back(fmt::format("{}:{}:{}", stmt.get_text(0), stmt.get_int64(1), stmt.get_int64(2)));
+      out.push_back(
+          fmt::format("{}:{}:{}", stmt.get_text(0), stmt.get_int64(1), stmt.get_int64(2)));
     }
     return out;
   };

@@ -29,7 +29,8 @@ bool db_delete_file_entries(const db::Catalog& catalog, std::int64_t file_id) {
   // The volume's totals and summaries lose the file in the same transaction.
   if (const auto volume_id =
           conn.query_optional<std::int64_t>("SELECT volume_id FROM files WHERE id = ?1", file_id)) {
-    db::subtract_files(conn, *volume_id, "volume_id = ?1 AND id = CAST(?2 AS INTEGER)", {std::to_string(file_id)}, 0);
+    db::subtract_files(conn, *volume_id, "volume_id = ?1 AND id = CAST(?2 AS INTEGER)",
+                       {std::to_string(file_id)}, 0);
   }
   const bool deleted = conn.execute("DELETE FROM files WHERE id = ?1", file_id) > 0;
   tx.commit();

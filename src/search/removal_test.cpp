@@ -158,7 +158,8 @@ std::vector<std::string> summaries(sqlite::Connection& conn) {
     auto stmt = conn.prepare(q);
     while (stmt.step()) {
       std::string line;
-      for (int i = 0; i < stmt.column_count(); ++i) line += stmt.get_opt_text(i).value_or("NULL") + "|";
+      for (int i = 0; i < stmt.column_count(); ++i)
+        line += stmt.get_opt_text(i).value_or("NULL") + "|";
       out.push_back(line);
     }
     out.push_back("--");

@@ -71,8 +71,7 @@ std::optional<std::int64_t> max_file_id(sqlite::Connection& conn) {
 // tested against the ids that pass the filters, read from the narrow
 // covering indexes, so no file row is read; otherwise only the rows of the
 // matches are. Nullopt when the name indexes cannot list the matches.
-std::optional<std::int64_t> count_files_by_ids(sqlite::Connection& conn,
-                                               const SearchCriteria& c) {
+std::optional<std::int64_t> count_files_by_ids(sqlite::Connection& conn, const SearchCriteria& c) {
   const auto names = file_name_id_statement(c);
   if (!names) return std::nullopt;
   if (counts_from_index_alone(c) && c.include_missing) return count_rows(conn, *names);
@@ -156,7 +155,8 @@ MatchSample sample_matches(sqlite::Connection& conn, const SqlPart& names, std::
       out.estimate += static_cast<double>(found);
     } else {
       out.complete = false;
-      out.estimate += static_cast<double>(found) * static_cast<double>(span) / static_cast<double>(last - lo + 1);
+      out.estimate += static_cast<double>(found) * static_cast<double>(span) /
+                      static_cast<double>(last - lo + 1);
     }
   }
   return out;
@@ -164,21 +164,22 @@ MatchSample sample_matches(sqlite::Connection& conn, const SqlPart& names, std::
 
 // Every id of the name statement when it yields fewer than n (it reads no
 // more than n); nullopt otherwise.
-std::optional<std::vector<std::int64_t>> all_if_fewer(sqlite::Connection& conn, const SqlPart& names,
-                                                      std::int64_t n) {
+std::optional<std::vector<std::int64_t>> all_if_fewer(sqlite::Connection& conn,
+                                                      const SqlPart& names, std::int64_t n) {
   auto stmt = conn.cached(names.sql);
   bind_params(*stmt, names.params);
   std::vector<std::int64_t> ids;
-  while (static_cast<std::int64_t>(ids.size()) < n && stmt->step()) ids.push_back(stmt->get_int64(0));
+  while (static_cast<std::int64_t>(ids.size()) < n && stmt->step())
+    ids.push_back(stmt->get_int64(0));
   if (static_cast<std::int64_t>(ids.size()) >= n) return std::nullopt;
   return ids;
 }
 
 // Walks the sort index (walk: id, sort value) and keeps the rows `matches`
 // accepts until the page's window is full; nullopt after `cap` rows.
-std::optional<std::vector<std::int64_t>> walk_page(sqlite::Connection& conn, const SqlPart& walk,
-                                                   std::int64_t window, std::int64_t cap,
-                                                   const std::function<bool(std::int64_t)>& matches) {
+std::optional<std::vector<std::int64_t>> walk_page(
+    sqlite::Connection& conn, const SqlPart& walk, std::int64_t window, std::int64_t cap,
+    const std::function<bool(std::int64_t)>& matches) {
   // The sort value as text (names) or the text of the number: equal exactly
   // when the values are.
   struct Hit {
@@ -234,7 +235,8 @@ std::optional<std::vector<std::int64_t>> sorted_page_file_ids(sqlite::Connection
   const std::int64_t window = c.limit + c.offset;
   // Few full-text matches are read once; many are first sampled.
   std::optional<std::vector<std::int64_t>> few;
-  if (max_id && c.file_mode == NameMode::kFullText) few = all_if_fewer(conn, *names, limits.sample_reads);
+  if (max_id && c.file_mode == NameMode::kFullText)
+    few = all_if_fewer(conn, *names, limits.sample_reads);
   if (max_id && c.file_mode == NameMode::kFullText && !few) {
     const auto sample = sample_matches(conn, *names, *max_id);
     if (sample.complete) {
@@ -326,7 +328,8 @@ std::optional<std::vector<std::int64_t>> filtered_page_file_ids(sqlite::Connecti
     const double sampled = static_cast<double>(sample.ids.size());
     // Rows the plain plan reads: window * sampled / passing; this plan reads
     // every match and about as many filter ids.
-    if (passing * sample.estimate * static_cast<double>(limits.rows_per_match) >= window * sampled) {
+    if (passing * sample.estimate * static_cast<double>(limits.rows_per_match) >=
+        window * sampled) {
       return std::nullopt;
     }
   }

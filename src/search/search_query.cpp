@@ -491,7 +491,8 @@ std::optional<SqlPart> file_sort_walk_statement(const SearchCriteria& c) {
     constexpr std::string_view kSource = "FROM files f";
     SqlPart out;
     out.sql = fmt::format(
-        "SELECT f.id, LOWER(f.name) FROM files f INDEXED BY idx_files_name_nocase{} ORDER BY f.name "
+        "SELECT f.id, LOWER(f.name) FROM files f INDEXED BY idx_files_name_nocase{} ORDER BY "
+        "f.name "
         "COLLATE NOCASE {}",
         body.sql.substr(kSource.size()), c.ascending ? "ASC" : "DESC");
     out.params = std::move(body.params);
@@ -504,9 +505,9 @@ std::optional<SqlPart> file_sort_walk_statement(const SearchCriteria& c) {
   SqlPart body = file_part_body(filters, true);
   constexpr std::string_view kSource = "FROM files f";
   SqlPart out;
-  out.sql = fmt::format("SELECT f.id, {} FROM files f INDEXED BY {}{} ORDER BY {} {}", column,
-                        index, body.sql.substr(kSource.size()), column,
-                        c.ascending ? "ASC" : "DESC");
+  out.sql =
+      fmt::format("SELECT f.id, {} FROM files f INDEXED BY {}{} ORDER BY {} {}", column, index,
+                  body.sql.substr(kSource.size()), column, c.ascending ? "ASC" : "DESC");
   out.params = std::move(body.params);
   return out;
 }

@@ -121,14 +121,14 @@ std::optional<SqlPart> file_sort_walk_statement(const SearchCriteria& criteria);
 // The file part over the listed files instead of the name condition (the
 // ids come from the name indexes, so their names match), in the list's order;
 // keys only unless told otherwise.
-SqlPart file_part_body_for_ids(const SearchCriteria& criteria,
-                               const std::vector<std::int64_t>& ids, bool keys_only = true);
+SqlPart file_part_body_for_ids(const SearchCriteria& criteria, const std::vector<std::int64_t>& ids,
+                               bool keys_only = true);
 
 // The whole page statement; nullopt when no part is built. With file_ids
 // the file part is over those files (see file_part_body_for_ids); an
 // unsorted page takes them in the list's order, which must be id order.
-std::optional<SqlPart> build_search_statement(
-    const SearchCriteria& criteria, const std::vector<std::int64_t>* file_ids = nullptr);
+std::optional<SqlPart> build_search_statement(const SearchCriteria& criteria,
+                                              const std::vector<std::int64_t>* file_ids = nullptr);
 
 // Binds params to ?1, ?2, ...
 void bind_params(sqlite::Statement& stmt, const std::vector<SqlParam>& params);

@@ -695,10 +695,10 @@ TEST_F(SearchTest, WalkedSortedPagesAgreeWithSortedReads) {
     for (int i = 0; i < 48; ++i) {
       const std::optional<std::int64_t> time =
           i % 6 == 0 ? std::nullopt : std::optional<std::int64_t>(i % 5);
-      db.add_file(i % 2 ? a_ : b_,
-                  fmt::format("{}/walk{:02}{}", i % 3 ? "docs" : "photos", i,
-                              i % 4 ? ".txt" : ".pdf"),
-                  {i % 4, time, i % 7 ? time : std::optional<std::int64_t>(9), i % 9 != 0});
+      db.add_file(
+          i % 2 ? a_ : b_,
+          fmt::format("{}/walk{:02}{}", i % 3 ? "docs" : "photos", i, i % 4 ? ".txt" : ".pdf"),
+          {i % 4, time, i % 7 ? time : std::optional<std::int64_t>(9), i % 9 != 0});
     }
     // Names equal but for the case of their letters: one sort value.
     db.add_file(a_, "photos/WALK07.TXT", {1, 3});

@@ -40,18 +40,30 @@ guint key_of(std::string_view token) {
     if (c >= 'A' && c <= 'Z') return GDK_KEY_a + static_cast<guint>(c - 'A');
     if (c >= '0' && c <= '9') return GDK_KEY_0 + static_cast<guint>(c - '0');
     switch (c) {
-      case '.': return GDK_KEY_period;
-      case ',': return GDK_KEY_comma;
-      case '=': return GDK_KEY_equal;
-      case '-': return GDK_KEY_minus;
-      case ';': return GDK_KEY_semicolon;
-      case '/': return GDK_KEY_slash;
-      case '\\': return GDK_KEY_backslash;
-      case '\'': return GDK_KEY_apostrophe;
-      case '`': return GDK_KEY_grave;
-      case '[': return GDK_KEY_bracketleft;
-      case ']': return GDK_KEY_bracketright;
-      default: return 0;
+      case '.':
+        return GDK_KEY_period;
+      case ',':
+        return GDK_KEY_comma;
+      case '=':
+        return GDK_KEY_equal;
+      case '-':
+        return GDK_KEY_minus;
+      case ';':
+        return GDK_KEY_semicolon;
+      case '/':
+        return GDK_KEY_slash;
+      case '\\':
+        return GDK_KEY_backslash;
+      case '\'':
+        return GDK_KEY_apostrophe;
+      case '`':
+        return GDK_KEY_grave;
+      case '[':
+        return GDK_KEY_bracketleft;
+      case ']':
+        return GDK_KEY_bracketright;
+      default:
+        return 0;
     }
   }
   struct Named {
@@ -59,12 +71,23 @@ guint key_of(std::string_view token) {
     guint key;
   };
   static constexpr Named kNamed[] = {
-      {"left", GDK_KEY_Left},          {"right", GDK_KEY_Right},     {"up", GDK_KEY_Up},
-      {"down", GDK_KEY_Down},          {"enter", GDK_KEY_Return},    {"return", GDK_KEY_Return},
-      {"escape", GDK_KEY_Escape},      {"esc", GDK_KEY_Escape},      {"space", GDK_KEY_space},
-      {"tab", GDK_KEY_Tab},            {"backspace", GDK_KEY_BackSpace}, {"delete", GDK_KEY_Delete},
-      {"home", GDK_KEY_Home},          {"end", GDK_KEY_End},         {"pageup", GDK_KEY_Page_Up},
-      {"pagedown", GDK_KEY_Page_Down}, {"plus", GDK_KEY_plus},
+      {"left", GDK_KEY_Left},
+      {"right", GDK_KEY_Right},
+      {"up", GDK_KEY_Up},
+      {"down", GDK_KEY_Down},
+      {"enter", GDK_KEY_Return},
+      {"return", GDK_KEY_Return},
+      {"escape", GDK_KEY_Escape},
+      {"esc", GDK_KEY_Escape},
+      {"space", GDK_KEY_space},
+      {"tab", GDK_KEY_Tab},
+      {"backspace", GDK_KEY_BackSpace},
+      {"delete", GDK_KEY_Delete},
+      {"home", GDK_KEY_Home},
+      {"end", GDK_KEY_End},
+      {"pageup", GDK_KEY_Page_Up},
+      {"pagedown", GDK_KEY_Page_Down},
+      {"plus", GDK_KEY_plus},
   };
   const std::string name = lower(token);
   for (const auto& n : kNamed) {

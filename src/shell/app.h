@@ -25,7 +25,8 @@ namespace velmor::shell {
 // The two flags of the application state the shell reads and writes; setup
 // points them at the registered AppState's own.
 struct ShellFlags {
-  std::shared_ptr<std::atomic<bool>> notification_shown = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::atomic<bool>> notification_shown =
+      std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<std::atomic<bool>> dock_icon_visible = std::make_shared<std::atomic<bool>>(true);
 };
 

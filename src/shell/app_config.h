@@ -31,9 +31,11 @@ inline constexpr std::string_view kWebsiteHost = "velmor.app";
 // {{target}} and {{arch}} filled in; packages are minisign-signed with the
 // key below (base64 of the two-line public-key file).
 inline constexpr std::string_view kUpdateHost = "updates.velmor.app";
-inline constexpr std::string_view kUpdatePath = "/storage/velmor/updates/stable/{{target}}-{{arch}}.json";
+inline constexpr std::string_view kUpdatePath =
+    "/storage/velmor/updates/stable/{{target}}-{{arch}}.json";
 inline constexpr std::string_view kUpdatePublicKey =
-    "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgMUJEMjM5M0NBNDQzMjg0MQpSV1JCS0VPa1BEblNHMlNWT0w2NXlN"
+    "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgMUJEMjM5M0NBNDQzMjg0MQpSV1JCS0VPa1BEblNHMl"
+    "NWT0w2NXlN"
     "UjRxRmMvZTVYV1hkczR3blp5dGJid01sejZyc1dsSXc3WQo=";
 
 }  // namespace velmor::shell

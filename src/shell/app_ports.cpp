@@ -1,9 +1,9 @@
 #include "shell/app_ports.h"
 
 #include "shell/main_thread.h"
-#include "shell/shell_window.h"
 #include "shell/notifier.h"
 #include "shell/opener.h"
+#include "shell/shell_window.h"
 #include "shell/tray_indicator.h"
 #include "shell/window_control.h"
 #include "util/error.h"
@@ -14,14 +14,30 @@ namespace {
 class WindowPort : public ports::MainWindow {
  public:
   explicit WindowPort(App& app) : app_(app) {}
-  void set_icon() override { run_on_main_sync([this] { apply_window_icon(app_); }); }
-  void show() override { on_main([](shell::ShellWindow& w) { w.show(); }); }
-  void hide() override { on_main([](shell::ShellWindow& w) { w.hide(); }); }
-  void minimize() override { on_main([](shell::ShellWindow& w) { w.minimize(); }); }
-  void unminimize() override { on_main([](shell::ShellWindow& w) { w.unminimize(); }); }
-  void focus() override { on_main([](shell::ShellWindow& w) { w.focus(); }); }
-  void maximize() override { on_main([](shell::ShellWindow& w) { w.maximize(); }); }
-  void unmaximize() override { on_main([](shell::ShellWindow& w) { w.unmaximize(); }); }
+  void set_icon() override {
+    run_on_main_sync([this] { apply_window_icon(app_); });
+  }
+  void show() override {
+    on_main([](shell::ShellWindow& w) { w.show(); });
+  }
+  void hide() override {
+    on_main([](shell::ShellWindow& w) { w.hide(); });
+  }
+  void minimize() override {
+    on_main([](shell::ShellWindow& w) { w.minimize(); });
+  }
+  void unminimize() override {
+    on_main([](shell::ShellWindow& w) { w.unminimize(); });
+  }
+  void focus() override {
+    on_main([](shell::ShellWindow& w) { w.focus(); });
+  }
+  void maximize() override {
+    on_main([](shell::ShellWindow& w) { w.maximize(); });
+  }
+  void unmaximize() override {
+    on_main([](shell::ShellWindow& w) { w.unmaximize(); });
+  }
   bool is_maximized() override {
     return run_on_main_sync([this] { return app_.window && app_.window->is_maximized(); });
   }
@@ -71,7 +87,9 @@ class OpenerPort : public ports::Opener {
 
 class NoEvents : public ports::EventSink {
  public:
-  void emit(const std::string&, const nlohmann::ordered_json&) override { throw Error("No page to send events to"); }
+  void emit(const std::string&, const nlohmann::ordered_json&) override {
+    throw Error("No page to send events to");
+  }
 };
 
 }  // namespace
@@ -88,7 +106,9 @@ struct ShellAppHandle::Parts {
 ShellAppHandle::ShellAppHandle(App& app) : app_(app), parts_(std::make_unique<Parts>(app)) {}
 ShellAppHandle::~ShellAppHandle() = default;
 
-ports::EventSink& ShellAppHandle::events() { return app_.events ? *app_.events : parts_->no_events; }
+ports::EventSink& ShellAppHandle::events() {
+  return app_.events ? *app_.events : parts_->no_events;
+}
 ports::MainWindow* ShellAppHandle::main_window() { return app_.window ? &parts_->window : nullptr; }
 ports::Tray* ShellAppHandle::tray() { return app_.tray ? &parts_->tray : nullptr; }
 ports::Notifier& ShellAppHandle::notifier() { return parts_->notifier; }

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "shell/app.h"
 #include "ports/app_handle.h"
+#include "shell/app.h"
 
 namespace velmor::shell {
 

@@ -13,11 +13,11 @@
 #include "shell/asset_table.h"
 #include "shell/bridge.h"
 #include "shell/main_thread.h"
-#include "shell/shell_window.h"
 #include "shell/notifier.h"
 #include "shell/opener.h"
 #include "shell/permissions.h"
 #include "shell/services.h"
+#include "shell/shell_window.h"
 #include "shell/window_control.h"
 #include "util/error.h"
 

@@ -7,17 +7,17 @@
 #include <functional>
 #include <memory>
 
+#include "ports/app_handle.h"
 #include "shell/command_handler.h"
 #include "shell/setup.h"
 #include "state/app_state.h"
-#include "ports/app_handle.h"
 
 namespace velmor::shell {
 
 // Builds the program's command handler once setup has registered the state;
 // the handle reaches the window, tray, notifications, opener and events.
-using CommandFactory = std::function<std::unique_ptr<CommandHandler>(ports::AppHandle& app,
-                                                                     std::shared_ptr<state::AppState> state)>;
+using CommandFactory = std::function<std::unique_ptr<CommandHandler>(
+    ports::AppHandle& app, std::shared_ptr<state::AppState> state)>;
 
 // Without a factory every program command is answered "Command {} not found".
 // `hooks` connect setup to the catalog and the volume list.

@@ -118,7 +118,8 @@ std::string content_type_for(std::string_view key) {
   return "application/octet-stream";
 }
 
-std::string brotli_decompress(const unsigned char* data, std::size_t size, std::size_t original_size) {
+std::string brotli_decompress(const unsigned char* data, std::size_t size,
+                              std::size_t original_size) {
   std::string out(original_size, '\0');
   std::size_t decoded = original_size;
   auto* dest = reinterpret_cast<uint8_t*>(out.data());

@@ -55,6 +55,7 @@ std::optional<std::string> percent_decode(std::string_view text);
 std::string content_type_for(std::string_view key);
 
 // Decompresses one brotli stream of known size; throws velmor::Error on a bad stream.
-std::string brotli_decompress(const unsigned char* data, std::size_t size, std::size_t original_size);
+std::string brotli_decompress(const unsigned char* data, std::size_t size,
+                              std::size_t original_size);
 
 }  // namespace velmor::shell

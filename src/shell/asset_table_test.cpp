@@ -24,7 +24,8 @@ class Fixture {
       packed.resize(size);
       keys_.push_back(key);
       streams_.push_back(packed);
-      entries_.push_back({keys_.back().c_str(), reinterpret_cast<const unsigned char*>(streams_.back().data()),
+      entries_.push_back({keys_.back().c_str(),
+                          reinterpret_cast<const unsigned char*>(streams_.back().data()),
                           streams_.back().size(), body.size()});
     }
   }
@@ -69,8 +70,8 @@ TEST(AssetTable, PercentDecodingNeverLeavesTheTable) {
   const AssetTable t = fixture().table();
   EXPECT_EQ(t.resolve("/a%20b.txt"), "/a b.txt");
   EXPECT_EQ(t.resolve("/%61bout"), "/about.html");
-  for (const char* path : {"/%2e%2e/%2e%2e/etc/passwd", "/../../etc/passwd", "/index.html%00.js", "/%00",
-                           "/%zz", "/%", "/%4", "//etc/passwd"}) {
+  for (const char* path : {"/%2e%2e/%2e%2e/etc/passwd", "/../../etc/passwd", "/index.html%00.js",
+                           "/%00", "/%zz", "/%", "/%4", "//etc/passwd"}) {
     EXPECT_EQ(t.resolve(path), "/index.html") << path;
   }
 }
@@ -85,7 +86,8 @@ TEST(AssetTable, ServesDecompressedBytesWithTheirType) {
   ASSERT_TRUE(font);
   EXPECT_EQ(font->body, std::string("\0\1\0\0ttf", 7));
   EXPECT_EQ(font->content_type, "font/ttf");
-  EXPECT_EQ(t.serve("/assets/add-volume--uFE2x1H.js")->content_type, "text/javascript; charset=utf-8");
+  EXPECT_EQ(t.serve("/assets/add-volume--uFE2x1H.js")->content_type,
+            "text/javascript; charset=utf-8");
   EXPECT_FALSE(t.lookup("/missing"));
 }
 

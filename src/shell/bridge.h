@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "ports/event_sink.h"
 #include "shell/command_handler.h"
 #include "shell/permissions.h"
-#include "ports/event_sink.h"
 
 namespace velmor::shell {
 
@@ -38,9 +38,9 @@ NavigationVerdict navigation_verdict(std::string_view uri, bool new_window, bool
 // to `services`; all others go to `commands`. Unknown names are answered
 // "Command {} not found", refusals with the list's text, thrown errors with
 // their message.
-void route_invocation(const PermissionList& permissions, CommandHandler& services, CommandHandler& commands,
-                      const std::string& cmd, const nlohmann::json& args, std::string_view window_label, bool local,
-                      Reply reply);
+void route_invocation(const PermissionList& permissions, CommandHandler& services,
+                      CommandHandler& commands, const std::string& cmd, const nlohmann::json& args,
+                      std::string_view window_label, bool local, Reply reply);
 
 class Bridge : public ports::EventSink {
  public:
@@ -59,17 +59,19 @@ class Bridge : public ports::EventSink {
   // Invocations that arrive before this are held and delivered then, to `commands`.
   void set_ready(CommandHandler& commands);
   // Where https links that leave the app go (the opener).
-  void set_external_opener(std::function<void(const std::string& url)> open) { open_external_ = std::move(open); }
+  void set_external_opener(std::function<void(const std::string& url)> open) {
+    open_external_ = std::move(open);
+  }
 
   // Any thread; delivery is asynchronous and a page that is not loaded misses it.
   void emit(const std::string& event, const nlohmann::ordered_json& payload) override;
 
  private:
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
-  static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                             gpointer self);
-  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                   gpointer self);
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
+                             WebKitScriptMessageReply* reply, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
 
   const AssetTable& assets_;
   CommandHandler& services_;

@@ -41,8 +41,8 @@ std::string interface_bridge_script() {
 }
 
 std::string emit_script(const std::string& event_json, const std::string& payload_json) {
-  return "window.__VELMOR__ && window.__VELMOR__.__emit && window.__VELMOR__.__emit({event: " + event_json +
-         ", payload: " + payload_json + "});";
+  return "window.__VELMOR__ && window.__VELMOR__.__emit && window.__VELMOR__.__emit({event: " +
+         event_json + ", payload: " + payload_json + "});";
 }
 
 }  // namespace velmor::shell

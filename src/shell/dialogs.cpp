@@ -14,14 +14,16 @@ bool flag_of(const nlohmann::json& o, const char* key) {
 }
 
 void add_filters(GtkFileChooser* chooser, const nlohmann::json& options) {
-  if (!options.is_object() || !options.contains("filters") || !options["filters"].is_array()) return;
+  if (!options.is_object() || !options.contains("filters") || !options["filters"].is_array())
+    return;
   for (const auto& f : options["filters"]) {
     if (!f.is_object()) continue;
     GtkFileFilter* filter = gtk_file_filter_new();
     gtk_file_filter_set_name(filter, text_of(f, "name").c_str());
     if (f.contains("extensions") && f["extensions"].is_array()) {
       for (const auto& ext : f["extensions"]) {
-        if (ext.is_string()) gtk_file_filter_add_pattern(filter, ("*." + ext.get<std::string>()).c_str());
+        if (ext.is_string())
+          gtk_file_filter_add_pattern(filter, ("*." + ext.get<std::string>()).c_str());
       }
     }
     gtk_file_chooser_add_filter(chooser, filter);
@@ -45,16 +47,18 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
       g_free(it->data);
     }
     g_slist_free(files);
-    if (p->multiple) result = list;
-    else if (!list.empty()) result = list[0];
+    if (p->multiple)
+      result = list;
+    else if (!list.empty())
+      result = list[0];
   }
   p->done(std::move(result));
   g_object_unref(p->dialog);
   delete p;
 }
 
-void run(GtkWindow* parent, GtkFileChooserAction action, const nlohmann::json& options, bool multiple,
-         std::function<void(nlohmann::json)> done) {
+void run(GtkWindow* parent, GtkFileChooserAction action, const nlohmann::json& options,
+         bool multiple, std::function<void(nlohmann::json)> done) {
   const std::string title = text_of(options, "title");
   GtkFileChooserNative* dialog =
       gtk_file_chooser_native_new(title.c_str(), parent, action, nullptr, nullptr);
@@ -82,13 +86,16 @@ void run(GtkWindow* parent, GtkFileChooserAction action, const nlohmann::json& o
 
 }  // namespace
 
-void open_dialog(GtkWindow* parent, const nlohmann::json& options, std::function<void(nlohmann::json)> done) {
-  const GtkFileChooserAction action =
-      flag_of(options, "directory") ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
+void open_dialog(GtkWindow* parent, const nlohmann::json& options,
+                 std::function<void(nlohmann::json)> done) {
+  const GtkFileChooserAction action = flag_of(options, "directory")
+                                          ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                                          : GTK_FILE_CHOOSER_ACTION_OPEN;
   run(parent, action, options, flag_of(options, "multiple"), std::move(done));
 }
 
-void save_dialog(GtkWindow* parent, const nlohmann::json& options, std::function<void(nlohmann::json)> done) {
+void save_dialog(GtkWindow* parent, const nlohmann::json& options,
+                 std::function<void(nlohmann::json)> done) {
   run(parent, GTK_FILE_CHOOSER_ACTION_SAVE, options, false, std::move(done));
 }
 

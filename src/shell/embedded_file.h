@@ -7,10 +7,10 @@
 namespace velmor::shell {
 
 struct EmbeddedFile {
-  const char* key;             // absolute URL path, "/index.html"
-  const unsigned char* data;   // brotli stream (RFC 7932)
-  std::size_t size;            // bytes of the stream
-  std::size_t original_size;   // bytes after decompression
+  const char* key;            // absolute URL path, "/index.html"
+  const unsigned char* data;  // brotli stream (RFC 7932)
+  std::size_t size;           // bytes of the stream
+  std::size_t original_size;  // bytes after decompression
 };
 
 // The interface's build output (ui/dist, or the placeholder page).

@@ -25,7 +25,8 @@ void mark_main_thread() { g_main_id = std::this_thread::get_id(); }
 bool on_main_thread() { return g_main_id.load() == std::this_thread::get_id(); }
 
 void post_to_main(std::function<void()> fn) {
-  g_idle_add_full(G_PRIORITY_DEFAULT, run_once, new std::function<void()>(std::move(fn)), destroy_fn);
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_once, new std::function<void()>(std::move(fn)),
+                  destroy_fn);
 }
 
 void run_on_main(std::function<void()> fn) {

@@ -13,10 +13,12 @@ namespace velmor::shell {
 
 // The ids that reach the page as velmor://menu-action.
 inline constexpr std::array<std::string_view, 17> kInterfaceMenuIds = {
-    "new_disk",         "new_tag",         "new_smart_folder",    "open_search", "open_settings",
-    "toggle_sidebar",   "toggle_filters",  "toggle_inspector",    "toggle_hidden_files",
-    "view_list",        "view_grid",       "toggle_hide_grid_size", "zoom_in",   "zoom_out",
-    "zoom_reset",       "nav_back",        "nav_forward"};
+    "new_disk",       "new_tag",          "new_smart_folder",
+    "open_search",    "open_settings",    "toggle_sidebar",
+    "toggle_filters", "toggle_inspector", "toggle_hidden_files",
+    "view_list",      "view_grid",        "toggle_hide_grid_size",
+    "zoom_in",        "zoom_out",         "zoom_reset",
+    "nav_back",       "nav_forward"};
 inline constexpr std::string_view kTrayToggleId = "tray_toggle_window";
 inline constexpr std::string_view kTrayQuitId = "tray_quit";
 inline constexpr std::string_view kMenuActionEvent = "velmor://menu-action";
@@ -24,8 +26,8 @@ inline constexpr std::string_view kMenuActionEvent = "velmor://menu-action";
 bool is_interface_menu_id(std::string_view id);
 
 struct MenuBar {
-  GtkWidget* bar = nullptr;          // floating until packed into the window
-  GtkAccelGroup* accel = nullptr;    // owned; attach to the window
+  GtkWidget* bar = nullptr;        // floating until packed into the window
+  GtkAccelGroup* accel = nullptr;  // owned; attach to the window
 };
 
 // Builds the five submenus with their items and accelerators. Throws

@@ -50,7 +50,8 @@ TEST(MenuEvents, TrayIdsActInTheCoreAndOthersAreIgnored) {
 }
 
 TEST(Notifications, BodyIsEscapedForTheServer) {
-  EXPECT_EQ(escape_notification_body("<b>Disk</b> & \"USB\""), "&lt;b&gt;Disk&lt;/b&gt; &amp; &quot;USB&quot;");
+  EXPECT_EQ(escape_notification_body("<b>Disk</b> & \"USB\""),
+            "&lt;b&gt;Disk&lt;/b&gt; &amp; &quot;USB&quot;");
 }
 
 }  // namespace

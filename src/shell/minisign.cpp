@@ -15,7 +15,8 @@ std::vector<std::string_view> lines_of(std::string_view text) {
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t nl = text.find('\n', start);
-    std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    std::string_view line =
+        text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     out.push_back(line);
     if (nl == std::string_view::npos) break;
@@ -26,7 +27,9 @@ std::vector<std::string_view> lines_of(std::string_view text) {
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() &&
+         (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -43,7 +46,8 @@ MinisignKey parse_minisign_public_key(std::string_view text) {
   try {
     const std::string file = file_text(text);
     std::vector<std::string_view> lines = lines_of(file);
-    if (lines.size() < 2 || lines[0].rfind("untrusted comment:", 0) != 0) throw Error("Invalid public key");
+    if (lines.size() < 2 || lines[0].rfind("untrusted comment:", 0) != 0)
+      throw Error("Invalid public key");
     const std::string blob = util::base64_decode(trim(lines[1]));
     if (blob.size() != 42 || blob[0] != 'E' || blob[1] != 'd') throw Error("Invalid public key");
     MinisignKey key;
@@ -55,7 +59,8 @@ MinisignKey parse_minisign_public_key(std::string_view text) {
   }
 }
 
-std::string verify_minisign(std::string_view data, std::string_view signature, const MinisignKey& key) {
+std::string verify_minisign(std::string_view data, std::string_view signature,
+                            const MinisignKey& key) {
   if (sodium_init() < 0) throw Error("Cannot initialise libsodium");
   std::string file;
   std::vector<std::string_view> lines;
@@ -77,25 +82,27 @@ std::string verify_minisign(std::string_view data, std::string_view signature, c
       (blob[1] != 'd' && blob[1] != 'D')) {
     throw Error("Invalid signature");
   }
-  if (!std::equal(key.key_id.begin(), key.key_id.end(), reinterpret_cast<const std::uint8_t*>(blob.data()) + 2)) {
+  if (!std::equal(key.key_id.begin(), key.key_id.end(),
+                  reinterpret_cast<const std::uint8_t*>(blob.data()) + 2)) {
     throw Error("The signature was made with another key");
   }
   const auto* sig = reinterpret_cast<const unsigned char*>(blob.data()) + 10;
   int bad;
   if (blob[1] == 'D') {
     unsigned char hash[crypto_generichash_BYTES_MAX];
-    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(data.data()), data.size(), nullptr, 0);
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(data.data()),
+                       data.size(), nullptr, 0);
     bad = crypto_sign_verify_detached(sig, hash, sizeof hash, key.public_key.data());
   } else {
-    bad = crypto_sign_verify_detached(sig, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                                      key.public_key.data());
+    bad = crypto_sign_verify_detached(sig, reinterpret_cast<const unsigned char*>(data.data()),
+                                      data.size(), key.public_key.data());
   }
   if (bad) throw Error("Signature verification failed");
   std::string signed_part(reinterpret_cast<const char*>(sig), crypto_sign_BYTES);
   signed_part.append(comment);
   if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(global.data()),
-                                  reinterpret_cast<const unsigned char*>(signed_part.data()), signed_part.size(),
-                                  key.public_key.data())) {
+                                  reinterpret_cast<const unsigned char*>(signed_part.data()),
+                                  signed_part.size(), key.public_key.data())) {
     throw Error("Trusted comment verification failed");
   }
   return std::string(comment);

@@ -21,6 +21,7 @@ MinisignKey parse_minisign_public_key(std::string_view text);
 // Verifies `data` against a signature file (its text, or the base64 of it) and
 // returns the trusted comment. Throws velmor::Error when the signature is
 // malformed, made with another key, or does not match.
-std::string verify_minisign(std::string_view data, std::string_view signature, const MinisignKey& key);
+std::string verify_minisign(std::string_view data, std::string_view signature,
+                            const MinisignKey& key);
 
 }  // namespace velmor::shell

@@ -27,8 +27,10 @@ pid_t spawn(std::vector<std::string> args, int out_fd = -1) {
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (out_fd >= 0) posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
-  else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (out_fd >= 0)
+    posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+  else
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
   if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
@@ -69,10 +71,10 @@ class NotificationServer : public ::testing::Test {
     ASSERT_TRUE(bus);
     bool up = false;
     for (int i = 0; i < 200 && !up; ++i) {
-      GVariant* r = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "NameHasOwner",
-                                                g_variant_new("(s)", "org.freedesktop.Notifications"),
-                                                G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+      GVariant* r = g_dbus_connection_call_sync(
+          bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+          "NameHasOwner", g_variant_new("(s)", "org.freedesktop.Notifications"),
+          G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
       if (r) {
         gboolean owned = FALSE;
         g_variant_get(r, "(b)", &owned);
@@ -89,10 +91,10 @@ class NotificationServer : public ::testing::Test {
   std::vector<std::pair<std::string, std::string>> received() {
     std::vector<std::pair<std::string, std::string>> out;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    GVariant* r = g_dbus_connection_call_sync(bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-                                              "org.freedesktop.DBus.Mock", "GetMethodCalls",
-                                              g_variant_new("(s)", "Notify"), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
-                                              nullptr, nullptr);
+    GVariant* r = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+        "org.freedesktop.DBus.Mock", "GetMethodCalls", g_variant_new("(s)", "Notify"), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
     g_object_unref(bus);
     if (!r) return out;
     GVariant* calls = g_variant_get_child_value(r, 0);
@@ -101,8 +103,9 @@ class NotificationServer : public ::testing::Test {
       GVariant* args = g_variant_get_child_value(call, 1);
       auto text = [&](gsize n) {
         GVariant* boxed = g_variant_get_child_value(args, n);
-        GVariant* inner = g_variant_is_of_type(boxed, G_VARIANT_TYPE_VARIANT) ? g_variant_get_variant(boxed)
-                                                                              : g_variant_ref(boxed);
+        GVariant* inner = g_variant_is_of_type(boxed, G_VARIANT_TYPE_VARIANT)
+                              ? g_variant_get_variant(boxed)
+                              : g_variant_ref(boxed);
         std::string s = g_variant_get_string(inner, nullptr);
         g_variant_unref(inner);
         g_variant_unref(boxed);

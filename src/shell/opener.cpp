@@ -10,7 +10,8 @@ namespace velmor::shell {
 namespace {
 
 std::string file_uri(const std::string& path) {
-  if (path.empty() || path.find('\0') != std::string::npos || !std::filesystem::path(path).is_absolute()) {
+  if (path.empty() || path.find('\0') != std::string::npos ||
+      !std::filesystem::path(path).is_absolute()) {
     throw Error(fmt::format("Path not found: {}", path));
   }
   GError* error = nullptr;
@@ -48,8 +49,9 @@ void reveal_item(const std::string& path) {
   if (bus) {
     const char* uris[] = {uri.c_str(), nullptr};
     GVariant* result = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-        "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+        bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+        "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
     g_object_unref(bus);
     if (result) {
       g_variant_unref(result);

@@ -20,7 +20,8 @@ fs::path webview_state_dir() {
 
 fs::path runtime_dir() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  fs::path base = runtime != nullptr && runtime[0] == '/' ? fs::path(runtime) : fs::path(g_get_user_cache_dir());
+  fs::path base = runtime != nullptr && runtime[0] == '/' ? fs::path(runtime)
+                                                          : fs::path(g_get_user_cache_dir());
   fs::path dir = base / util::kAppIdentifier;
   try {
     util::create_private_dirs(dir);

@@ -20,14 +20,22 @@ const std::vector<Area>& granted_areas() {
   static const std::vector<Area> areas = {
       {"app", {"identifier", "name", "shell_version", "version"}},
       {"dialog", {"open", "save"}},
-      {"notification", {"is_permission_granted", "notify", "permission_state", "request_permission", "show"}},
+      {"notification",
+       {"is_permission_granted", "notify", "permission_state", "request_permission", "show"}},
       {"opener", {"open_path", "open_url", "reveal_item_in_dir"}},
       {"process", {"exit", "restart"}},
       {"updater", {"check", "download_and_install"}},
-      {"window", {"start_dragging", "internal_toggle_maximize", "is_maximized", "is_minimized", "is_fullscreen",
-                  "is_focused", "is_visible", "is_decorated", "is_resizable", "is_maximizable", "is_minimizable",
-                  "is_closable", "is_enabled", "is_always_on_top", "title", "scale_factor", "inner_size",
-                  "outer_size", "inner_position", "outer_position", "theme"}},
+      {"window", {"start_dragging", "internal_toggle_maximize",
+                  "is_maximized",   "is_minimized",
+                  "is_fullscreen",  "is_focused",
+                  "is_visible",     "is_decorated",
+                  "is_resizable",   "is_maximizable",
+                  "is_minimizable", "is_closable",
+                  "is_enabled",     "is_always_on_top",
+                  "title",          "scale_factor",
+                  "inner_size",     "outer_size",
+                  "inner_position", "outer_position",
+                  "theme"}},
   };
   return areas;
 }
@@ -46,13 +54,15 @@ const PermissionList& PermissionList::builtin() {
     // open_url once more, bound to the https scope.
     l.scope_table_[1] = {nlohmann::json{{"url", fmt::format("https://{}/*", kWebsiteHost)}},
                          nlohmann::json{{"url", "https://*"}}};
-    l.table_["plugin:opener|open_url"].push_back(CommandGrant{true, {std::string(kMainWindowLabel)}, 1});
+    l.table_["plugin:opener|open_url"].push_back(
+        CommandGrant{true, {std::string(kMainWindowLabel)}, 1});
     return l;
   }();
   return list;
 }
 
-bool PermissionList::grant_matches(const CommandGrant& g, std::string_view window_label, bool local) const {
+bool PermissionList::grant_matches(const CommandGrant& g, std::string_view window_label,
+                                   bool local) const {
   if (g.local_only && !local) return false;
   for (const std::string& pattern : g.windows) {
     if (glob_match(pattern, window_label)) return true;
@@ -60,8 +70,8 @@ bool PermissionList::grant_matches(const CommandGrant& g, std::string_view windo
   return false;
 }
 
-std::optional<std::string> PermissionList::check(std::string_view key, std::string_view window_label,
-                                                 bool local) const {
+std::optional<std::string> PermissionList::check(std::string_view key,
+                                                 std::string_view window_label, bool local) const {
   if (key.substr(0, 7) != "plugin:") return std::nullopt;
   auto it = table_.find(std::string(key));
   if (it != table_.end()) {
@@ -72,7 +82,8 @@ std::optional<std::string> PermissionList::check(std::string_view key, std::stri
   return fmt::format("Command {} not allowed by ACL", key);
 }
 
-std::vector<nlohmann::json> PermissionList::scopes(std::string_view key, std::string_view window_label,
+std::vector<nlohmann::json> PermissionList::scopes(std::string_view key,
+                                                   std::string_view window_label,
                                                    bool local) const {
   std::vector<nlohmann::json> out;
   auto it = table_.find(std::string(key));
@@ -105,7 +116,8 @@ bool glob_match(std::string_view pattern, std::string_view text) {
   return p == pattern.size();
 }
 
-std::optional<std::string> check_open_url(std::string_view url, const std::vector<nlohmann::json>& scopes) {
+std::optional<std::string> check_open_url(std::string_view url,
+                                          const std::vector<nlohmann::json>& scopes) {
   for (const nlohmann::json& scope : scopes) {
     if (!scope.is_object() || !scope.contains("url") || !scope["url"].is_string()) continue;
     const std::string pattern = scope["url"].get<std::string>();

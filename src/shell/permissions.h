@@ -14,9 +14,9 @@
 namespace velmor::shell {
 
 struct CommandGrant {
-  bool local_only = true;                 // only the app's own embedded pages
-  std::vector<std::string> windows;       // glob patterns of window labels
-  std::optional<int> scope_id;            // entry of the scope table, if any
+  bool local_only = true;            // only the app's own embedded pages
+  std::vector<std::string> windows;  // glob patterns of window labels
+  std::optional<int> scope_id;       // entry of the scope table, if any
 };
 
 class PermissionList {
@@ -26,9 +26,11 @@ class PermissionList {
 
   // Nothing when the command may run; otherwise the refusal text
   // "Command {} not allowed by ACL". Keys without "plugin:" are not checked.
-  std::optional<std::string> check(std::string_view key, std::string_view window_label, bool local) const;
+  std::optional<std::string> check(std::string_view key, std::string_view window_label,
+                                   bool local) const;
   // The allowed scopes of the grants that match, for commands that take a scope.
-  std::vector<nlohmann::json> scopes(std::string_view key, std::string_view window_label, bool local) const;
+  std::vector<nlohmann::json> scopes(std::string_view key, std::string_view window_label,
+                                     bool local) const;
 
   std::size_t command_count() const { return table_.size(); }
   bool has_command(std::string_view key) const { return table_.count(std::string(key)) > 0; }
@@ -46,6 +48,7 @@ bool glob_match(std::string_view pattern, std::string_view text);
 
 // The opener's own test of a URL against the scopes of open_url: nothing when
 // allowed, otherwise "Not allowed to open url {}".
-std::optional<std::string> check_open_url(std::string_view url, const std::vector<nlohmann::json>& scopes);
+std::optional<std::string> check_open_url(std::string_view url,
+                                          const std::vector<nlohmann::json>& scopes);
 
 }  // namespace velmor::shell

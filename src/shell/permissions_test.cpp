@@ -9,16 +9,18 @@ namespace {
 
 const PermissionList& list() { return PermissionList::builtin(); }
 
-std::optional<std::string> check(const std::string& key, const char* window = "main", bool local = true) {
+std::optional<std::string> check(const std::string& key, const char* window = "main",
+                                 bool local = true) {
   return list().check(key, window, local);
 }
 
 TEST(Permissions, AllowsWhatTheInterfaceNeeds) {
-  for (const char* key : {"plugin:window|start_dragging", "plugin:window|is_maximized", "plugin:window|title",
-                          "plugin:window|internal_toggle_maximize", "plugin:dialog|open", "plugin:dialog|save",
-                          "plugin:notification|notify", "plugin:opener|open_url", "plugin:opener|reveal_item_in_dir",
-                          "plugin:process|restart", "plugin:process|exit", "plugin:updater|check",
-                          "plugin:updater|download_and_install", "plugin:app|version"}) {
+  for (const char* key :
+       {"plugin:window|start_dragging", "plugin:window|is_maximized", "plugin:window|title",
+        "plugin:window|internal_toggle_maximize", "plugin:dialog|open", "plugin:dialog|save",
+        "plugin:notification|notify", "plugin:opener|open_url", "plugin:opener|reveal_item_in_dir",
+        "plugin:process|restart", "plugin:process|exit", "plugin:updater|check",
+        "plugin:updater|download_and_install", "plugin:app|version"}) {
     EXPECT_FALSE(check(key)) << key;
   }
   // Exactly the services the shell answers.
@@ -26,19 +28,21 @@ TEST(Permissions, AllowsWhatTheInterfaceNeeds) {
 }
 
 TEST(Permissions, RefusesWindowChangesAndTheRest) {
-  for (const char* key : {"plugin:window|close", "plugin:window|minimize", "plugin:window|set_size",
-                          "plugin:window|set_title", "plugin:webview|print", "plugin:webview|create_webview",
-                          "plugin:app|set_app_theme", "plugin:fs|read_file", "plugin:shell|execute", "plugin:",
-                          // Names the shell does not answer (events never leave the page).
-                          "plugin:webview|internal_toggle_devtools", "plugin:event|listen", "plugin:menu|new",
-                          "plugin:tray|set_visible", "plugin:path|join", "plugin:app|bundle_type"}) {
+  for (const char* key :
+       {"plugin:window|close", "plugin:window|minimize", "plugin:window|set_size",
+        "plugin:window|set_title", "plugin:webview|print", "plugin:webview|create_webview",
+        "plugin:app|set_app_theme", "plugin:fs|read_file", "plugin:shell|execute", "plugin:",
+        // Names the shell does not answer (events never leave the page).
+        "plugin:webview|internal_toggle_devtools", "plugin:event|listen", "plugin:menu|new",
+        "plugin:tray|set_visible", "plugin:path|join", "plugin:app|bundle_type"}) {
     EXPECT_EQ(check(key), std::string("Command ") + key + " not allowed by ACL");
   }
 }
 
 TEST(Permissions, BindsGrantsToTheMainWindowAndLocalPages) {
   EXPECT_EQ(check("plugin:dialog|open", "other"), "Command plugin:dialog|open not allowed by ACL");
-  EXPECT_EQ(check("plugin:dialog|open", "main", false), "Command plugin:dialog|open not allowed by ACL");
+  EXPECT_EQ(check("plugin:dialog|open", "main", false),
+            "Command plugin:dialog|open not allowed by ACL");
   EXPECT_EQ(check("plugin:dialog|open", "main2"), "Command plugin:dialog|open not allowed by ACL");
 }
 
@@ -54,8 +58,9 @@ TEST(Permissions, OpenUrlTakesHttpsOnly) {
   for (const char* url : {"https://example.org/page", "https://velmor.app/download", "https://x"}) {
     EXPECT_FALSE(check_open_url(url, scopes)) << url;
   }
-  for (const char* url : {"http://example.org", "mailto:someone@example.org", "tel:+3912345", "https://",
-                          "file:///etc/passwd", "javascript:alert(1)", "HTTPS://example.org"}) {
+  for (const char* url :
+       {"http://example.org", "mailto:someone@example.org", "tel:+3912345", "https://",
+        "file:///etc/passwd", "javascript:alert(1)", "HTTPS://example.org"}) {
     EXPECT_EQ(check_open_url(url, scopes), std::string("Not allowed to open url ") + url);
   }
 }
@@ -112,8 +117,8 @@ TEST(Permissions, RoutingAnswersRefusalsUnknownNamesAndErrors) {
   };
   for (const auto& c : cases) {
     Recorded r;
-    route_invocation(PermissionList::builtin(), services, commands, c.cmd, nlohmann::json::object(), c.window, true,
-                     r.reply());
+    route_invocation(PermissionList::builtin(), services, commands, c.cmd, nlohmann::json::object(),
+                     c.window, true, r.reply());
     EXPECT_TRUE(r.answered) << c.cmd;
     EXPECT_EQ(r.ok, c.ok) << c.cmd;
     EXPECT_EQ(r.value, c.value) << c.cmd;
@@ -151,7 +156,8 @@ TEST(Navigation, StaysInTheAppOrGoesToTheBrowser) {
       {"velmor://localhost/", true, true, V::kRefuse},
       {"blob:https://example.org/1", false, false, V::kRefuse},
   };
-  for (const auto& c : cases) EXPECT_EQ(navigation_verdict(c.uri, c.new_window, c.user), c.verdict) << c.uri;
+  for (const auto& c : cases)
+    EXPECT_EQ(navigation_verdict(c.uri, c.new_window, c.user), c.verdict) << c.uri;
 }
 
 TEST(Permissions, ReplyAnswersOnce) {

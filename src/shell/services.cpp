@@ -4,14 +4,14 @@
 
 #include <thread>
 
+#include "ports/event_sink.h"
 #include "shell/app_config.h"
 #include "shell/dialogs.h"
 #include "shell/main_thread.h"
-#include "shell/shell_window.h"
 #include "shell/notifier.h"
 #include "shell/opener.h"
 #include "shell/permissions.h"
-#include "ports/event_sink.h"
+#include "shell/shell_window.h"
 #include "util/app_dirs.h"
 #include "util/error.h"
 
@@ -19,21 +19,25 @@ namespace velmor::shell {
 namespace {
 
 std::string required_text(const nlohmann::json& args, const std::string& cmd, const char* key) {
-  if (!args.is_object() || !args.contains(key)) throw Error(fmt::format("command {} missing required key {}", cmd, key));
+  if (!args.is_object() || !args.contains(key))
+    throw Error(fmt::format("command {} missing required key {}", cmd, key));
   if (!args[key].is_string()) {
-    throw Error(fmt::format("invalid args `{}` for command `{}`: invalid type: expected a string", key, cmd));
+    throw Error(fmt::format("invalid args `{}` for command `{}`: invalid type: expected a string",
+                            key, cmd));
   }
   return args[key].get<std::string>();
 }
 
 nlohmann::json options_of(const nlohmann::json& args) {
-  return args.is_object() && args.contains("options") && args["options"].is_object() ? args["options"]
-                                                                                   : nlohmann::json::object();
+  return args.is_object() && args.contains("options") && args["options"].is_object()
+             ? args["options"]
+             : nlohmann::json::object();
 }
 
 }  // namespace
 
-ShellServices::ShellServices(App& app, UpdaterSettings updater) : app_(app), updater_(std::move(updater)) {}
+ShellServices::ShellServices(App& app, UpdaterSettings updater)
+    : app_(app), updater_(std::move(updater)) {}
 
 bool ShellServices::invoke(const std::string& key, const nlohmann::json& args, Reply reply) {
   const std::string prefix = "plugin:";
@@ -54,21 +58,28 @@ bool ShellServices::invoke(const std::string& key, const nlohmann::json& args, R
 bool ShellServices::dialog(const std::string& name, const nlohmann::json& args, Reply& reply) {
   if (name != "open" && name != "save") return false;
   GtkWindow* parent = app_.window ? app_.window->window() : nullptr;
-  auto done = [reply](nlohmann::json result) { reply.ok(nlohmann::ordered_json(std::move(result))); };
-  if (name == "open") open_dialog(parent, options_of(args), done);
-  else save_dialog(parent, options_of(args), done);
+  auto done = [reply](nlohmann::json result) {
+    reply.ok(nlohmann::ordered_json(std::move(result)));
+  };
+  if (name == "open")
+    open_dialog(parent, options_of(args), done);
+  else
+    save_dialog(parent, options_of(args), done);
   return true;
 }
 
-bool ShellServices::notification(const std::string& name, const nlohmann::json& args, Reply& reply) {
+bool ShellServices::notification(const std::string& name, const nlohmann::json& args,
+                                 Reply& reply) {
   if (name == "is_permission_granted") {
     reply.ok(true);
   } else if (name == "request_permission" || name == "permission_state") {
     reply.ok("granted");
   } else if (name == "notify" || name == "show") {
     const nlohmann::json o = options_of(args);
-    const std::string title = o.contains("title") && o["title"].is_string() ? o["title"].get<std::string>() : "";
-    const std::string body = o.contains("body") && o["body"].is_string() ? o["body"].get<std::string>() : "";
+    const std::string title =
+        o.contains("title") && o["title"].is_string() ? o["title"].get<std::string>() : "";
+    const std::string body =
+        o.contains("body") && o["body"].is_string() ? o["body"].get<std::string>() : "";
     if (!app_.notifier) throw Error("Notifications are not available");
     app_.notifier->show(title, body);
     reply.ok(nullptr);
@@ -88,8 +99,8 @@ bool ShellServices::opener(const std::string& name, const nlohmann::json& args, 
   } else if (name == "open_path") {
     open_path(required_text(args, cmd, "path"));
   } else if (name == "reveal_item_in_dir") {
-    if (args.is_object() && args.contains("paths") && args["paths"].is_array() && !args["paths"].empty() &&
-        args["paths"][0].is_string()) {
+    if (args.is_object() && args.contains("paths") && args["paths"].is_array() &&
+        !args["paths"].empty() && args["paths"][0].is_string()) {
       reveal_item(args["paths"][0].get<std::string>());
     } else {
       reveal_item(required_text(args, cmd, "path"));
@@ -103,7 +114,9 @@ bool ShellServices::opener(const std::string& name, const nlohmann::json& args, 
 
 bool ShellServices::process(const std::string& name, const nlohmann::json& args, Reply& reply) {
   if (name == "exit") {
-    int code = args.is_object() && args.contains("code") && args["code"].is_number_integer() ? args["code"].get<int>() : 0;
+    int code = args.is_object() && args.contains("code") && args["code"].is_number_integer()
+                   ? args["code"].get<int>()
+                   : 0;
     reply.ok(nullptr);
     if (app_.exit) app_.exit(code);
   } else if (name == "restart") {
@@ -226,11 +239,17 @@ bool ShellServices::window(const std::string& name, const nlohmann::json&, Reply
 }
 
 bool ShellServices::app_info(const std::string& name, Reply& reply) {
-  if (name == "version") reply.ok(std::string(kVersion));
-  else if (name == "name") reply.ok(std::string(kProductName));
-  else if (name == "identifier") reply.ok(std::string(util::kAppIdentifier));
-  else if (name == "shell_version") reply.ok(fmt::format("{}.{}.{}", gtk_get_major_version(), gtk_get_minor_version(), gtk_get_micro_version()));
-  else return false;
+  if (name == "version")
+    reply.ok(std::string(kVersion));
+  else if (name == "name")
+    reply.ok(std::string(kProductName));
+  else if (name == "identifier")
+    reply.ok(std::string(util::kAppIdentifier));
+  else if (name == "shell_version")
+    reply.ok(fmt::format("{}.{}.{}", gtk_get_major_version(), gtk_get_minor_version(),
+                         gtk_get_micro_version()));
+  else
+    return false;
   return true;
 }
 
@@ -239,7 +258,8 @@ void restart_program(App& app, const std::function<void()>& started) {
   const std::string exe = std::filesystem::read_symlink("/proc/self/exe", ec).string();
   std::string path = exe;
   const std::string deleted = " (deleted)";  // the file was replaced by an update
-  if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0) {
+  if (path.size() > deleted.size() &&
+      path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0) {
     path.resize(path.size() - deleted.size());
   }
   char* argv[] = {path.data(), nullptr};

@@ -6,12 +6,12 @@
 
 #include "db/app_data.h"
 #include "db/search_index.h"
+#include "ports/event_sink.h"
 #include "shell/main_thread.h"
-#include "shell/shell_window.h"
 #include "shell/menu_bar.h"
 #include "shell/notifier.h"
+#include "shell/shell_window.h"
 #include "shell/window_control.h"
-#include "ports/event_sink.h"
 #include "util/error.h"
 #include "volumes/connected_volumes.h"
 #include "volumes/linux_volume_services.h"
@@ -25,13 +25,16 @@ db::Catalog open_catalog_for_setup(const std::filesystem::path& catalog_file) {
 ConnectedVolumeNames list_connected_volume_names() {
   static const volumes::LinuxVolumeServices services;
   ConnectedVolumeNames names;
-  for (const auto& [id, volume] : volumes::enumerate_connected_volumes(services)) names[id] = volume.name;
+  for (const auto& [id, volume] : volumes::enumerate_connected_volumes(services))
+    names[id] = volume.name;
   return names;
 }
 
 SetupHooks default_setup_hooks() {
   SetupHooks hooks;
-  hooks.check_search_index = [](const db::Catalog& catalog) { db::check_search_index(catalog, std::cerr); };
+  hooks.check_search_index = [](const db::Catalog& catalog) {
+    db::check_search_index(catalog, std::cerr);
+  };
   return hooks;
 }
 
@@ -82,9 +85,11 @@ void setup_app(App& app, const SetupHooks& hooks, SetupParts& parts) {
   // 8: the connected-volume watcher.
   App* a = &app;
   WatcherPorts ports;
-  ports.list = hooks.list_connected_volumes ? hooks.list_connected_volumes : [] { return ConnectedVolumeNames{}; };
+  ports.list = hooks.list_connected_volumes ? hooks.list_connected_volumes
+                                            : [] { return ConnectedVolumeNames{}; };
   ports.user_is_looking = [a] {
-    return run_on_main_sync([a] { return a->window && a->window->is_visible() && a->window->is_focused(); });
+    return run_on_main_sync(
+        [a] { return a->window && a->window->is_visible() && a->window->is_focused(); });
   };
   ports.notify = [a](const std::string& title, const std::string& body) {
     if (!a->notifier) throw Error("Notifications are not available");

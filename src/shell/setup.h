@@ -26,7 +26,8 @@ ConnectedVolumeNames list_connected_volume_names();
 
 // Where setup reaches the catalog and the disks; tests replace them.
 struct SetupHooks {
-  std::function<db::Catalog(const std::filesystem::path& catalog_file)> open_catalog = open_catalog_for_setup;
+  std::function<db::Catalog(const std::filesystem::path& catalog_file)> open_catalog =
+      open_catalog_for_setup;
   // Body of the search-index check thread; not started when empty.
   std::function<void(const db::Catalog& catalog)> check_search_index;
   std::function<ConnectedVolumeNames()> list_connected_volumes = list_connected_volume_names;

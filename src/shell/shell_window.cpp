@@ -21,7 +21,8 @@ ShellWindow::ShellWindow(WebKitWebContext* context, WebKitUserContentManager* co
 
   // Transparent: an RGBA visual, and only what the page paints is drawn.
   GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window_));
-  if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(window_), rgba);
+  if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen))
+    gtk_widget_set_visual(GTK_WIDGET(window_), rgba);
   gtk_widget_set_app_paintable(GTK_WIDGET(window_), TRUE);
 
   box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
@@ -32,8 +33,8 @@ ShellWindow::ShellWindow(WebKitWebContext* context, WebKitUserContentManager* co
   overlay_ = gtk_overlay_new();
   gtk_box_pack_end(GTK_BOX(box_), overlay_, TRUE, TRUE, 0);
 
-  webview_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                          content, nullptr));
+  webview_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                          "user-content-manager", content, nullptr));
   GdkRGBA clear{0, 0, 0, 0};
   webkit_web_view_set_background_color(webview_, &clear);
   WebKitSettings* settings = webkit_web_view_get_settings(webview_);
@@ -103,8 +104,10 @@ void for_each_menu(GtkWidget* menu_bar, const std::function<void(GtkWidget*)>& f
 
 void set_dark(GtkWidget* widget, bool dark) {
   GtkStyleContext* style = gtk_widget_get_style_context(widget);
-  if (dark) gtk_style_context_add_class(style, "dark");
-  else gtk_style_context_remove_class(style, "dark");
+  if (dark)
+    gtk_style_context_add_class(style, "dark");
+  else
+    gtk_style_context_remove_class(style, "dark");
 }
 
 bool is_alt(guint keyval) { return keyval == GDK_KEY_Alt_L || keyval == GDK_KEY_Alt_R; }
@@ -114,7 +117,8 @@ bool is_alt(guint keyval) { return keyval == GDK_KEY_Alt_L || keyval == GDK_KEY_
 void ShellWindow::set_menu_bar(GtkWidget* menu_bar, GtkAccelGroup* accel) {
   GtkCssProvider* css = gtk_css_provider_new();
   gtk_css_provider_load_from_data(css, kMenuBarCss, -1, nullptr);
-  gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(GTK_WIDGET(window_)), GTK_STYLE_PROVIDER(css),
+  gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(GTK_WIDGET(window_)),
+                                            GTK_STYLE_PROVIDER(css),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
   gtk_style_context_add_class(gtk_widget_get_style_context(menu_bar), "velmor-menu-bar");
@@ -144,10 +148,12 @@ void ShellWindow::reveal_menu_bar() {
   g_object_unref(theme_query_);
   theme_query_ = g_cancellable_new();
   webkit_web_view_evaluate_javascript(
-      webview_, "document.documentElement.classList.contains('dark')", -1, nullptr, nullptr, theme_query_,
+      webview_, "document.documentElement.classList.contains('dark')", -1, nullptr, nullptr,
+      theme_query_,
       [](GObject* view, GAsyncResult* result, gpointer self) {
         GError* error = nullptr;
-        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+        JSCValue* value =
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
         if (error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
           g_error_free(error);
           return;
@@ -176,7 +182,8 @@ void ShellWindow::open_menu_bar() {
     event->key.keyval = GDK_KEY_F10;
     GdkKeymapKey* keys = nullptr;
     gint count = 0;
-    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), GDK_KEY_F10, &keys, &count) &&
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), GDK_KEY_F10, &keys,
+                                          &count) &&
         count > 0) {
       event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
       event->key.group = static_cast<guint8>(keys[0].group);
@@ -194,7 +201,9 @@ void ShellWindow::on_menu_bar_done(GtkMenuShell*, gpointer self) {
   if (w->menu_bar_) gtk_widget_hide(w->menu_bar_);
 }
 
-void ShellWindow::set_close_handler(std::function<void()> on_close) { on_close_ = std::move(on_close); }
+void ShellWindow::set_close_handler(std::function<void()> on_close) {
+  on_close_ = std::move(on_close);
+}
 
 void ShellWindow::load(const char* uri) { webkit_web_view_load_uri(webview_, uri); }
 void ShellWindow::show() { gtk_widget_show(GTK_WIDGET(window_)); }
@@ -204,7 +213,9 @@ void ShellWindow::unminimize() { gtk_window_deiconify(window_); }
 void ShellWindow::maximize() { gtk_window_maximize(window_); }
 void ShellWindow::unmaximize() { gtk_window_unmaximize(window_); }
 void ShellWindow::toggle_maximize() { is_maximized() ? unmaximize() : maximize(); }
-void ShellWindow::toggle_fullscreen() { is_fullscreen() ? gtk_window_unfullscreen(window_) : gtk_window_fullscreen(window_); }
+void ShellWindow::toggle_fullscreen() {
+  is_fullscreen() ? gtk_window_unfullscreen(window_) : gtk_window_fullscreen(window_);
+}
 void ShellWindow::focus() { gtk_window_present(window_); }
 void ShellWindow::close() { gtk_window_close(window_); }
 void ShellWindow::set_icon(GdkPixbuf* icon) { gtk_window_set_icon(window_, icon); }
@@ -242,14 +253,22 @@ bool ShellWindow::edge_at(double x, double y, GdkWindowEdge& edge) const {
   if (!left && !right && !top && !bottom) return false;
   const bool near_left = x < corner, near_right = x >= w - corner;
   const bool near_top = y < corner, near_bottom = y >= h - corner;
-  if ((top && near_left) || (left && near_top)) edge = GDK_WINDOW_EDGE_NORTH_WEST;
-  else if ((top && near_right) || (right && near_top)) edge = GDK_WINDOW_EDGE_NORTH_EAST;
-  else if ((bottom && near_left) || (left && near_bottom)) edge = GDK_WINDOW_EDGE_SOUTH_WEST;
-  else if ((bottom && near_right) || (right && near_bottom)) edge = GDK_WINDOW_EDGE_SOUTH_EAST;
-  else if (top) edge = GDK_WINDOW_EDGE_NORTH;
-  else if (bottom) edge = GDK_WINDOW_EDGE_SOUTH;
-  else if (left) edge = GDK_WINDOW_EDGE_WEST;
-  else edge = GDK_WINDOW_EDGE_EAST;
+  if ((top && near_left) || (left && near_top))
+    edge = GDK_WINDOW_EDGE_NORTH_WEST;
+  else if ((top && near_right) || (right && near_top))
+    edge = GDK_WINDOW_EDGE_NORTH_EAST;
+  else if ((bottom && near_left) || (left && near_bottom))
+    edge = GDK_WINDOW_EDGE_SOUTH_WEST;
+  else if ((bottom && near_right) || (right && near_bottom))
+    edge = GDK_WINDOW_EDGE_SOUTH_EAST;
+  else if (top)
+    edge = GDK_WINDOW_EDGE_NORTH;
+  else if (bottom)
+    edge = GDK_WINDOW_EDGE_SOUTH;
+  else if (left)
+    edge = GDK_WINDOW_EDGE_WEST;
+  else
+    edge = GDK_WINDOW_EDGE_EAST;
   return true;
 }
 
@@ -260,8 +279,9 @@ gboolean ShellWindow::on_button(GtkWidget*, GdkEventButton* event, gpointer self
   if (event->window != gtk_widget_get_window(GTK_WIDGET(w->window_))) return FALSE;
   GdkWindowEdge edge;
   if (!w->edge_at(event->x, event->y, edge)) return FALSE;
-  gtk_window_begin_resize_drag(w->window_, edge, static_cast<gint>(event->button), static_cast<gint>(event->x_root),
-                               static_cast<gint>(event->y_root), event->time);
+  gtk_window_begin_resize_drag(w->window_, edge, static_cast<gint>(event->button),
+                               static_cast<gint>(event->x_root), static_cast<gint>(event->y_root),
+                               event->time);
   return TRUE;
 }
 
@@ -292,7 +312,8 @@ gboolean ShellWindow::on_key_release(GtkWidget*, GdkEventKey* event, gpointer se
 
 gboolean ShellWindow::on_key(GtkWidget*, GdkEventKey* event, gpointer self) {
   auto* w = static_cast<ShellWindow*>(self);
-  const auto mods = static_cast<GdkModifierType>(event->state & gtk_accelerator_get_default_mod_mask());
+  const auto mods =
+      static_cast<GdkModifierType>(event->state & gtk_accelerator_get_default_mod_mask());
   // Alt pressed and released with nothing else shows the menu bar, as desktop programs do.
   w->alt_alone_ = is_alt(event->keyval) && mods == 0;
   if (event->keyval == GDK_KEY_F10 && mods == 0 && !w->menu_bar_shown() && w->menu_bar_) {
@@ -304,8 +325,9 @@ gboolean ShellWindow::on_key(GtkWidget*, GdkEventKey* event, gpointer self) {
   if (!(event->state & GDK_SHIFT_MASK)) return FALSE;
   GdkKeymap* keymap = gdk_keymap_get_for_display(gtk_widget_get_display(GTK_WIDGET(w->window_)));
   guint base = 0;
-  if (!gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode, static_cast<GdkModifierType>(0),
-                                           event->group, &base, nullptr, nullptr, nullptr)) {
+  if (!gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode,
+                                           static_cast<GdkModifierType>(0), event->group, &base,
+                                           nullptr, nullptr, nullptr)) {
     return FALSE;
   }
   base = gdk_keyval_to_lower(base);

@@ -24,14 +24,16 @@ void on_item(GtkMenuItem*, gpointer data) {
   handle_menu_event(*d->app, d->id);
 }
 
-GtkWidget* tray_item(App& app, GtkAccelGroup* accel, const char* label, std::string_view id, const char* accelerator) {
+GtkWidget* tray_item(App& app, GtkAccelGroup* accel, const char* label, std::string_view id,
+                     const char* accelerator) {
   GtkWidget* w = gtk_menu_item_new_with_label(label);
   if (accelerator) {
     Accelerator a = parse_accelerator(accelerator);
     gtk_widget_add_accelerator(w, "activate", accel, a.key, a.mods, GTK_ACCEL_VISIBLE);
   }
-  g_signal_connect_data(w, "activate", G_CALLBACK(on_item), new ItemData{&app, std::string(id)},
-                        [](gpointer data, GClosure*) { delete static_cast<ItemData*>(data); }, GConnectFlags(0));
+  g_signal_connect_data(
+      w, "activate", G_CALLBACK(on_item), new ItemData{&app, std::string(id)},
+      [](gpointer data, GClosure*) { delete static_cast<ItemData*>(data); }, GConnectFlags(0));
   return w;
 }
 
@@ -43,8 +45,10 @@ TrayIndicator::TrayIndicator(App& app) : app_(app) {
   menu_ = gtk_menu_new();
   g_object_ref_sink(menu_);
   gtk_menu_set_accel_group(GTK_MENU(menu_), accel_);
-  gtk_menu_shell_append(GTK_MENU_SHELL(menu_), tray_item(app, accel_, "Show / Hide Velmor", kTrayToggleId, nullptr));
-  gtk_menu_shell_append(GTK_MENU_SHELL(menu_), tray_item(app, accel_, "Quit Velmor", kTrayQuitId, "CmdOrCtrl+Q"));
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu_),
+                        tray_item(app, accel_, "Show / Hide Velmor", kTrayToggleId, nullptr));
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu_),
+                        tray_item(app, accel_, "Quit Velmor", kTrayQuitId, "CmdOrCtrl+Q"));
   gtk_widget_show_all(menu_);
 
   std::optional<std::string> png = AssetTable::icons().lookup("/tray-icon.png");
@@ -57,11 +61,12 @@ TrayIndicator::TrayIndicator(App& app) : app_(app) {
     if (!out) throw Error("Cannot write tray icon " + file.string());
   }
 
-  indicator_ = app_indicator_new_with_path(kTrayId, kTrayId, APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
-                                           dir.c_str());
+  indicator_ = app_indicator_new_with_path(kTrayId, kTrayId,
+                                           APP_INDICATOR_CATEGORY_APPLICATION_STATUS, dir.c_str());
   if (!indicator_) throw Error("Cannot create tray icon");
   app_indicator_set_menu(indicator_, GTK_MENU(menu_));
-  g_signal_connect(indicator_, APP_INDICATOR_SIGNAL_CONNECTION_CHANGED, G_CALLBACK(on_connection), this);
+  g_signal_connect(indicator_, APP_INDICATOR_SIGNAL_CONNECTION_CHANGED, G_CALLBACK(on_connection),
+                   this);
   app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
 }
 
@@ -76,7 +81,8 @@ TrayIndicator::~TrayIndicator() {
 
 void TrayIndicator::set_visible(bool visible) {
   visible_ = visible;
-  app_indicator_set_status(indicator_, visible ? APP_INDICATOR_STATUS_ACTIVE : APP_INDICATOR_STATUS_PASSIVE);
+  app_indicator_set_status(indicator_,
+                           visible ? APP_INDICATOR_STATUS_ACTIVE : APP_INDICATOR_STATUS_PASSIVE);
 }
 
 void TrayIndicator::on_connection(AppIndicator*, gboolean connected, gpointer self) {

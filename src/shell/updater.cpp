@@ -29,14 +29,16 @@ Version parse_version(const std::string& text) {
   std::size_t dash = s.find_first_of("-+");
   std::string core = s.substr(0, dash);
   Version v;
-  if (dash != std::string::npos && s[dash] == '-') v.pre = s.substr(dash + 1, s.find('+', dash) - dash - 1);
+  if (dash != std::string::npos && s[dash] == '-')
+    v.pre = s.substr(dash + 1, s.find('+', dash) - dash - 1);
   long* parts[] = {&v.major, &v.minor, &v.patch};
   std::size_t pos = 0;
   for (int i = 0; i < 3; ++i) {
     std::size_t end = core.find('.', pos);
     if ((i < 2) == (end == std::string::npos)) throw fail();
     std::string num = core.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-    if (num.empty() || num.size() > 9 || num.find_first_not_of("0123456789") != std::string::npos) throw fail();
+    if (num.empty() || num.size() > 9 || num.find_first_not_of("0123456789") != std::string::npos)
+      throw fail();
     *parts[i] = std::stol(num);
     pos = end + 1;
   }
@@ -44,7 +46,8 @@ Version parse_version(const std::string& text) {
 }
 
 std::string replace_all(std::string s, const std::string& from, const std::string& to) {
-  for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+  for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
+    s.replace(p, from.size(), to);
   return s;
 }
 
@@ -117,10 +120,12 @@ Updater::Updater(UpdaterSettings settings) : settings_(std::move(settings)) {
 }
 
 std::string Updater::manifest_url() const {
-  return replace_all(replace_all(settings_.endpoint, "{{target}}", settings_.target), "{{arch}}", settings_.arch);
+  return replace_all(replace_all(settings_.endpoint, "{{target}}", settings_.target), "{{arch}}",
+                     settings_.arch);
 }
 
-std::string Updater::fetch(const std::string& url, const std::function<void(const nlohmann::json&)>* progress) const {
+std::string Updater::fetch(const std::string& url,
+                           const std::function<void(const nlohmann::json&)>* progress) const {
   if (!is_https(url)) throw Error(fmt::format("Update address must use https: {}", url));
   CURL* curl = curl_easy_init();
   if (!curl) throw Error("Cannot start a download");
@@ -140,7 +145,8 @@ std::string Updater::fetch(const std::string& url, const std::function<void(cons
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, fmt::format("Velmor/{}", settings_.current_version).c_str());
+  curl_easy_setopt(curl, CURLOPT_USERAGENT,
+                   fmt::format("Velmor/{}", settings_.current_version).c_str());
   if (!settings_.ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, settings_.ca_file.c_str());
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_data);
@@ -148,7 +154,8 @@ std::string Updater::fetch(const std::string& url, const std::function<void(cons
   CURLcode rc = curl_easy_perform(curl);
   curl_easy_cleanup(curl);
   if (rc != CURLE_OK) {
-    throw Error(fmt::format("Cannot download {}: {}", url, error[0] ? error : curl_easy_strerror(rc)));
+    throw Error(
+        fmt::format("Cannot download {}: {}", url, error[0] ? error : curl_easy_strerror(rc)));
   }
   return std::move(t.body);
 }
@@ -163,16 +170,17 @@ std::optional<UpdateInfo> Updater::check() const {
     return "";
   };
   if (!m.is_object()) throw Error(fmt::format("Invalid update manifest {}", url));
-  UpdateInfo info{str("version", true), str("notes", false), str("pub_date", false), str("url", true),
-                  str("signature", true)};
+  UpdateInfo info{str("version", true), str("notes", false), str("pub_date", false),
+                  str("url", true), str("signature", true)};
   if (compare_versions(info.version, settings_.current_version) <= 0) return std::nullopt;
   return info;
 }
 
-void Updater::download_and_install(const UpdateInfo& update,
-                                   const std::function<void(const nlohmann::json&)>& progress) const {
+void Updater::download_and_install(
+    const UpdateInfo& update, const std::function<void(const nlohmann::json&)>& progress) const {
   if (compare_versions(update.version, settings_.current_version) <= 0) {
-    throw Error(fmt::format("Version {} is not newer than {}", update.version, settings_.current_version));
+    throw Error(
+        fmt::format("Version {} is not newer than {}", update.version, settings_.current_version));
   }
   const MinisignKey key = parse_minisign_public_key(settings_.public_key);
   const std::string package = fetch(update.url, &progress);
@@ -188,13 +196,17 @@ void Updater::download_and_install(const UpdateInfo& update,
   if (target.empty()) throw Error("Cannot install update: the program's file is unknown");
   std::string tmp = (target.parent_path() / ".velmor-update-XXXXXX").string();
   int fd = mkstemp(tmp.data());
-  if (fd < 0) throw Error(fmt::format("Cannot install update: cannot write to {}", target.parent_path().string()));
+  if (fd < 0)
+    throw Error(
+        fmt::format("Cannot install update: cannot write to {}", target.parent_path().string()));
   bool ok = true;
   std::size_t written = 0;
   while (ok && written < package.size()) {
     ssize_t n = ::write(fd, package.data() + written, package.size() - written);
-    if (n <= 0) ok = false;
-    else written += static_cast<std::size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      written += static_cast<std::size_t>(n);
   }
   ok = ok && ::fchmod(fd, 0755) == 0 && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;

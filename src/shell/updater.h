@@ -30,8 +30,8 @@ struct UpdaterSettings {
   std::string current_version;  // "0.1.7"
   std::string target = "linux";
   std::string arch = kBuildArch;
-  std::string ca_file;                // extra trust anchors (tests); empty: the system's
-  std::filesystem::path executable;   // the file an install replaces
+  std::string ca_file;               // extra trust anchors (tests); empty: the system's
+  std::filesystem::path executable;  // the file an install replaces
 };
 
 // The built-in settings: update host, path, key and version of this build.
@@ -61,7 +61,8 @@ class Updater {
                             const std::function<void(const nlohmann::json&)>& progress) const;
 
   // The bytes at an https URL; used by both steps.
-  std::string fetch(const std::string& url, const std::function<void(const nlohmann::json&)>* progress) const;
+  std::string fetch(const std::string& url,
+                    const std::function<void(const nlohmann::json&)>* progress) const;
 
   const UpdaterSettings& settings() const { return settings_; }
 

@@ -44,30 +44,35 @@ struct Keys {
   std::string public_file() const {
     std::string blob = "Ed" + std::string(reinterpret_cast<const char*>(id), 8) +
                        std::string(reinterpret_cast<const char*>(pk), sizeof pk);
-    return util::base64_encode("untrusted comment: minisign public key\n" + util::base64_encode(blob) + "\n");
+    return util::base64_encode("untrusted comment: minisign public key\n" +
+                               util::base64_encode(blob) + "\n");
   }
 
   // The base64 of a signature file over `data`, as the manifest carries it.
-  std::string sign(const std::string& data, const std::string& comment, bool prehashed = true) const {
+  std::string sign(const std::string& data, const std::string& comment,
+                   bool prehashed = true) const {
     unsigned char sig[crypto_sign_BYTES];
     if (prehashed) {
       unsigned char hash[crypto_generichash_BYTES_MAX];
-      crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                         nullptr, 0);
+      crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(data.data()),
+                         data.size(), nullptr, 0);
       crypto_sign_detached(sig, nullptr, hash, sizeof hash, sk);
     } else {
-      crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(data.data()), data.size(), sk);
+      crypto_sign_detached(sig, nullptr, reinterpret_cast<const unsigned char*>(data.data()),
+                           data.size(), sk);
     }
     std::string sig_text(reinterpret_cast<const char*>(sig), sizeof sig);
     std::string global_msg = sig_text + comment;
     unsigned char global[crypto_sign_BYTES];
     crypto_sign_detached(global, nullptr, reinterpret_cast<const unsigned char*>(global_msg.data()),
                          global_msg.size(), sk);
-    std::string blob = std::string(prehashed ? "ED" : "Ed") + std::string(reinterpret_cast<const char*>(id), 8) +
-                       sig_text;
-    std::string file = "untrusted comment: signature from minisign secret key\n" + util::base64_encode(blob) +
-                       "\ntrusted comment: " + comment + "\n" +
-                       util::base64_encode(std::string(reinterpret_cast<const char*>(global), sizeof global)) + "\n";
+    std::string blob = std::string(prehashed ? "ED" : "Ed") +
+                       std::string(reinterpret_cast<const char*>(id), 8) + sig_text;
+    std::string file =
+        "untrusted comment: signature from minisign secret key\n" + util::base64_encode(blob) +
+        "\ntrusted comment: " + comment + "\n" +
+        util::base64_encode(std::string(reinterpret_cast<const char*>(global), sizeof global)) +
+        "\n";
     return util::base64_encode(file);
   }
 };
@@ -116,19 +121,21 @@ class LoopbackHttps {
  public:
   LoopbackHttps() {
     const fs::path cert = dir_ / "cert.pem", key = dir_ / "key.pem";
-    pid_t req = spawn({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                       "-nodes", "-keyout", key.string(), "-out", cert.string(), "-days", "1", "-subj",
-                       "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
-                      dir_.path());
+    pid_t req = spawn(
+        {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+         "-nodes", "-keyout", key.string(), "-out", cert.string(), "-days", "1", "-subj",
+         "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
+        dir_.path());
     int status = 0;
     waitpid(req, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "openssl req failed";
     fs::create_directories(root());
     port_ = free_port();
-    pid_ = spawn({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port_), "-cert", cert.string(),
-                  "-key", key.string(), "-WWW", "-quiet"},
+    pid_ = spawn({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port_), "-cert",
+                  cert.string(), "-key", key.string(), "-WWW", "-quiet"},
                  root());
-    for (int i = 0; i < 200 && !can_connect(port_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    for (int i = 0; i < 200 && !can_connect(port_); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
     ca_file_ = cert.string();
   }
   ~LoopbackHttps() {
@@ -139,7 +146,9 @@ class LoopbackHttps {
   }
 
   fs::path root() const { return dir_ / "www"; }
-  std::string url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string url(const std::string& path) const {
+    return "https://127.0.0.1:" + std::to_string(port_) + path;
+  }
   const std::string& ca_file() const { return ca_file_; }
   void put(const std::string& name, const std::string& body) const {
     std::ofstream(root() / name, std::ios::binary) << body;
@@ -200,7 +209,8 @@ class UpdaterTest : public ::testing::Test {
   }
 
   std::size_t files_in_install_dir() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(install_dir_.path()), fs::directory_iterator()));
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(install_dir_.path()), fs::directory_iterator()));
   }
 
   LoopbackHttps server_;
@@ -218,7 +228,8 @@ TEST_F(UpdaterTest, NoNewerVersionIsNoUpdate) {
 
 TEST_F(UpdaterTest, NewerVersionIsDownloadedVerifiedAndInstalled) {
   const std::string package(300000, 'N');
-  publish("0.1.8", "velmor-0.1.8", package, keys_.sign(package, "timestamp:1764583200 file:velmor version:0.1.8"));
+  publish("0.1.8", "velmor-0.1.8", package,
+          keys_.sign(package, "timestamp:1764583200 file:velmor version:0.1.8"));
   Updater u = updater();
   EXPECT_EQ(u.manifest_url(), server_.url("/linux-x86_64.json"));
   auto info = u.check();
@@ -251,10 +262,13 @@ TEST_F(UpdaterTest, RefusesBadSignaturesAndLeavesTheProgramAlone) {
     std::string signature;
     std::string error;
   } cases[] = {
-      {"tampered file", package + "!", keys_.sign(package, "version:0.1.8"), "Signature verification failed"},
-      {"wrong key", package, other.sign(package, "version:0.1.8"), "The signature was made with another key"},
+      {"tampered file", package + "!", keys_.sign(package, "version:0.1.8"),
+       "Signature verification failed"},
+      {"wrong key", package, other.sign(package, "version:0.1.8"),
+       "The signature was made with another key"},
       {"not a signature", package, util::base64_encode("garbage"), "Invalid signature"},
-      {"legacy, tampered", package + "!", keys_.sign(package, "version:0.1.8", false), "Signature verification failed"},
+      {"legacy, tampered", package + "!", keys_.sign(package, "version:0.1.8", false),
+       "Signature verification failed"},
   };
   for (const auto& c : cases) {
     publish("0.1.8", "pkg", c.served, c.signature);
@@ -266,7 +280,8 @@ TEST_F(UpdaterTest, RefusesBadSignaturesAndLeavesTheProgramAlone) {
 
 TEST_F(UpdaterTest, RefusesAnOldSignedFileOfferedAsNew) {
   const std::string old_package = "program 0.1.5";
-  publish("0.1.9", "velmor-0.1.9", old_package, keys_.sign(old_package, "timestamp:1 file:velmor version:0.1.5"));
+  publish("0.1.9", "velmor-0.1.9", old_package,
+          keys_.sign(old_package, "timestamp:1 file:velmor version:0.1.5"));
   EXPECT_EQ(install_error(updater()), "The signature does not name version 0.1.9");
   publish("0.1.9", "velmor-0.1.9", old_package, keys_.sign(old_package, "timestamp:1 file:velmor"));
   EXPECT_EQ(install_error(updater()), "The signature does not name version 0.1.9");
@@ -299,14 +314,15 @@ TEST(Versions, Compare) {
     const char* a;
     const char* b;
     int sign;
-  } cases[] = {{"0.1.7", "0.1.7", 0},  {"0.1.8", "0.1.7", 1},         {"0.2.0", "0.1.99", 1},
-               {"1.0.0", "0.9.9", 1},  {"v0.1.7", "0.1.7", 0},        {"0.1.10", "0.1.9", 1},
+  } cases[] = {{"0.1.7", "0.1.7", 0},       {"0.1.8", "0.1.7", 1},     {"0.2.0", "0.1.99", 1},
+               {"1.0.0", "0.9.9", 1},       {"v0.1.7", "0.1.7", 0},    {"0.1.10", "0.1.9", 1},
                {"0.1.8-beta", "0.1.8", -1}, {"0.1.8-beta", "0.1.7", 1}};
   for (const auto& c : cases) {
     int r = compare_versions(c.a, c.b);
     EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
   }
-  for (const char* bad : {"", "1", "1.2", "1.2.x", "1..2", "a.b.c"}) EXPECT_THROW(compare_versions(bad, "0.1.7"), Error) << bad;
+  for (const char* bad : {"", "1", "1.2", "1.2.x", "1..2", "a.b.c"})
+    EXPECT_THROW(compare_versions(bad, "0.1.7"), Error) << bad;
 }
 
 TEST(Minisign, BuiltInKeyParses) {

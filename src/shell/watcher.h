@@ -23,9 +23,10 @@ using ConnectedVolumeNames = std::map<std::string, std::string>;
 struct WatcherPorts {
   std::function<ConnectedVolumeNames()> list;  // throws on failure
   std::function<bool()> user_is_looking;       // main window present, visible and focused
-  std::function<void(const std::string& title, const std::string& body)> notify;  // throws on failure
-  std::function<void()> emit_changed;          // throws on failure
-  std::function<void()> notification_shown;    // after each notification shown
+  std::function<void(const std::string& title, const std::string& body)>
+      notify;                                        // throws on failure
+  std::function<void()> emit_changed;                // throws on failure
+  std::function<void()> notification_shown;          // after each notification shown
   std::function<void(const std::string& line)> log;  // one line on standard error
 };
 

@@ -95,8 +95,9 @@ TEST(Watcher, FailedListingKeepsThePreviousSet) {
   w.cycle();
   d.list_fails = true;
   w.cycle();
-  EXPECT_EQ(d.log, (std::vector<std::string>{
-                       "Cannot poll connected volumes: Cannot read volume information for /media/usb"}));
+  EXPECT_EQ(d.log,
+            (std::vector<std::string>{
+                "Cannot poll connected volumes: Cannot read volume information for /media/usb"}));
   d.list_fails = false;
   w.cycle();
   EXPECT_EQ(d.events, 0);
@@ -110,7 +111,9 @@ TEST(Watcher, FailedNotificationIsLoggedAndNotAnnouncedAgain) {
   d.notify_fails = true;
   d.disks = {{"a", "Photos"}};
   w.cycle();
-  EXPECT_EQ(d.log, (std::vector<std::string>{"Cannot send native disk notification: No notification server"}));
+  EXPECT_EQ(
+      d.log,
+      (std::vector<std::string>{"Cannot send native disk notification: No notification server"}));
   EXPECT_EQ(d.shown, 0);
   EXPECT_EQ(d.events, 1);
   d.notify_fails = false;

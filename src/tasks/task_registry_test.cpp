@@ -49,9 +49,18 @@ TEST(AsyncTaskRegistry, PrunesTheOldestFinishedFirst) {
   older.started_at = "2023-01-01T00:00:00+00:00";
   auto odd = make(502, "Completed");  // not exactly a finished status
   odd.started_at = "2000-01-01T00:00:00+00:00";
-  r.update("id-0000", [&](TaskStatus& t) { t = newer; t.task_id = "id-0000"; });
-  r.update("id-0001", [&](TaskStatus& t) { t = older; t.task_id = "id-0001"; });
-  r.update("id-0002", [&](TaskStatus& t) { t = odd; t.task_id = "id-0002"; });
+  r.update("id-0000", [&](TaskStatus& t) {
+    t = newer;
+    t.task_id = "id-0000";
+  });
+  r.update("id-0001", [&](TaskStatus& t) {
+    t = older;
+    t.task_id = "id-0001";
+  });
+  r.update("id-0002", [&](TaskStatus& t) {
+    t = odd;
+    t.task_id = "id-0002";
+  });
   r.register_task(make(9999, "queued"));
   EXPECT_EQ(r.size(), 257u);
   EXPECT_FALSE(r.get("id-0001"));
@@ -82,8 +91,8 @@ TEST(TaskStatusJson, AllNineKeysAndFloatForms) {
   struct Case {
     float value;
     const char* text;
-  } cases[] = {{100.0f, "100.0"}, {12.5f, "12.5"}, {0.0f, "0.0"}, {0.1f, "0.1"},
-               {NAN, "null"},     {INFINITY, "null"}};
+  } cases[] = {{100.0f, "100.0"}, {12.5f, "12.5"}, {0.0f, "0.0"},
+               {0.1f, "0.1"},     {NAN, "null"},   {INFINITY, "null"}};
   for (const auto& c : cases) {
     t.progress = c.value;
     EXPECT_EQ(to_json(t)["progress"].dump(), c.text) << c.value;
@@ -128,16 +137,16 @@ TEST(DeleteVolumeTask, OutcomesInTheRecord) {
       {[](auto&, auto&) { return true; }, "completed", "\"Completed\"", "100.0", "null", "true"},
       {[](auto&, auto&) { return false; }, "completed", "\"Volume not found\"", "100.0", "null",
        "false"},
-      {[](auto&, auto&) -> bool { throw Error("disk I/O error"); }, "failed", "\"Failed\"",
-       "null", "\"disk I/O error\"", "null"},
+      {[](auto&, auto&) -> bool { throw Error("disk I/O error"); }, "failed", "\"Failed\"", "null",
+       "\"disk I/O error\"", "null"},
       {[](auto&, auto&) -> bool { throw std::runtime_error("bad"); }, "failed",
        "\"Task join error\"", "null", "\"deletion job ended in an unhandled fault: bad\"", "null"},
   };
   for (const auto& c : cases) {
     TaskRun run;
     auto task = register_delete_volume_task(*run.registry, run.app.events(), "vol");
-    run_delete_volume_task(run.registry, run.app.events(), task.task_id, "vol", run.fixture.catalog(),
-                           c.outcome);
+    run_delete_volume_task(run.registry, run.app.events(), task.task_id, "vol",
+                           run.fixture.catalog(), c.outcome);
     EXPECT_EQ(run.statuses(), (std::vector<std::string>{"queued", "running", c.status}));
     auto final_json = to_json(*run.registry->get(task.task_id));
     EXPECT_EQ(final_json["message"].dump(), c.message);

@@ -16,8 +16,11 @@
 
 namespace velmor::testing {
 
-class FakeApp final : public ports::AppHandle, ports::MainWindow, ports::Tray,
-                      ports::Notifier, ports::Opener {
+class FakeApp final : public ports::AppHandle,
+                      ports::MainWindow,
+                      ports::Tray,
+                      ports::Notifier,
+                      ports::Opener {
  public:
   using Event = FakeEventSink::Event;
 

@@ -11,14 +11,18 @@
 
 namespace velmor::commands {
 
-inline std::string text_at(const RecordValues& v, std::size_t i) { return v.at(i)->get<std::string>(); }
+inline std::string text_at(const RecordValues& v, std::size_t i) {
+  return v.at(i)->get<std::string>();
+}
 
 inline std::optional<std::string> opt_text_at(const RecordValues& v, std::size_t i) {
   if (!v.at(i)) return std::nullopt;
   return v[i]->get<std::string>();
 }
 
-inline std::int64_t int_at(const RecordValues& v, std::size_t i) { return v.at(i)->get<std::int64_t>(); }
+inline std::int64_t int_at(const RecordValues& v, std::size_t i) {
+  return v.at(i)->get<std::int64_t>();
+}
 
 inline std::optional<std::int64_t> opt_int_at(const RecordValues& v, std::size_t i) {
   if (!v.at(i)) return std::nullopt;

@@ -29,7 +29,8 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-std::filesystem::path TempDir::write_file(const std::string& rel, const std::string& contents) const {
+std::filesystem::path TempDir::write_file(const std::string& rel,
+                                          const std::string& contents) const {
   auto full = path_ / rel;
   std::filesystem::create_directories(full.parent_path());
   std::ofstream out(full, std::ios::binary);

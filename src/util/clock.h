@@ -46,8 +46,7 @@ class WallClock {
 class SystemClock final : public WallClock {
  public:
   time_point now() const override {
-    return std::chrono::time_point_cast<std::chrono::nanoseconds>(
-        std::chrono::system_clock::now());
+    return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
   }
   // The process-wide instance.
   static const SystemClock& instance() {

@@ -25,7 +25,8 @@ nlohmann::json parse_request_json(std::string_view text, int max_depth) {
     if (c == '"') {
       in_string = true;
     } else if (c == '[' || c == '{') {
-      if (++depth > max_depth) throw Error(fmt::format("Request is nested deeper than {} levels", max_depth));
+      if (++depth > max_depth)
+        throw Error(fmt::format("Request is nested deeper than {} levels", max_depth));
     } else if (c == ']' || c == '}') {
       --depth;
     }

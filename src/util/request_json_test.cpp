@@ -10,7 +10,8 @@ namespace velmor::util {
 namespace {
 
 std::string nested(int levels, char open, char close, const std::string& inner = "1") {
-  return std::string(static_cast<std::size_t>(levels), open) + inner + std::string(static_cast<std::size_t>(levels), close);
+  return std::string(static_cast<std::size_t>(levels), open) + inner +
+         std::string(static_cast<std::size_t>(levels), close);
 }
 
 TEST(RequestJson, NestingIsBoundedBeforeAnythingIsBuilt) {
@@ -19,7 +20,8 @@ TEST(RequestJson, NestingIsBoundedBeforeAnythingIsBuilt) {
     bool ok;
   };
   const std::string deep_args = "{\"id\":1,\"cmd\":\"x\",\"args\":" + nested(127, '[', ']') + "}";
-  const std::string too_deep_args = "{\"id\":1,\"cmd\":\"x\",\"args\":" + nested(128, '[', ']') + "}";
+  const std::string too_deep_args =
+      "{\"id\":1,\"cmd\":\"x\",\"args\":" + nested(128, '[', ']') + "}";
   const std::vector<Case> cases = {
       {nested(128, '[', ']'), true},
       {nested(129, '[', ']'), false},

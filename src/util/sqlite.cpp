@@ -27,8 +27,8 @@ Statement& Statement::bind(int index, double value) {
 }
 
 Statement& Statement::bind(int index, std::string_view value) {
-  check(sqlite3_bind_text64(stmt_, index, value.data(), value.size(), SQLITE_TRANSIENT,
-                            SQLITE_UTF8));
+  check(
+      sqlite3_bind_text64(stmt_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
   return *this;
 }
 
@@ -60,7 +60,8 @@ std::string Statement::get_text(int col) const {
 }
 
 CachedStatement::~CachedStatement() {
-  if (owner_ != nullptr && stmt_.raw() != nullptr) owner_->give_back(std::move(sql_), std::move(stmt_));
+  if (owner_ != nullptr && stmt_.raw() != nullptr)
+    owner_->give_back(std::move(sql_), std::move(stmt_));
 }
 
 Connection Connection::open(const std::string& path, int flags) {

@@ -51,12 +51,14 @@ class Statement {
   Statement& bind(int index, std::int64_t value);
   Statement& bind(int index, double value);
   Statement& bind(int index, std::string_view value);
-  Statement& bind(int index, const std::string& value) { return bind(index, std::string_view(value)); }
+  Statement& bind(int index, const std::string& value) {
+    return bind(index, std::string_view(value));
+  }
   Statement& bind(int index, const char* value) { return bind(index, std::string_view(value)); }
   Statement& bind(int index, bool value) { return bind(index, std::int64_t{value ? 1 : 0}); }
   template <typename T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, std::int64_t>)
-  Statement& bind(int index, T value) {
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+           !std::is_same_v<T, std::int64_t>) Statement& bind(int index, T value) {
     return bind(index, static_cast<std::int64_t>(value));
   }
   template <typename T>
@@ -109,15 +111,25 @@ class Statement {
 };
 
 template <>
-inline std::int64_t Statement::get<std::int64_t>(int col) const { return get_int64(col); }
+inline std::int64_t Statement::get<std::int64_t>(int col) const {
+  return get_int64(col);
+}
 template <>
-inline int Statement::get<int>(int col) const { return sqlite3_column_int(stmt_, col); }
+inline int Statement::get<int>(int col) const {
+  return sqlite3_column_int(stmt_, col);
+}
 template <>
-inline bool Statement::get<bool>(int col) const { return get_int64(col) != 0; }
+inline bool Statement::get<bool>(int col) const {
+  return get_int64(col) != 0;
+}
 template <>
-inline double Statement::get<double>(int col) const { return get_double(col); }
+inline double Statement::get<double>(int col) const {
+  return get_double(col);
+}
 template <>
-inline std::string Statement::get<std::string>(int col) const { return get_text(col); }
+inline std::string Statement::get<std::string>(int col) const {
+  return get_text(col);
+}
 template <>
 inline std::optional<std::int64_t> Statement::get<std::optional<std::int64_t>>(int col) const {
   return get_opt_int64(col);

@@ -52,7 +52,8 @@ TEST(SqliteTest, CacheKeepsAtMostSixteenStatementsAndReusesThem) {
               1 + i % 20);
   }
   int open = 0;
-  for (sqlite3_stmt* s = sqlite3_next_stmt(db.raw(), nullptr); s; s = sqlite3_next_stmt(db.raw(), s))
+  for (sqlite3_stmt* s = sqlite3_next_stmt(db.raw(), nullptr); s;
+       s = sqlite3_next_stmt(db.raw(), s))
     ++open;
   EXPECT_EQ(open, 16);
 }

@@ -32,7 +32,9 @@ bool is_white_space(const Utf8Step& d) {
   return d.valid && u_isUWhiteSpace(static_cast<UChar32>(d.code_point));
 }
 
-char ascii_lower_char(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch; }
+char ascii_lower_char(char ch) {
+  return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch;
+}
 
 // The table's text for one non-ASCII code point, or none.
 std::optional<std::string_view> translit_lookup(char32_t cp) {
@@ -130,8 +132,8 @@ bool ascii_equals_ignore_case(std::string_view a, std::string_view b) {
 }
 
 std::string unicode_lower(std::string_view text) {
-  icu::UnicodeString u =
-      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
   u.toLower(icu::Locale::getRoot());
   std::string out;
   u.toUTF8String(out);

@@ -56,7 +56,8 @@ TEST(TrimUnicode, EveryWhiteSpaceCodePointIsTrimmed) {
                                   0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200a, 0x2028,
                                   0x2029, 0x202f, 0x205f, 0x3000};
   for (char32_t cp : white_space) {
-    EXPECT_EQ(trim_unicode(utf8(cp) + "x" + utf8(cp)), "x") << std::hex << static_cast<std::uint32_t>(cp);
+    EXPECT_EQ(trim_unicode(utf8(cp) + "x" + utf8(cp)), "x")
+        << std::hex << static_cast<std::uint32_t>(cp);
   }
 }
 
@@ -83,7 +84,8 @@ TEST(AsciiFolding, FoldsOnlyAToZ) {
 TEST(UnicodeLower, FoldsEveryScript) {
   EXPECT_EQ(unicode_lower("JPG"), "jpg");
   EXPECT_EQ(unicode_lower("\u00c9T\u00c9"), "\u00e9t\u00e9");
-  EXPECT_EQ(unicode_lower("\u0414\u0410\u041d\u041d\u042b\u0415"), "\u0434\u0430\u043d\u043d\u044b\u0435");
+  EXPECT_EQ(unicode_lower("\u0414\u0410\u041d\u041d\u042b\u0415"),
+            "\u0434\u0430\u043d\u043d\u044b\u0435");
   EXPECT_EQ(unicode_lower("\u0391\u03a3"), "\u03b1\u03c2");  // final sigma
   EXPECT_EQ(unicode_lower(""), "");
 }
@@ -125,15 +127,17 @@ TEST(NormalizeName, EachBrokenUtf8SequenceBecomesOneMarker) {
   };
   const Case cases[] = {
       {"\xff", "[?]"},
-      {"A\xff" "B", "a[?]b"},
-      {"\xe2\x82", "[?]"},                 // truncated euro sign
+      {"A\xff"
+       "B",
+       "a[?]b"},
+      {"\xe2\x82", "[?]"},  // truncated euro sign
       {"\xe2\x82Z", "[?]z"},
-      {"\xc0\xaf", "[?][?]"},              // overlong
-      {"\xed\xa0\x80", "[?][?][?]"},       // surrogate
+      {"\xc0\xaf", "[?][?]"},                // overlong
+      {"\xed\xa0\x80", "[?][?][?]"},         // surrogate
       {"\xf4\x90\x80\x80", "[?][?][?][?]"},  // above U+10FFFF
       {"\x80\x80", "[?][?]"},
       {"\xc3\xa9\xff\xc3\xa9", "e[?]e"},
-      {"e\xcc", "e[?]"},                   // cut inside a combining mark
+      {"e\xcc", "e[?]"},  // cut inside a combining mark
   };
   for (const Case& c : cases) {
     EXPECT_EQ(normalize_name(c.in), c.expected) << testing::PrintToString(c.in);
@@ -162,7 +166,8 @@ TEST(NormalizeName, EveryCodePointGivesPrintableAscii) {
   for (char32_t cp = 0x80; cp <= 0x10ffff; ++cp) {
     if (cp >= 0xd800 && cp <= 0xdfff) continue;
     const std::string out = normalize_name(utf8(cp));
-    ASSERT_TRUE(is_printable_ascii(out)) << std::hex << static_cast<std::uint32_t>(cp) << " -> " << out;
+    ASSERT_TRUE(is_printable_ascii(out))
+        << std::hex << static_cast<std::uint32_t>(cp) << " -> " << out;
     ASSERT_EQ(out, ascii_lower(out)) << std::hex << static_cast<std::uint32_t>(cp);
   }
 }
@@ -174,12 +179,14 @@ TEST(NormalizeName, DecomposedFormMatchesComposedForm) {
   int decomposable = 0;
   for (char32_t cp = 0xc0; cp <= 0xffff; ++cp) {
     if (cp >= 0xd800 && cp <= 0xdfff) continue;
-    icu::UnicodeString decomposed = nfd->normalize(icu::UnicodeString(static_cast<UChar32>(cp)), status);
+    icu::UnicodeString decomposed =
+        nfd->normalize(icu::UnicodeString(static_cast<UChar32>(cp)), status);
     std::string decomposed_utf8;
     decomposed.toUTF8String(decomposed_utf8);
     if (decomposed_utf8 == utf8(cp)) continue;
     ++decomposable;
-    ASSERT_EQ(normalize_name(decomposed_utf8), normalize_name(utf8(cp))) << std::hex << static_cast<std::uint32_t>(cp);
+    ASSERT_EQ(normalize_name(decomposed_utf8), normalize_name(utf8(cp)))
+        << std::hex << static_cast<std::uint32_t>(cp);
   }
   // Latin, Cyrillic (й), Hangul syllables and more were compared.
   EXPECT_GT(decomposable, 10000);

@@ -37,10 +37,10 @@ std::string format_civil(std::int64_t unix_seconds, std::int64_t nanos) {
   const std::int64_t day_number = floor_div(unix_seconds, kSecondsPerDay);
   const std::int64_t second_of_day = unix_seconds - day_number * kSecondsPerDay;
   const year_month_day date{sys_days{days{day_number}}};
-  std::string text = fmt::format(
-      "{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", static_cast<int>(date.year()),
-      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), second_of_day / 3600,
-      second_of_day / 60 % 60, second_of_day % 60);
+  std::string text =
+      fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  second_of_day / 3600, second_of_day / 60 % 60, second_of_day % 60);
   if (nanos != 0) {
     if (nanos % 1000000 == 0) {
       text += fmt::format(".{:03}", nanos / 1000000);
@@ -101,7 +101,8 @@ std::optional<std::int64_t> read_date_time(Reader& in, std::string_view separato
         in.number(2, mi) && in.one_of(":") && in.number(2, s))) {
     return std::nullopt;
   }
-  const year_month_day date{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+  const year_month_day date{year{y}, month{static_cast<unsigned>(mo)},
+                            day{static_cast<unsigned>(d)}};
   // Second 60 is a leap second; Unix time has no number of its own for it,
   // so it counts as the second before.
   if (!date.ok() || h > 23 || mi > 59 || s > 60) return std::nullopt;

@@ -109,8 +109,8 @@ TEST(ParseDateText, RefusesEverythingElse) {
       " 2024-03-01 10:00:00",
       "2024-03-01T10:00:00Z ",
       "\u00a02024-03-01T10:00:00Z",
-      "2024-03-01T10:00:00",     // T needs an offset
-      "2024-03-01 10:00:00.5",   // the plain form has no fraction
+      "2024-03-01T10:00:00",    // T needs an offset
+      "2024-03-01 10:00:00.5",  // the plain form has no fraction
       "2024-03-01  10:00:00",
       "2024-03-01T10:00Z",
       "2024-03-01T10:00:00.Z",

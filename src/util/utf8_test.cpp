@@ -21,7 +21,9 @@ TEST(Utf8, DecodesAndMeasuresMaximalSubparts) {
       {"\xED\xA0\x80", false, 1, 0},      // surrogate
       {"\xF4\x90\x80\x80", false, 1, 0},  // above U+10FFFF
       {"\xE2\x82", false, 2, 0},          // cut short
-      {"\xF0\x9F\x98" "a", false, 3, 0},
+      {"\xF0\x9F\x98"
+       "a",
+       false, 3, 0},
       {"\xFF", false, 1, 0},
   };
   for (const auto& c : cases) {
@@ -37,8 +39,13 @@ TEST(Utf8, DecodesAndMeasuresMaximalSubparts) {
 TEST(Utf8, ValidityAndLossyForm) {
   EXPECT_TRUE(is_valid_utf8(""));
   EXPECT_TRUE(is_valid_utf8("caf\xC3\xA9"));
-  EXPECT_EQ(first_invalid_utf8("ab\xC3\xA9\xFF" "c"), 4u);
-  EXPECT_EQ(lossy_utf8("a\xF0\x9F\x98" "b\xFF"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(first_invalid_utf8("ab\xC3\xA9\xFF"
+                               "c"),
+            4u);
+  EXPECT_EQ(lossy_utf8("a\xF0\x9F\x98"
+                       "b\xFF"),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
   std::string out = "x";
   append_lossy_utf8(out, "\xED\xA0\x80");
   EXPECT_EQ(out, "x\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");

@@ -5,7 +5,8 @@
 
 namespace velmor::volumes {
 
-std::optional<ConnectedVolumeMap> ConnectedVolumeCache::fresh(MonotonicClock::time_point now) const {
+std::optional<ConnectedVolumeMap> ConnectedVolumeCache::fresh(
+    MonotonicClock::time_point now) const {
   std::lock_guard lock(mutex_);
   if (untrusted_ || !entry_ || now - entry_->first >= kMaxAge) return std::nullopt;
   try {
@@ -16,7 +17,8 @@ std::optional<ConnectedVolumeMap> ConnectedVolumeCache::fresh(MonotonicClock::ti
   }
 }
 
-void ConnectedVolumeCache::store(MonotonicClock::time_point completed, const ConnectedVolumeMap& map) {
+void ConnectedVolumeCache::store(MonotonicClock::time_point completed,
+                                 const ConnectedVolumeMap& map) {
   std::lock_guard lock(mutex_);
   if (untrusted_) return;
   try {
@@ -33,7 +35,8 @@ ConnectedVolumeCache& ConnectedVolumeCache::process_wide() {
   return cache;
 }
 
-ConnectedVolumeMap enumerate_connected_volumes(const VolumeServices& services, ConnectedVolumeCache& cache,
+ConnectedVolumeMap enumerate_connected_volumes(const VolumeServices& services,
+                                               ConnectedVolumeCache& cache,
                                                const MonotonicClock& clock) {
   if (auto cached = cache.fresh(clock.now())) return std::move(*cached);
 

@@ -52,9 +52,10 @@ class ConnectedVolumeCache {
 // The connected volumes: optical disks left out, one entry per volume UUID
 // (the later mount wins). Throws what the snapshot throws; a failed call
 // leaves the cache as it was.
-ConnectedVolumeMap enumerate_connected_volumes(const VolumeServices& services,
-                                               ConnectedVolumeCache& cache = ConnectedVolumeCache::process_wide(),
-                                               const MonotonicClock& clock = SteadyClock::instance());
+ConnectedVolumeMap enumerate_connected_volumes(
+    const VolumeServices& services,
+    ConnectedVolumeCache& cache = ConnectedVolumeCache::process_wide(),
+    const MonotonicClock& clock = SteadyClock::instance());
 
 // {"signature", "name", "filesystem", "mountPoint", "deviceTotalSpace",
 // "deviceAvailableSpace"} in this order.

@@ -49,17 +49,19 @@ class ConnectedVolumesTest : public ::testing::Test {
 TEST_F(ConnectedVolumesTest, EntriesAreKeyedByUuidWithTheLaterMountWinning) {
   MountedDisk cd = disk("/media/cd", "CD", 99);
   cd.optical = true;
-  services_.fake.set_disks({disk("/media/a"), disk("/media/blank", " \t", 8), cd, disk("/mnt/a-again")});
+  services_.fake.set_disks(
+      {disk("/media/a"), disk("/media/blank", " \t", 8), cd, disk("/mnt/a-again")});
   ConnectedVolumeMap map = list();
   ASSERT_EQ(map.size(), 2u);
   const std::string uuid = volume_uuid("windows-serial:7|NTFS|500");
   ASSERT_TRUE(map.count(uuid));
   EXPECT_EQ(map[uuid], (ConnectedVolume{uuid, "USB", "NTFS", "/mnt/a-again", 500, 200}));
   EXPECT_EQ(map[volume_uuid("windows-serial:8|NTFS|500")].name, "/media/blank");
-  EXPECT_EQ(to_json(map[uuid]).dump(),
-            R"({"signature":")" + uuid +
-                R"(","name":"USB","filesystem":"NTFS","mountPoint":"/mnt/a-again","deviceTotalSpace":500,)"
-                R"("deviceAvailableSpace":200})");
+  EXPECT_EQ(
+      to_json(map[uuid]).dump(),
+      R"({"signature":")" + uuid +
+          R"(","name":"USB","filesystem":"NTFS","mountPoint":"/mnt/a-again","deviceTotalSpace":500,)"
+          R"("deviceAvailableSpace":200})");
 }
 
 TEST_F(ConnectedVolumesTest, SizesAreClamped) {

@@ -57,7 +57,8 @@ TEST(FakeDiskList, BadFilesAreClearErrors) {
        "\"serial\" must be a whole number from 0 to 4294967295"},
       {R"([{"mountPoint": "/a", "filesystem": "NTFS", "serial": 1, "total": -1}])",
        "\"total\" must be a whole number from 0 to 18446744073709551615"},
-      {R"([{"mountPoint": 3, "filesystem": "NTFS", "serial": 1}])", "\"mountPoint\" must be a text"},
+      {R"([{"mountPoint": 3, "filesystem": "NTFS", "serial": 1}])",
+       "\"mountPoint\" must be a text"},
       {R"([{"mountPoint": "/a", "filesystem": "NTFS", "serial": 1, "optical": "yes"}])",
        "\"optical\" must be true or false"},
   };
@@ -68,7 +69,8 @@ TEST(FakeDiskList, BadFilesAreClearErrors) {
         << c.json;
   }
   EXPECT_EQ(message_of([&] { load_fake_disk_list(tmp / "none.json"); }),
-            "Cannot read fake volume list " + (tmp / "none.json").string() + " / No such file or directory");
+            "Cannot read fake volume list " + (tmp / "none.json").string() +
+                " / No such file or directory");
 }
 
 TEST(FakeVolumeServices, FileIsReadAgainWhenItChanges) {
@@ -81,11 +83,13 @@ TEST(FakeVolumeServices, FileIsReadAgainWhenItChanges) {
     std::ofstream(next) << json;
     std::filesystem::rename(next, file);  // a new inode, as editors and the driver's tests do
   };
-  write(R"([{"mountPoint": ")" + a + R"(", "filesystem": "exFAT", "serial": 1, "label": "Outer"}])");
+  write(R"([{"mountPoint": ")" + a +
+        R"(", "filesystem": "exFAT", "serial": 1, "label": "Outer"}])");
   FakeVolumeServices fake = FakeVolumeServices::from_file(file);
   EXPECT_EQ(identify_volume(fake, b).name, "Outer");
   write(R"([{"mountPoint": ")" + a + R"(", "filesystem": "exFAT", "serial": 1, "label": "Outer"},
-            {"mountPoint": ")" + b + R"(", "filesystem": "exFAT", "serial": 2, "label": "Inner"}])");
+            {"mountPoint": ")" +
+        b + R"(", "filesystem": "exFAT", "serial": 2, "label": "Inner"}])");
   EXPECT_EQ(identify_volume(fake, b).name, "Inner");
   EXPECT_EQ(fake.snapshot().disks.size(), 2u);
 }

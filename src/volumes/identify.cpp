@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "util/error.h"
-#include "volumes/path_grammar.h"
 #include "util/text.h"
+#include "volumes/path_grammar.h"
 #include "volumes/volume_identity.h"
 
 namespace velmor::volumes {
@@ -25,7 +25,8 @@ IdentifiedVolume identify_volume(const VolumeServices& services, const std::stri
     throw Error(fmt::format("No mounted volume found for {}", resolved));
   }
   const MountedDisk& disk = snap.disks[*innermost->disk];
-  if (disk.optical) throw Error("Installer or optical media volumes (.iso/CD-ROM) cannot be indexed");
+  if (disk.optical)
+    throw Error("Installer or optical media volumes (.iso/CD-ROM) cannot be indexed");
 
   IdentifiedVolume v;
   v.filesystem = filesystem_name(disk.filesystem);

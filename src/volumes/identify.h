@@ -16,7 +16,7 @@ struct IdentifiedVolume {
   std::string name;       // trimmed label, or the mount point when blank
   std::string filesystem;
   std::string mount_point;
-  std::string root_path;  // the resolved path
+  std::string root_path;         // the resolved path
   std::int64_t total_space = 0;  // clamped to the signed range
 };
 

@@ -67,7 +67,8 @@ TEST_F(IdentifyTest, InnerMountWinsAndTiesGoToTheLaterDisk) {
   const std::string outer = real("data");
   const std::string inner = real("data/backup");
   real("data/backup/x");
-  FakeVolumeServices fake({disk(outer, "Outer", 1), disk(inner, "Inner", 2), disk(outer, "Outer2", 3)});
+  FakeVolumeServices fake(
+      {disk(outer, "Outer", 1), disk(inner, "Inner", 2), disk(outer, "Outer2", 3)});
   EXPECT_EQ(identify_volume(fake, inner + "/x").name, "Inner");
   EXPECT_EQ(identify_volume(fake, outer).name, "Outer2");
   // A sibling whose name only starts like the mount point is not below it.
@@ -87,7 +88,8 @@ TEST_F(IdentifyTest, BlankLabelFallsBackToTheMountPoint) {
 TEST_F(IdentifyTest, ClonesShareTheirUuidAndHugeTotalsAreClamped) {
   const std::string a = real("a");
   const std::string b = real("b");
-  FakeVolumeServices fake({disk(a, "A", 9, 18446744073709551615ULL), disk(b, "B", 9, 18446744073709551615ULL)});
+  FakeVolumeServices fake(
+      {disk(a, "A", 9, 18446744073709551615ULL), disk(b, "B", 9, 18446744073709551615ULL)});
   auto va = identify_volume(fake, a);
   EXPECT_EQ(va.uuid, identify_volume(fake, b).uuid);
   EXPECT_EQ(va.uuid, volume_uuid("windows-serial:9|exFAT|18446744073709551615"));
@@ -102,14 +104,16 @@ TEST_F(IdentifyTest, Failures) {
   FakeVolumeServices fake({disk(mount), cd});
   const std::string missing = (tmp_ / "nope").string() + "/x";
   EXPECT_EQ(message_of([&] { identify_volume(fake, missing); }), "Cannot resolve path " + missing);
-  EXPECT_EQ(message_of([&] { identify_volume(fake, "E:\\Photos"); }), "Cannot resolve path E:\\Photos");
+  EXPECT_EQ(message_of([&] { identify_volume(fake, "E:\\Photos"); }),
+            "Cannot resolve path E:\\Photos");
   try {
     identify_volume(fake, std::string("a\0b", 3));
     ADD_FAILURE();
   } catch (const Error& e) {
     EXPECT_EQ(e.message(), std::string("Cannot resolve path a\0b", 23));
   }
-  EXPECT_EQ(message_of([&] { identify_volume(fake, other); }), "No mounted volume found for " + other);
+  EXPECT_EQ(message_of([&] { identify_volume(fake, other); }),
+            "No mounted volume found for " + other);
   EXPECT_EQ(message_of([&] { identify_volume(fake, cd.mount_point); }),
             "Installer or optical media volumes (.iso/CD-ROM) cannot be indexed");
 }

@@ -154,7 +154,8 @@ class Reader {
     std::string dev = at("/dev/" + name);
     blkid_probe pr = blkid_new_probe_from_filename(dev.c_str());
     if (!pr) return false;
-    std::unique_ptr<std::remove_pointer_t<blkid_probe>, decltype(&blkid_free_probe)> guard(pr, &blkid_free_probe);
+    std::unique_ptr<std::remove_pointer_t<blkid_probe>, decltype(&blkid_free_probe)> guard(
+        pr, &blkid_free_probe);
     blkid_probe_enable_superblocks(pr, 1);
     blkid_probe_set_superblocks_flags(
         pr, BLKID_SUBLKS_LABEL | BLKID_SUBLKS_UUID | BLKID_SUBLKS_TYPE | BLKID_SUBLKS_VERSION);
@@ -176,7 +177,9 @@ class Reader {
   std::string root_;
 };
 
-bool is_boot_mount(std::string_view mp) { return mp == "/boot" || mp == "/boot/efi" || mp == "/efi"; }
+bool is_boot_mount(std::string_view mp) {
+  return mp == "/boot" || mp == "/boot/efi" || mp == "/efi";
+}
 
 bool is_image_fs(std::string_view fs) {
   return fs == "iso9660" || fs == "udf" || fs == "squashfs" || fs == "erofs";
@@ -211,8 +214,8 @@ std::optional<std::uint32_t> statfs_serial(const std::string& mount_point) {
 std::string decode_udev_escapes(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' && hex_value(text[i + 2]) >= 0 &&
-        hex_value(text[i + 3]) >= 0) {
+    if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
+        hex_value(text[i + 2]) >= 0 && hex_value(text[i + 3]) >= 0) {
       out += static_cast<char>(hex_value(text[i + 2]) * 16 + hex_value(text[i + 3]));
       i += 3;
     } else {
@@ -233,7 +236,8 @@ std::string linux_filesystem_display_name(std::string_view fstype, std::string_v
   return std::string(fs);
 }
 
-std::optional<std::uint32_t> serial_from_fs_uuid(std::string_view display_fs, std::string_view uuid) {
+std::optional<std::uint32_t> serial_from_fs_uuid(std::string_view display_fs,
+                                                 std::string_view uuid) {
   if (display_fs == "FAT32" || display_fs == "FAT" || display_fs == "exFAT") {
     if (uuid.size() != 9 || uuid[4] != '-') return std::nullopt;
     auto hi = parse_hex(uuid.substr(0, 4));

@@ -37,7 +37,8 @@ std::string linux_filesystem_display_name(std::string_view fstype, std::string_v
 // as one hex number, NTFS the low 32 bits of its 64-bit serial, other kinds
 // the low 32 bits of the XOR of the UUID's two halves. Absent when the text
 // has the wrong form.
-std::optional<std::uint32_t> serial_from_fs_uuid(std::string_view display_fs, std::string_view uuid);
+std::optional<std::uint32_t> serial_from_fs_uuid(std::string_view display_fs,
+                                                 std::string_view uuid);
 
 // Decodes udev's \xNN escapes (labels in /dev/disk/by-label and ID_FS_LABEL_ENC).
 std::string decode_udev_escapes(std::string_view text);

@@ -23,7 +23,8 @@ using testing::TempDir;
 
 TEST(Mountinfo, ParsesFieldsAndDecodesEscapes) {
   const std::string text =
-      "36 35 98:0 /mnt1 /mnt/parent\\040with\\011tab\\134 rw,noatime master:1 - ext3 /dev/root rw,errors=continue\n"
+      "36 35 98:0 /mnt1 /mnt/parent\\040with\\011tab\\134 rw,noatime master:1 - ext3 /dev/root "
+      "rw,errors=continue\n"
       "37 35 0:31 / /media/usb/ rw shared:2 master:3 - vfat /dev/sdb1 rw,fmask=0022\n"
       "garbage line\n"
       "38 35 8:1 / /x rw - ext4\n";
@@ -45,10 +46,17 @@ TEST(LinuxFilesystemNames, FollowWhatWindowsReports) {
   struct Case {
     const char *fstype, *probed, *version, *name;
   } cases[] = {
-      {"vfat", "vfat", "FAT32", "FAT32"}, {"vfat", "vfat", "FAT16", "FAT"}, {"vfat", "", "", "FAT"},
-      {"exfat", "", "", "exFAT"},         {"ntfs", "", "", "NTFS"},         {"ntfs3", "ntfs", "", "NTFS"},
-      {"fuseblk", "ntfs", "", "NTFS"},    {"udf", "", "", "UDF"},           {"ext4", "ext4", "1.0", "ext4"},
-      {"btrfs", "", "", "btrfs"},         {"xfs", "", "", "xfs"},
+      {"vfat", "vfat", "FAT32", "FAT32"},
+      {"vfat", "vfat", "FAT16", "FAT"},
+      {"vfat", "", "", "FAT"},
+      {"exfat", "", "", "exFAT"},
+      {"ntfs", "", "", "NTFS"},
+      {"ntfs3", "ntfs", "", "NTFS"},
+      {"fuseblk", "ntfs", "", "NTFS"},
+      {"udf", "", "", "UDF"},
+      {"ext4", "ext4", "1.0", "ext4"},
+      {"btrfs", "", "", "btrfs"},
+      {"xfs", "", "", "xfs"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(linux_filesystem_display_name(c.fstype, c.probed, c.version), c.name) << c.fstype;
@@ -70,11 +78,16 @@ TEST(SerialFromFsUuid, Rules) {
 std::string escape_mount(const std::string& path) {
   std::string out;
   for (char c : path) {
-    if (c == ' ') out += "\\040";
-    else if (c == '\t') out += "\\011";
-    else if (c == '\n') out += "\\012";
-    else if (c == '\\') out += "\\134";
-    else out += c;
+    if (c == ' ')
+      out += "\\040";
+    else if (c == '\t')
+      out += "\\011";
+    else if (c == '\n')
+      out += "\\012";
+    else if (c == '\\')
+      out += "\\134";
+    else
+      out += c;
   }
   return out;
 }
@@ -109,7 +122,8 @@ class Fixture {
     std::ofstream(sysroot_ / rel) << text;
   }
   void mount(const std::string& numbers, const std::string& root, const std::string& mount_point,
-             const std::string& fstype, const std::string& source, const std::string& super = "rw") {
+             const std::string& fstype, const std::string& source,
+             const std::string& super = "rw") {
     mountinfo_ += fmt::format("{} 1 {} {} {} rw,relatime shared:1 - {} {} {}\n", ++id_, numbers,
                               escape_mount(root), escape_mount(mount_point), fstype, source, super);
   }
@@ -143,16 +157,21 @@ TEST(LinuxVolumeServices, KeepsRealDisksInMountOrder) {
   const std::string home = f.mount_dir("home");
   const std::string img = f.mount_dir("img");
 
-  f.device("sda1", "8:1", {{"ID_FS_TYPE", "ext4"}, {"ID_FS_LABEL_ENC", "Data\\x20Disk"}, {"ID_FS_LABEL", "Data_Disk"}});
-  f.device("sdb1", "8:17", {{"ID_FS_TYPE", "vfat"}, {"ID_FS_VERSION", "FAT32"}, {"ID_FS_UUID", "ABCD-1234"}});
+  f.device(
+      "sda1", "8:1",
+      {{"ID_FS_TYPE", "ext4"}, {"ID_FS_LABEL_ENC", "Data\\x20Disk"}, {"ID_FS_LABEL", "Data_Disk"}});
+  f.device("sdb1", "8:17",
+           {{"ID_FS_TYPE", "vfat"}, {"ID_FS_VERSION", "FAT32"}, {"ID_FS_UUID", "ABCD-1234"}});
   f.device("mmcblk0p1", "179:1");  // no udev record: labels and uuids from the links
   f.link("dev/disk/by-label", "CARD\\x20X", "mmcblk0p1");
   f.link("dev/disk/by-label", "OTHER", "sdb1");
   f.link("dev/disk/by-uuid", "1A2B-3C4D", "mmcblk0p1");
   f.device("sdc1", "8:33", {{"ID_FS_TYPE", "exfat"}, {"ID_FS_UUID", "0000-0001"}});
-  f.device("sdd1", "8:49", {{"ID_FS_TYPE", "ntfs"}, {"ID_FS_UUID", "0123456789ABCDEF"}, {"ID_FS_LABEL", "Win"}});
+  f.device("sdd1", "8:49",
+           {{"ID_FS_TYPE", "ntfs"}, {"ID_FS_UUID", "0123456789ABCDEF"}, {"ID_FS_LABEL", "Win"}});
   f.device("sde1", "8:65", {{"ID_FS_TYPE", "ntfs"}, {"ID_FS_UUID", "1111111122222222"}});
-  f.device("sdf1", "8:81", {{"ID_FS_TYPE", "xfs"}, {"ID_FS_UUID", "00112233-4455-6677-8899-aabbccddeeff"}});
+  f.device("sdf1", "8:81",
+           {{"ID_FS_TYPE", "xfs"}, {"ID_FS_UUID", "00112233-4455-6677-8899-aabbccddeeff"}});
   f.device("sdg2", "8:98", {{"ID_FS_TYPE", "btrfs"}});
   f.link("dev", "sdg2", "sdg2");  // /dev/sdg2 itself, as devtmpfs has it
   f.device("loop2", "7:2", {{"ID_FS_TYPE", "ext4"}});
@@ -165,7 +184,8 @@ TEST(LinuxVolumeServices, KeepsRealDisksInMountOrder) {
   f.mount("8:49", "/", nt, "ntfs3", "/dev/sdd1");
   f.mount("8:65", "/", fuse, "fuseblk", "/dev/sde1");
   f.mount("8:81", "/", xfs, "xfs", "/dev/sdf1");
-  f.mount("0:45", "/@home", home, "btrfs", "/dev/sdg2", "rw,space_cache=v2,subvolid=256,subvol=/@home");
+  f.mount("0:45", "/@home", home, "btrfs", "/dev/sdg2",
+          "rw,space_cache=v2,subvolid=256,subvol=/@home");
   f.mount("7:2", "/", img, "ext4", "/dev/loop2");
   f.mount("8:1", "/", data2, "ext4", "/dev/sda1");
 
@@ -219,18 +239,66 @@ TEST(LinuxVolumeServices, LeavesOutEverythingThatIsNotADiskToCatalogue) {
   };
   std::vector<Excluded> cases = {
       {"optical by name", "sr0", "11:0", "/", "ext4", "rw", {{"ID_FS_TYPE", "ext4"}}, "sr"},
-      {"optical by udev", "sdh", "8:112", "/", "ext4", "rw", {{"ID_FS_TYPE", "ext4"}, {"ID_CDROM", "1"}}, "cd"},
+      {"optical by udev",
+       "sdh",
+       "8:112",
+       "/",
+       "ext4",
+       "rw",
+       {{"ID_FS_TYPE", "ext4"}, {"ID_CDROM", "1"}},
+       "cd"},
       {"optical by SCSI type", "sdi", "8:128", "/", "ext4", "rw", {{"ID_FS_TYPE", "ext4"}}, "scsi"},
       {"RAM disk", "ram0", "1:0", "/", "ext4", "rw", {{"ID_FS_TYPE", "ext4"}}, "ram"},
-      {"compressed RAM disk", "zram0", "252:0", "/", "ext4", "rw", {{"ID_FS_TYPE", "ext4"}}, "zram"},
+      {"compressed RAM disk",
+       "zram0",
+       "252:0",
+       "/",
+       "ext4",
+       "rw",
+       {{"ID_FS_TYPE", "ext4"}},
+       "zram"},
       {"disc image", "loop0", "7:0", "/", "iso9660", "rw", {{"ID_FS_TYPE", "iso9660"}}, "iso"},
-      {"squashfs image", "loop1", "7:1", "/", "squashfs", "rw", {{"ID_FS_TYPE", "squashfs"}}, "snap"},
+      {"squashfs image",
+       "loop1",
+       "7:1",
+       "/",
+       "squashfs",
+       "rw",
+       {{"ID_FS_TYPE", "squashfs"}},
+       "snap"},
       {"erofs image", "loop3", "7:3", "/", "erofs", "rw", {{"ID_FS_TYPE", "erofs"}}, "erofs"},
-      {"bind mount of a sub-folder", "sdj1", "8:145", "/sub", "ext4", "rw", {{"ID_FS_TYPE", "ext4"}}, "bind"},
-      {"btrfs bind below a subvolume", "sdk1", "8:161", "/@home/me", "btrfs", "rw,subvol=/@home",
-       {{"ID_FS_TYPE", "btrfs"}}, "bbind"},
-      {"FAT without a uuid", "sdl1", "8:177", "/", "vfat", "rw", {{"ID_FS_TYPE", "vfat"}}, "nouuid"},
-      {"NTFS with a bad serial", "sdm1", "8:193", "/", "ntfs3", "rw", {{"ID_FS_TYPE", "ntfs"}, {"ID_FS_UUID", "XYZ"}}, "badntfs"},
+      {"bind mount of a sub-folder",
+       "sdj1",
+       "8:145",
+       "/sub",
+       "ext4",
+       "rw",
+       {{"ID_FS_TYPE", "ext4"}},
+       "bind"},
+      {"btrfs bind below a subvolume",
+       "sdk1",
+       "8:161",
+       "/@home/me",
+       "btrfs",
+       "rw,subvol=/@home",
+       {{"ID_FS_TYPE", "btrfs"}},
+       "bbind"},
+      {"FAT without a uuid",
+       "sdl1",
+       "8:177",
+       "/",
+       "vfat",
+       "rw",
+       {{"ID_FS_TYPE", "vfat"}},
+       "nouuid"},
+      {"NTFS with a bad serial",
+       "sdm1",
+       "8:193",
+       "/",
+       "ntfs3",
+       "rw",
+       {{"ID_FS_TYPE", "ntfs"}, {"ID_FS_UUID", "XYZ"}},
+       "badntfs"},
   };
   for (const auto& c : cases) {
     f.device(c.name, c.numbers, c.udev);
@@ -267,7 +335,8 @@ TEST(LinuxVolumeServices, MissingMountListIsAnError) {
     services.snapshot();
     FAIL();
   } catch (const Error& e) {
-    EXPECT_EQ(e.message(), "Cannot read mount list " + (tmp.path() / "proc/self/mountinfo").string());
+    EXPECT_EQ(e.message(),
+              "Cannot read mount list " + (tmp.path() / "proc/self/mountinfo").string());
   }
 }
 

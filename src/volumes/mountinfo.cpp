@@ -27,7 +27,8 @@ std::string decode_mount_escapes(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\\' && i + 3 < text.size() && is_octal(text[i + 1]) && is_octal(text[i + 2]) &&
         is_octal(text[i + 3])) {
-      out += static_cast<char>(((text[i + 1] - '0') << 6) | ((text[i + 2] - '0') << 3) | (text[i + 3] - '0'));
+      out += static_cast<char>(((text[i + 1] - '0') << 6) | ((text[i + 2] - '0') << 3) |
+                               (text[i + 3] - '0'));
       i += 3;
     } else {
       out += text[i];
@@ -60,7 +61,8 @@ std::vector<MountInfoLine> parse_mountinfo(std::string_view contents) {
     if (r1.ec != std::errc() || r2.ec != std::errc()) continue;
     line.root = decode_mount_escapes(f[3]);
     line.mount_point = decode_mount_escapes(f[4]);
-    while (line.mount_point.size() > 1 && line.mount_point.back() == '/') line.mount_point.pop_back();
+    while (line.mount_point.size() > 1 && line.mount_point.back() == '/')
+      line.mount_point.pop_back();
     line.fstype = decode_mount_escapes(f[dash + 1]);
     line.source = decode_mount_escapes(f[dash + 2]);
     if (dash + 3 < f.size()) line.super_options = decode_mount_escapes(f[dash + 3]);

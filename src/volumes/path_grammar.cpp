@@ -153,7 +153,8 @@ bool is_catalog_relative_path(std::string_view path) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t slash = path.find('/', start);
-    const std::string_view part = path.substr(start, slash == std::string_view::npos ? slash : slash - start);
+    const std::string_view part =
+        path.substr(start, slash == std::string_view::npos ? slash : slash - start);
     if (part.empty() || part == "." || part == "..") return false;
     if (slash == std::string_view::npos) return true;
     start = slash + 1;
@@ -206,7 +207,8 @@ std::string rebase_root_path(std::string_view root_path, std::string_view old_mo
       wanted = util::ascii_lower(wanted);
       for (std::size_t i = 0; i < names.size(); ++i) {
         if (util::ascii_lower(names[i]) == wanted) {
-          return join_under_mount(new_mount, {names.begin() + static_cast<std::ptrdiff_t>(i) + 1, names.end()});
+          return join_under_mount(
+              new_mount, {names.begin() + static_cast<std::ptrdiff_t>(i) + 1, names.end()});
         }
       }
     }

@@ -140,9 +140,9 @@ TEST(PathForms, NormalisedAbsoluteAndCatalogRelative) {
   };
   for (const auto& [path, ok] : absolute) EXPECT_EQ(is_normalized_absolute_path(path), ok) << path;
   const std::vector<std::pair<std::string, bool>> relative = {
-      {"a", true},        {"a/b c/d.txt", true}, {"..a/b..", true}, {"", false},
-      {".", false},       {"..", false},         {"/a", false},     {"a/", false},
-      {"a//b", false},    {"a/./b", false},      {"a/../b", false}, {"a\0b"s, false},
+      {"a", true},     {"a/b c/d.txt", true}, {"..a/b..", true}, {"", false},
+      {".", false},    {"..", false},         {"/a", false},     {"a/", false},
+      {"a//b", false}, {"a/./b", false},      {"a/../b", false}, {"a\0b"s, false},
   };
   for (const auto& [path, ok] : relative) EXPECT_EQ(is_catalog_relative_path(path), ok) << path;
 }

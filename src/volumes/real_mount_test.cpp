@@ -164,7 +164,8 @@ TEST(RealMounts, LoopDiskIsListedIdentifiedRegisteredAndFollowedAcrossMounts) {
   EXPECT_EQ(back.root_path, second + "/Photos");
   EXPECT_EQ(back.name, "VelmorTest");
 
-  db::AddVolumeResult again = db::register_volume(catalog, {}, identify_volume(services, second + "/Photos"));
+  db::AddVolumeResult again =
+      db::register_volume(catalog, {}, identify_volume(services, second + "/Photos"));
   EXPECT_TRUE(again.already_indexed);
   EXPECT_EQ(again.volume.id, added.volume.id);
   EXPECT_EQ(again.volume.uuid, added.volume.uuid);

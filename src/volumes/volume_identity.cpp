@@ -36,13 +36,26 @@ std::string filesystem_name(std::string_view os_text) {
     U8_NEXT(os_text.data(), i, len, c);
     if (c < 0) c = 0xFFFD;
     switch (c) {
-      case '\\': out += "\\\\"; continue;
-      case '"': out += "\\\""; continue;
-      case '\t': out += "\\t"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\n': out += "\\n"; continue;
-      case 0: out += "\\0"; continue;
-      default: break;
+      case '\\':
+        out += "\\\\";
+        continue;
+      case '"':
+        out += "\\\"";
+        continue;
+      case '\t':
+        out += "\\t";
+        continue;
+      case '\r':
+        out += "\\r";
+        continue;
+      case '\n':
+        out += "\\n";
+        continue;
+      case 0:
+        out += "\\0";
+        continue;
+      default:
+        break;
     }
     const bool mark = (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
     if (mark || !u_isprint(c)) {

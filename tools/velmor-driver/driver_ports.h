@@ -24,8 +24,12 @@ class LineWriter {
   std::FILE* stream_;
 };
 
-class DriverApp final : public ports::AppHandle, ports::EventSink, ports::MainWindow,
-                        ports::Tray, ports::Notifier, ports::Opener {
+class DriverApp final : public ports::AppHandle,
+                        ports::EventSink,
+                        ports::MainWindow,
+                        ports::Tray,
+                        ports::Notifier,
+                        ports::Opener {
  public:
   DriverApp(LineWriter& out, LineWriter& log) : out_(out), log_(log) {}
 

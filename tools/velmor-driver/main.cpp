@@ -14,6 +14,8 @@
 // the system's mount list with a JSON list of {"mountPoint", "label",
 // "filesystem", "serial", "total", "available", "optical"} objects, read again
 // whenever the file changes.
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -21,8 +23,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <atomic>
-#include <chrono>
 
 #include <fmt/format.h>
 
@@ -125,9 +125,9 @@ int main(int argc, char** argv) {
     volume_services = std::make_unique<velmor::volumes::LinuxVolumeServices>();
   }
 
-  velmor::commands::CommandLayer commands(
-      app, state, *volume_services, options->volumes ? &fake_cache : nullptr,
-      options->volumes ? &stale_clock : nullptr);
+  velmor::commands::CommandLayer commands(app, state, *volume_services,
+                                          options->volumes ? &fake_cache : nullptr,
+                                          options->volumes ? &stale_clock : nullptr);
 
   std::string line;
   while (std::getline(std::cin, line)) {
@@ -148,7 +148,9 @@ int main(int argc, char** argv) {
     velmor::commands::Invocation inv;
     inv.command = request["cmd"].get<std::string>();
     if (request.contains("args")) inv.payload = request["args"];
-    inv.respond = [&out, id_text](velmor::commands::Answer a) { out.write(answer_line(id_text, a)); };
+    inv.respond = [&out, id_text](velmor::commands::Answer a) {
+      out.write(answer_line(id_text, a));
+    };
     const std::string name = inv.command;
     if (!commands.dispatch_command(std::move(inv))) {
       out.write(answer_line(id_text, {false, fmt::format("Command {} not found", name)}));

@@ -31,8 +31,8 @@ std::string read_file(const fs::path& p) {
 std::string compress(const std::string& data) {
   std::string out(BrotliEncoderMaxCompressedSize(data.size()) + 16, '\0');
   size_t out_size = out.size();
-  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, data.size(),
-                             reinterpret_cast<const uint8_t*>(data.data()), &out_size,
+  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
+                             data.size(), reinterpret_cast<const uint8_t*>(data.data()), &out_size,
                              reinterpret_cast<uint8_t*>(out.data()))) {
     throw std::runtime_error("brotli compression failed");
   }
@@ -134,8 +134,8 @@ int main(int argc, char** argv) {
   os << "}  // namespace\n\n";
   os << "const EmbeddedFile " << symbol << "[] = {\n";
   for (std::size_t i = 0; i < items.size(); ++i) {
-    os << "    {\"" << escape_key(items[i].key) << "\", k" << symbol << "Data" << i << ", k" << symbol << "Size" << i
-       << ", " << fs::file_size(items[i].path) << "},\n";
+    os << "    {\"" << escape_key(items[i].key) << "\", k" << symbol << "Data" << i << ", k"
+       << symbol << "Size" << i << ", " << fs::file_size(items[i].path) << "},\n";
   }
   if (items.empty()) os << "    {\"\", nullptr, 0, 0},\n";
   os << "};\n";

@@ -53,7 +53,7 @@ describe('rose chart values', () => {
     const geometry = roseGeometry([100, 40.476190476190474, 100]);
     expect(geometry[0].startAngle).toBe(0);
     expect(geometry[2].endAngle).toBeCloseTo(360, 10);
-    expect(geometry[0].endAngle - geometry[0].startAngle).toBeCloseTo((100 / 240.476190476190474) * 360, 10);
+    expect(geometry[0].endAngle - geometry[0].startAngle).toBeCloseTo((100 / 240.47619047619048) * 360, 10);
     expect(geometry.map((g) => g.outerRadius)).toEqual([0.7, expect.closeTo(0.45, 10), 0.7]);
     expect(geometry.every((g) => g.innerRadius === 0.28)).toBe(true);
   });
