@@ -43,6 +43,8 @@ const entries = (page: Page, kind: string) =>
   );
 
 async function openActions(page: Page, kind: string, id: string) {
+  // A menu closed just before may still be fading out; two open menus would be ambiguous.
+  await page.locator('[data-slot="dropdown-menu-content"]').waitFor({ state: 'detached' });
   const row = page.locator(`[data-sortable-id="${id}"]`).filter({ has: page.locator(`[data-sidebar-entry="${kind}"]`) });
   await row.hover();
   await row.getByRole('button', { name: 'Open actions' }).click();
