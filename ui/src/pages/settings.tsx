@@ -19,7 +19,7 @@ import type { CatalogStats, SmartFolder, Volume } from '@/lib/types';
 import { APP_VERSION } from '@/lib/updater';
 import { useAppStore } from '@/stores/app-store';
 import { GeneralTab } from './settings/general-tab';
-import { SidebarHiddenItems } from './settings/interim';
+import { SidebarHiddenItems } from '@/sidebar/sidebar-storage';
 import { useMaintenance } from './settings/maintenance';
 import { readHiddenLists, VisibilityTab, type HiddenLists } from './settings/visibility-tab';
 

@@ -6,7 +6,8 @@ import { joinClassNames } from '@/lib/class-names';
 import { volumeDisplayName } from '@/lib/disk-map';
 import type { SmartFolder, Volume } from '@/lib/types';
 import { TintedIcon, VolumeIcon } from '@/components/icons/tinted-icon';
-import { SidebarHiddenItems, SmartGroups, type HiddenKind } from './interim';
+import { SidebarHiddenItems, type HiddenKind } from '@/sidebar/sidebar-storage';
+import { SmartGroups } from '@/sidebar/smart-groups';
 import { VisibilityToggleButton } from './settings-parts';
 
 export type HiddenLists = Record<HiddenKind, string[]>;
@@ -103,7 +104,7 @@ export function VisibilityTab({ volumes, smartFolders, lists, setLists }: {
       id: 'smartGroups',
       title: t('sidebar.smartGroups'),
       entries: SmartGroups.map((group) => ({
-        kind: 'smartGroups', id: group.id, name: t(group.text), icon: <TintedIcon name={group.icon} overlayPreset={group.preset} size={18} />,
+        kind: 'smartGroups', id: group.id, name: t(group.labelKey), icon: <TintedIcon name={group.icon} overlayPreset={group.preset} size={18} />,
       })),
     },
     {
