@@ -1,7 +1,365 @@
+// Search page (/search): the global search over every catalogued volume. The address holds the
+// whole search; the page reads it, asks the core for pages of 100 hits (and the total beside),
+// and shows them in the item browser, narrowed live by the top bar's text. Page script thread;
+// late answers are dropped by the runner's sequence numbers.
+import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
+import { useLocation, useNavigate } from 'react-router';
 import { useTranslation } from 'react-i18next';
-import { PagePlaceholder } from './page-placeholder';
+import { CaretLeft, CaretRight, MagnifyingGlass } from '@phosphor-icons/react';
+import { toast } from 'sonner';
+import { AssignTagDialog, type AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
+import { FiltersColumn } from '@/components/filters/filters-column';
+import { FiltersPanel } from '@/components/filters/filters-panel';
+import { CatalogItemBrowser, type BrowserItem } from '@/components/items/catalog-item-browser';
+import { DeleteFileConfirmDialog } from '@/components/items/delete-file-confirm-dialog';
+import { Button } from '@/components/ui/button';
+import { Spinner } from '@/components/ui/logo';
+import { countSearchFiles, deleteFile, isDesktopRuntime, notifyTagsChanged, searchFiles } from '@/lib/backend';
+import { failureAsText } from '@/lib/disk-map';
+import { nextColumnSort, type ColumnKey, type ColumnSort } from '@/lib/item-sort';
+import { markAction, markActionUnlessPending, markRowsPainted, MARK_SEARCH_FILTER, MARK_SEARCH_SUBMIT } from '@/lib/perf-marks';
+import { defaultSearchPageFilters, hasSearchCriteria, parseSearchAddress, searchAddressOf } from '@/lib/search-address';
+import { filtersToSearchRequest, isCountAllowed, type SearchFilters } from '@/lib/search-filters';
+import {
+  filterHits, hitFolderLink, hitFullPath, hitToBrowserItem, pagingOf, sameHit, SEARCH_PAGE_SIZE, sortHits,
+} from '@/lib/search-results';
+import { emptySearchRunState, SearchRunner, type SearchRunState } from '@/lib/search-run';
+import type { SearchItem } from '@/lib/types';
+import { useAppStore } from '@/stores/app-store';
+import { ColumnHeader } from './search/column-header';
+import { EntryMenu, type MenuEntry } from './search/entry-menu';
+import { copyPath, favorite, menuIcons, revealPath } from './search/item-actions';
+import { SearchBreadcrumb } from './search/search-breadcrumb';
+import { useFilterLists } from './search/use-filter-lists';
 
 export default function SearchPage() {
   const { t } = useTranslation();
-  return <PagePlaceholder page="search" title={t('search.title')} />;
+  if (!isDesktopRuntime()) {
+    return (
+      <section data-page="search" className="flex h-full items-center justify-center text-sm text-muted-foreground">
+        {t('search.desktopRequired')}
+      </section>
+    );
+  }
+  return <SearchView />;
+}
+
+const queryOf = (search: string) => (search.startsWith('?') ? search.slice(1) : search);
+
+function SearchView() {
+  const { t } = useTranslation();
+  const navigate = useNavigate();
+  const location = useLocation();
+  const address = queryOf(location.search);
+  const lists = useFilterLists();
+
+  const viewMode = useAppStore((state) => state.viewMode);
+  const filtersOpen = useAppStore((state) => state.filtersPanelOpen);
+  const showHidden = useAppStore((state) => state.showHiddenFiles);
+  const hideSystemFiles = useAppStore((state) => state.hideSystemFilesInSearch);
+  const selectedItem = useAppStore((state) => state.selectedItem);
+  const setSelectedItem = useAppStore((state) => state.setSelectedItem);
+  const topText = useAppStore((state) => state.catalogSearchValue);
+  const setTopText = useAppStore((state) => state.setCatalogSearchValue);
+  const submitSeq = useAppStore((state) => state.catalogSearchSubmitSeq);
+  const deferredText = useDeferredValue(topText);
+
+  const parsed = useMemo(() => parseSearchAddress(address), [address]);
+  const [edited, setEdited] = useState<SearchFilters>(() => parsed.filters);
+  const [applied, setApplied] = useState<SearchFilters>(() => parsed.filters);
+  const [run, setRun] = useState<SearchRunState>(emptySearchRunState);
+  const [pages, setPages] = useState<Record<string, number>>({});
+  const [sort, setSort] = useState<ColumnSort>({ key: 'modified', direction: 'desc' });
+  const [tagTarget, setTagTarget] = useState<AssignTagTarget | null>(null);
+  const [toDelete, setToDelete] = useState<SearchItem | null>(null);
+  const [deleting, setDeleting] = useState(false);
+  const scrollRef = useRef<HTMLDivElement>(null);
+
+  const runner = useMemo(
+    () =>
+      new SearchRunner({
+        search: searchFiles,
+        count: countSearchFiles,
+        timeoutText: t('search.timeout'),
+        failureFallback: t('search.searchKo'),
+        onState: setRun,
+        onError: (text) => toast.error(text),
+      }),
+    [t],
+  );
+  useEffect(() => () => void runner.invalidate(), [runner]);
+
+  const viewKey = `${address}\u0001${deferredText}\u0001${showHidden ? 1 : 0}`;
+  const viewKeyRef = useRef(viewKey);
+  viewKeyRef.current = viewKey;
+  const setPage = useCallback((key: string, page: number) => setPages((map) => ({ ...map, [key]: page })), []);
+
+  const startSearch = useCallback(
+    (form: SearchFilters, append = false, offset = 0) => {
+      if (!append) setPage(viewKeyRef.current, 1);
+      const request = hasSearchCriteria(form)
+        ? filtersToSearchRequest(form, { host: 'search', includeSystemFiles: !hideSystemFiles, includeTaggedFolderDescendants: false })
+        : null;
+      return runner.run({ request, countAllowed: isCountAllowed(form), append, offset });
+    },
+    [runner, hideSystemFiles, setPage],
+  );
+  const startRef = useRef(startSearch);
+  startRef.current = startSearch;
+
+  // The address is read on first display and whenever its query string changes, and only then.
+  const addressQuery = useRef<string | null>(null);
+  useEffect(() => {
+    const form = parseSearchAddress(address).filters;
+    addressQuery.current = form.query;
+    setEdited(form);
+    setApplied(form);
+    setTopText(form.query);
+    markActionUnlessPending(MARK_SEARCH_SUBMIT);
+    void startRef.current(form);
+  }, [address, setTopText]);
+
+  // Typing narrows the loaded hits (the benchmark's local-filter latency starts here).
+  const lastText = useRef(topText);
+  useEffect(() => {
+    if (lastText.current === topText) return;
+    lastText.current = topText;
+    if (topText !== addressQuery.current) markAction(MARK_SEARCH_FILTER);
+  }, [topText]);
+
+  const submit = useCallback(() => {
+    const form = { ...edited, query: useAppStore.getState().catalogSearchValue.trim() };
+    const next = searchAddressOf(form);
+    markAction(MARK_SEARCH_SUBMIT);
+    if (next === address) {
+      setApplied(form);
+      void startRef.current(form);
+      return;
+    }
+    void navigate(next === '' ? '/search' : `/search?${next}`);
+  }, [edited, address, navigate]);
+
+  // Enter in the top bar raises the counter; the value seen at first display is only recorded.
+  const seenSeq = useRef(submitSeq);
+  useEffect(() => {
+    if (seenSeq.current === submitSeq) return;
+    seenSeq.current = submitSeq;
+    submit();
+  }, [submitSeq, submit]);
+
+  const reset = () => {
+    setTopText('');
+    setEdited(defaultSearchPageFilters());
+    setApplied(defaultSearchPageFilters());
+    runner.clear();
+    void navigate('/search', { replace: true });
+  };
+
+  const shown = useMemo(
+    () => sortHits(filterHits(run.hits, deferredText, showHidden), applied.sortBy, sort),
+    [run.hits, deferredText, showHidden, applied.sortBy, sort],
+  );
+  const paging = pagingOf({
+    shownCount: shown.length, total: run.total, counting: run.counting, moreAvailable: run.moreAvailable,
+    searching: run.searching, page: pages[viewKey] ?? 1,
+  });
+  const screen = useMemo(() => shown.slice(paging.first, paging.first + SEARCH_PAGE_SIZE), [shown, paging.first]);
+  const folderLabel = t('common.folder');
+  const items = useMemo(
+    () => screen.map((hit) => hitToBrowserItem(hit, lists.volumesByUuid.get(hit.volumeUuid), folderLabel)),
+    [screen, lists.volumesByUuid, folderLabel],
+  );
+
+  useEffect(() => {
+    if (!run.searching) markRowsPainted();
+  }, [items, run.searching]);
+
+  const next = async () => {
+    const key = viewKey;
+    if (paging.page < paging.localPageCount) {
+      setPage(key, paging.page + 1);
+      return;
+    }
+    if (!run.moreAvailable || run.searching) return;
+    const received = await startSearch(applied, true, run.hits.length);
+    if (received > 0) setPage(key, paging.page + 1);
+  };
+  const previous = () => setPage(viewKey, Math.max(1, paging.page - 1));
+  useEffect(() => scrollRef.current?.scrollTo({ top: 0 }), [paging.page]);
+
+  const fullPathOf = (hit: SearchItem) => hitFullPath(hit, lists.volumesByUuid.get(hit.volumeUuid));
+  const select = (item: BrowserItem<SearchItem>) =>
+    setSelectedItem({ kind: 'search', search: item.data, fullPath: fullPathOf(item.data) });
+  const isSelected = (item: BrowserItem<SearchItem>) =>
+    selectedItem?.kind === 'search' && sameHit(selectedItem.search, item.data);
+  const open = (item: BrowserItem<SearchItem>) => void navigate(hitFolderLink(item.data));
+
+  const menuOf = (hit: SearchItem): MenuEntry[][] => {
+    const mounted = hit.volumeStatus === 'mounted';
+    const entityType = hit.itemType === 'folder' ? 'folder' : 'file';
+    return [
+      [
+        { key: 'go', label: t('search.goToFolder'), icon: menuIcons.open, run: () => void navigate(hitFolderLink(hit)) },
+        ...(mounted ? [{ key: 'reveal', label: t('volumeExplorer.revealFinder'), icon: menuIcons.reveal, run: () => revealPath(fullPathOf(hit)) }] : []),
+      ],
+      [
+        { key: 'tag', label: t('search.addTag'), icon: menuIcons.tag, run: () => setTagTarget({ entityType, entityId: hit.id, label: hit.name }) },
+        { key: 'favorite', label: t('search.addFavorites'), icon: menuIcons.favorite, run: () => void favorite(entityType, hit.id, hit.name, t) },
+      ],
+      [{ key: 'copy', label: t('search.copyPath'), icon: menuIcons.copy, run: () => copyPath(fullPathOf(hit)) }],
+      entityType === 'file' && mounted
+        ? [{ key: 'delete', label: t('volumeExplorer.deleteFile'), icon: menuIcons.delete, destructive: true, run: () => setToDelete(hit) }]
+        : [],
+    ];
+  };
+
+  const confirmDelete = async () => {
+    const hit = toDelete;
+    if (!hit) return;
+    setDeleting(true);
+    try {
+      await deleteFile(hit.volumeUuid, hit.id);
+      runner.removeHit((entry) => !sameHit(entry, hit));
+      const current = useAppStore.getState().selectedItem;
+      if (current?.kind === 'search' && sameHit(current.search, hit)) setSelectedItem(null);
+      toast.success(t('volumeExplorer.deleteFileOk'));
+    } catch (failure) {
+      toast.error(failureAsText(failure));
+    } finally {
+      setDeleting(false);
+      setToDelete(null);
+    }
+  };
+
+  const criteria = hasSearchCriteria(applied);
+  const localText = deferredText.trim() !== '';
+  let body;
+  if (!criteria) {
+    body = <EmptyState state="start" text={t('search.startHint')} />;
+  } else if (shown.length === 0 && run.searching) {
+    body = (
+      <div data-slot="search-state" data-state="running" className="flex h-full items-center justify-center gap-2 text-sm text-muted-foreground">
+        <Spinner size={18} />
+        {t('search.running')}
+      </div>
+    );
+  } else if (shown.length === 0) {
+    body = localText && run.hits.length > 0
+      ? <EmptyState state="none-filtered" text={t('search.noneFiltered')} />
+      : <EmptyState state="none" text={t('search.none')} />;
+  } else {
+    body = (
+      <>
+        {viewMode === 'list' && (
+          <ColumnHeader
+            variant="search"
+            sort={sort}
+            onSort={(key: ColumnKey) => setSort((current) => nextColumnSort(current, key))}
+            columns={[
+              { key: 'name', label: t('search.columnName'), sortable: true },
+              { key: 'path', label: t('search.columnPath'), sortable: false, className: 'hidden lg:flex' },
+              { key: 'size', label: t('search.columnSize'), sortable: true, className: 'justify-end' },
+              { key: 'modified', label: t('search.columnModified'), sortable: true, className: 'hidden justify-end md:flex' },
+            ]}
+          />
+        )}
+        <CatalogItemBrowser
+          items={items}
+          viewMode={viewMode}
+          listVariant="search"
+          listScrollContainerRef={scrollRef}
+          isSelected={isSelected}
+          onSelect={select}
+          onOpen={open}
+          wrapItem={(element, item) => <EntryMenu groups={menuOf(item.data)}>{element}</EntryMenu>}
+        />
+      </>
+    );
+  }
+  const showFooter = criteria && shown.length > 0;
+
+  return (
+    <section data-page="search" className="flex h-full min-h-0">
+      <FiltersColumn
+        open={filtersOpen}
+        className={filtersOpen ? 'mr-4 transition-[width,opacity,margin]' : 'mr-0 transition-[width,opacity,margin]'}
+      >
+        <div className="native-panel h-full overflow-hidden">
+          <FiltersPanel
+            title={t('search.lab')}
+            subtitle={t('search.advanced')}
+            volumes={lists.volumes}
+            tags={lists.tags}
+            loadingFilters={lists.loading}
+            filters={{ ...edited, query: topText }}
+            setFilters={setEdited}
+            searching={run.searching}
+            onSearch={submit}
+            onReset={reset}
+            searchLabel={t('search.globalButton')}
+            showQueryField={false}
+          />
+        </div>
+      </FiltersColumn>
+      <div className="native-panel relative flex min-h-0 min-w-0 flex-1 flex-col overflow-hidden">
+        <header className="flex min-h-12 shrink-0 items-center gap-3 border-b px-4 py-2">
+          <SearchBreadcrumb applied={applied} smartFolderId={parsed.smartFolderId} smartGroupId={parsed.smartGroupId} lists={lists} />
+        </header>
+        {run.searching && shown.length > 0 && (
+          <div
+            data-slot="search-pill"
+            className="native-glass pointer-events-none absolute top-16 left-1/2 z-10 flex -translate-x-1/2 items-center gap-2 rounded-full px-3 py-1 text-xs"
+          >
+            <Spinner size={14} />
+            {t('search.running')}
+          </div>
+        )}
+        <div ref={scrollRef} data-slot="search-results" className="min-h-0 flex-1 overflow-auto">
+          {body}
+        </div>
+        {showFooter && (
+          <footer data-slot="search-footer" className="flex shrink-0 items-center justify-between gap-3 border-t px-4 py-2 text-xs text-muted-foreground">
+            <span data-slot="footer-stats" className="tabular-nums">
+              {t('search.footerStats', { shown: screen.length, total: paging.resultsText })}
+            </span>
+            <div className="flex items-center gap-2">
+              <Button variant="outline" size="sm" disabled={!paging.canPrevious} onClick={previous} data-slot="page-previous">
+                <CaretLeft />
+                {t('search.pagePrevious')}
+              </Button>
+              <span data-slot="page-status" className="min-w-24 text-center tabular-nums">
+                {t('search.pageStatus', { page: paging.page, total: paging.pagesText })}
+              </span>
+              <Button variant="outline" size="sm" disabled={!paging.canNext} onClick={() => void next()} data-slot="page-next">
+                {t('search.pageNext')}
+                <CaretRight />
+              </Button>
+            </div>
+          </footer>
+        )}
+      </div>
+      <AssignTagDialog
+        open={tagTarget !== null}
+        onOpenChange={(openNow) => !openNow && setTagTarget(null)}
+        target={tagTarget}
+        onAssigned={notifyTagsChanged}
+      />
+      <DeleteFileConfirmDialog
+        open={toDelete !== null}
+        onOpenChange={(openNow) => !openNow && !deleting && setToDelete(null)}
+        fileName={toDelete?.name ?? ''}
+        onConfirm={confirmDelete}
+        deleting={deleting}
+      />
+    </section>
+  );
+}
+
+function EmptyState({ state, text }: { state: string; text: string }) {
+  return (
+    <div data-slot="search-state" data-state={state} className="flex h-full flex-col items-center justify-center gap-3 p-8 text-center">
+      <MagnifyingGlass className="size-14 text-muted-foreground/40" weight="duotone" />
+      <p className="max-w-sm text-sm text-muted-foreground">{text}</p>
+    </div>
+  );
 }

@@ -1,17 +1,427 @@
-import { useParams, useSearchParams } from 'react-router';
+// Volume explorer (/volume/:uuid?path=...): one catalogued volume folder by folder, from the
+// catalog alone, connected or not. The listing comes in pages of 3,000; the filters panel
+// narrows it on the page and sends its criteria to the global search, limited to a volume.
+// Page script thread; state starts over for every uuid.
+import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
+import { Link, useNavigate, useParams, useSearchParams } from 'react-router';
 import { useTranslation } from 'react-i18next';
-import { PagePlaceholder } from './page-placeholder';
+import { AssignTagDialog, type AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
+import { FiltersColumn } from '@/components/filters/filters-column';
+import { FiltersPanel } from '@/components/filters/filters-panel';
+import { TintedIcon } from '@/components/icons/tinted-icon';
+import { CatalogItemBrowser, type BrowserItem } from '@/components/items/catalog-item-browser';
+import { DeleteFileConfirmDialog } from '@/components/items/delete-file-confirm-dialog';
+import { Button } from '@/components/ui/button';
+import { Spinner } from '@/components/ui/logo';
+import { toast } from 'sonner';
+import {
+  deleteFile, deleteFolder, getFolderStats, isDesktopRuntime, listTags, listVolumes, notifyTagsChanged, onTagsChanged,
+  onVolumesChanged,
+} from '@/lib/backend';
+import { failureAsText } from '@/lib/disk-map';
+import { sortedByName } from '@/lib/failure-notice';
+import {
+  breadcrumbSegments, explorerLink, folderOfAddress, globalSearchLink, listingItems, narrowListing, sortListing, volumeRoot,
+  type ExplorerEntry,
+} from '@/lib/folder-listing';
+import { nextColumnSort, type ColumnSort } from '@/lib/item-sort';
+import {
+  markAction, markActionUnlessPending, markRowsPainted, MARK_EXPLORER_LOAD_MORE, MARK_EXPLORER_NAVIGATE, MARK_SEARCH_SUBMIT,
+} from '@/lib/perf-marks';
+import { makeSearchFilters, type SearchFilters } from '@/lib/search-filters';
+import { volumeDisplayName } from '@/lib/search-results';
+import type { FileEntry, FolderEntry, FolderStats, Tag, Volume } from '@/lib/types';
+import { joinVolumePath } from '@/lib/volume-paths';
+import { useAppStore } from '@/stores/app-store';
+import { DeleteFolderDialog } from './explorer/delete-folder-dialog';
+import { ExplorerBreadcrumb } from './explorer/explorer-breadcrumb';
+import { useFolderListing, type ListingInput } from './explorer/use-folder-listing';
+import { ColumnHeader } from './search/column-header';
+import { EntryMenu, type MenuEntry } from './search/entry-menu';
+import { copyPath, favorite, menuIcons, revealPath } from './search/item-actions';
 
 export default function VolumeExplorerPage() {
   const { t } = useTranslation();
   const { uuid = '' } = useParams();
-  const [query] = useSearchParams();
-  const path = query.get('path') ?? '.';
+  let notice: string | null = null;
+  if (uuid === '') notice = t('volumeExplorer.notSpecified');
+  else if (!isDesktopRuntime()) notice = t('volumeExplorer.desktopRequired');
+  if (notice !== null) {
+    return (
+      <section data-page="volume-explorer" className="flex h-full items-center justify-center text-sm text-muted-foreground">
+        {notice}
+      </section>
+    );
+  }
+  return <ExplorerView key={uuid} uuid={uuid} />;
+}
+
+const defaultForm = (uuid: string) => makeSearchFilters({ volumeUuid: uuid });
+
+function ExplorerView({ uuid }: { uuid: string }) {
+  const { t } = useTranslation();
+  const navigate = useNavigate();
+  const [params] = useSearchParams();
+  const folder = folderOfAddress(params.get('path'));
+
+  const viewMode = useAppStore((state) => state.viewMode);
+  const filtersOpen = useAppStore((state) => state.filtersPanelOpen);
+  const showHidden = useAppStore((state) => state.showHiddenFiles);
+  const selectedItem = useAppStore((state) => state.selectedItem);
+  const setSelectedItem = useAppStore((state) => state.setSelectedItem);
+  const topText = useAppStore((state) => state.catalogSearchValue);
+  const setTopText = useAppStore((state) => state.setCatalogSearchValue);
+  const submitSeq = useAppStore((state) => state.catalogSearchSubmitSeq);
+  const pushNav = useAppStore((state) => state.pushNav);
+  const deferredText = useDeferredValue(topText);
+
+  const [volume, setVolume] = useState<Volume | null>(null);
+  const [volumes, setVolumes] = useState<Volume[]>([]);
+  const [tags, setTags] = useState<Tag[]>([]);
+  const [loadingTags, setLoadingTags] = useState(true);
+  const [pageError, setPageError] = useState<string | null>(null);
+  const [form, setForm] = useState<SearchFilters>(() => defaultForm(uuid));
+  const [sort, setSort] = useState<ColumnSort>({ key: 'name', direction: 'asc' });
+  const [tagTarget, setTagTarget] = useState<AssignTagTarget | null>(null);
+  const [fileToDelete, setFileToDelete] = useState<FileEntry | null>(null);
+  const [deletingFile, setDeletingFile] = useState(false);
+  const [folderToDelete, setFolderToDelete] = useState<FolderEntry | null>(null);
+  const [folderStats, setFolderStats] = useState<FolderStats | null>(null);
+  const scrollRef = useRef<HTMLDivElement>(null);
+  const { state: listing, restart, refresh, loadMore, removeFolder, removeFile } = useFolderListing();
+
+  const input: ListingInput = { uuid, folder, query: deferredText, filters: form };
+  const inputRef = useRef(input);
+  inputRef.current = input;
+
+  const loadVolume = useCallback(async () => {
+    try {
+      const list = sortedByName(await listVolumes());
+      setVolumes(list);
+      setVolume(list.find((entry) => entry.uuid === uuid) ?? null);
+    } catch (failure) {
+      setPageError(failureAsText(failure));
+    }
+  }, [uuid]);
+  const loadTags = useCallback(async () => {
+    setLoadingTags(true);
+    try {
+      setTags(sortedByName(await listTags()));
+    } catch (failure) {
+      setPageError(failureAsText(failure));
+    } finally {
+      setLoadingTags(false);
+    }
+  }, []);
+
+  useEffect(() => {
+    void loadVolume();
+    void loadTags();
+    const stopVolumes = onVolumesChanged(() => {
+      void loadVolume();
+      refresh(inputRef.current);
+    });
+    const stopTags = onTagsChanged(() => void loadTags());
+    return () => {
+      stopVolumes();
+      stopTags();
+    };
+  }, [loadVolume, loadTags, refresh]);
+
+  // A new folder, text, "missing" flag or type choice lists from the start.
+  const typesKey = form.itemTypes.join(',');
+  useEffect(() => {
+    markActionUnlessPending(MARK_EXPLORER_NAVIGATE);
+    restart(inputRef.current);
+  }, [folder, deferredText, form.includeMissing, typesKey, restart]);
+
+  const openFolder = (path: string) => {
+    const target = explorerLink(uuid, path);
+    markAction(MARK_EXPLORER_NAVIGATE);
+    // Recorded here with the location's own spelling, so the top bar records no second entry.
+    pushNav({ path: target });
+    void navigate(target);
+  };
+
+  const globalSearch = useCallback(() => {
+    const link = globalSearchLink(form, useAppStore.getState().catalogSearchValue, uuid);
+    markAction(MARK_SEARCH_SUBMIT);
+    void navigate(link === '' ? '/search' : `/search?${link}`);
+  }, [form, uuid, navigate]);
+
+  const seenSeq = useRef(submitSeq);
+  useEffect(() => {
+    if (seenSeq.current === submitSeq) return;
+    seenSeq.current = submitSeq;
+    globalSearch();
+  }, [submitSeq, globalSearch]);
+
+  const reset = () => {
+    setTopText('');
+    setForm(defaultForm(uuid));
+  };
+
+  const folderLabel = t('common.folder');
+  const items = useMemo(
+    () => listingItems(sortListing(narrowListing(listing.folders, listing.files, form, showHidden), sort), volume, folderLabel),
+    [listing.folders, listing.files, form, showHidden, sort, volume, folderLabel],
+  );
+
+  useEffect(() => {
+    if (!listing.firstLoad && !listing.loadingMore) markRowsPainted();
+  }, [items, listing.firstLoad, listing.loadingMore]);
+
+  const mounted = volume?.status === 'mounted';
+  const root = volume ? volumeRoot(volume) : '';
+  const fullPath = (relative: string) => joinVolumePath(root, relative);
+  const volumeName = volume ? volumeDisplayName(volume.name, volume.label) : '';
+
+  const select = (item: BrowserItem<ExplorerEntry>) => {
+    const base = { volumeUuid: uuid, volumeName, volumeStatus: volume?.status ?? '', rootPath: root };
+    const entry = item.data;
+    if (entry.kind === 'folder') setSelectedItem({ ...base, kind: 'folder', folder: entry.folder, fullPath: fullPath(entry.folder.relativePath) });
+    else setSelectedItem({ ...base, kind: 'file', file: entry.file, fullPath: fullPath(entry.file.relativePath) });
+  };
+  const isSelected = (item: BrowserItem<ExplorerEntry>) => {
+    const entry = item.data;
+    if (entry.kind === 'folder') return selectedItem?.kind === 'folder' && selectedItem.folder.id === entry.folder.id;
+    return selectedItem?.kind === 'file' && selectedItem.file.id === entry.file.id;
+  };
+  const open = (item: BrowserItem<ExplorerEntry>) => {
+    if (item.data.kind === 'folder') openFolder(item.data.folder.relativePath);
+  };
+
+  const menuOf = (entry: ExplorerEntry): MenuEntry[][] => {
+    if (!volume) return [];
+    if (entry.kind === 'folder') {
+      const { folder: target } = entry;
+      const path = fullPath(target.relativePath);
+      return [
+        [
+          { key: 'open', label: t('volume.openExplorer'), icon: menuIcons.open, run: () => openFolder(target.relativePath) },
+          ...(mounted ? [{ key: 'reveal', label: t('volumeExplorer.revealFinder'), icon: menuIcons.reveal, run: () => revealPath(path) }] : []),
+          { key: 'copy', label: t('search.copyPath'), icon: menuIcons.copy, run: () => copyPath(path) },
+        ],
+        [
+          { key: 'tag', label: t('search.addTag'), icon: menuIcons.tag, run: () => setTagTarget({ entityType: 'folder', entityId: target.id, label: target.name }) },
+          { key: 'favorite', label: t('search.addFavorites'), icon: menuIcons.favorite, run: () => void favorite('folder', target.id, target.name, t) },
+        ],
+        mounted && target.relativePath !== '.'
+          ? [{ key: 'delete', label: t('volumeExplorer.deleteFolder'), icon: menuIcons.delete, destructive: true, run: () => askFolderDelete(target) }]
+          : [],
+      ];
+    }
+    const { file } = entry;
+    const path = fullPath(file.relativePath);
+    return [
+      [
+        ...(mounted ? [{ key: 'reveal', label: t('volumeExplorer.revealFinder'), icon: menuIcons.reveal, run: () => revealPath(path) }] : []),
+        { key: 'copy', label: t('search.copyPath'), icon: menuIcons.copy, run: () => copyPath(path) },
+      ],
+      [
+        { key: 'tag', label: t('search.addTag'), icon: menuIcons.tag, run: () => setTagTarget({ entityType: 'file', entityId: file.id, label: file.name }) },
+        { key: 'favorite', label: t('search.addFavorites'), icon: menuIcons.favorite, run: () => void favorite('file', file.id, file.name, t) },
+      ],
+      mounted
+        ? [{ key: 'delete', label: t('volumeExplorer.deleteFile'), icon: menuIcons.delete, destructive: true, run: () => setFileToDelete(file) }]
+        : [],
+    ];
+  };
+
+  const statsFor = useRef<number | null>(null);
+  const askFolderDelete = (target: FolderEntry) => {
+    setFolderToDelete(target);
+    setFolderStats(null);
+    statsFor.current = target.id;
+    getFolderStats(uuid, target.relativePath).then(
+      (stats) => statsFor.current === target.id && setFolderStats(stats),
+      (failure) => console.error('Cannot count folder:', failure),
+    );
+  };
+
+  const confirmFolderDelete = async () => {
+    const target = folderToDelete;
+    setFolderToDelete(null);
+    setFolderStats(null);
+    statsFor.current = null;
+    if (!target) return;
+    try {
+      await deleteFolder(uuid, target.relativePath);
+      removeFolder(target.id);
+      const current = useAppStore.getState().selectedItem;
+      if (current?.kind === 'folder' && current.folder.id === target.id) setSelectedItem(null);
+      refresh(inputRef.current);
+      toast.success(t('volumeExplorer.deleteFolderOk'));
+    } catch (failure) {
+      toast.error(failureAsText(failure));
+    }
+  };
+
+  const confirmFileDelete = async () => {
+    const target = fileToDelete;
+    if (!target) return;
+    setDeletingFile(true);
+    try {
+      await deleteFile(uuid, target.id);
+      removeFile(target.id);
+      const current = useAppStore.getState().selectedItem;
+      if (current?.kind === 'file' && current.file.id === target.id) setSelectedItem(null);
+      toast.success(t('volumeExplorer.deleteFileOk'));
+    } catch (failure) {
+      toast.error(failureAsText(failure));
+    } finally {
+      setDeletingFile(false);
+      setFileToDelete(null);
+    }
+  };
+
+  const error = pageError ?? listing.error;
+  if (error !== null && volume === null) {
+    return (
+      <section data-page="volume-explorer" className="flex h-full flex-col items-center justify-center gap-3 p-8 text-center">
+        <p data-slot="explorer-error" className="max-w-lg text-sm break-words text-destructive">{error}</p>
+        <Link to="/" className="text-sm font-medium text-primary underline-offset-4 hover:underline">{t('volumeExplorer.backHome')}</Link>
+      </section>
+    );
+  }
+
+  const showFolders = form.itemTypes.includes('folder');
+  const showFiles = form.itemTypes.includes('file');
+  const busy = listing.loadingMore || listing.refreshing;
+  let content;
+  if (listing.firstLoad) {
+    content = (
+      <div data-slot="explorer-state" data-state="loading" className="flex h-full items-center justify-center gap-2 text-sm text-muted-foreground">
+        <Spinner size={18} />
+        {t('volumeExplorer.loading')}
+      </div>
+    );
+  } else if (listing.error !== null && items.length === 0) {
+    content = <p data-slot="explorer-error" className="p-6 text-sm break-words text-destructive">{listing.error}</p>;
+  } else if (items.length === 0) {
+    content = (
+      <div data-slot="explorer-state" data-state="empty" className="flex h-full flex-col items-center justify-center gap-3 p-8 text-center">
+        <TintedIcon name="folder" color={volume?.color?.trim() || undefined} size={72} className="opacity-80" />
+        <p className="text-sm text-muted-foreground">
+          {topText.trim() !== '' ? t('volumeExplorer.noneFiltered') : t('volumeExplorer.emptyFolder')}
+        </p>
+      </div>
+    );
+  } else {
+    content = (
+      <>
+        {viewMode === 'list' && (
+          <ColumnHeader
+            variant="volume"
+            sort={sort}
+            onSort={(key) => setSort((current) => nextColumnSort(current, key))}
+            columns={[
+              { key: 'name', label: t('volumeExplorer.columnName'), sortable: true },
+              { key: 'size', label: t('volumeExplorer.columnSize'), sortable: true, className: 'justify-end' },
+              { key: 'modified', label: t('volumeExplorer.columnModified'), sortable: true, className: 'hidden justify-end md:flex' },
+            ]}
+          />
+        )}
+        <CatalogItemBrowser
+          items={items}
+          viewMode={viewMode}
+          listVariant="volume"
+          listScrollContainerRef={scrollRef}
+          isSelected={isSelected}
+          onSelect={select}
+          onOpen={open}
+          wrapItem={(element, item) => <EntryMenu groups={menuOf(item.data)}>{element}</EntryMenu>}
+        />
+        {listing.error !== null && <p data-slot="explorer-error" className="px-4 py-3 text-sm break-words text-destructive">{listing.error}</p>}
+        {(listing.hasMoreFolders || listing.hasMoreFiles) && (
+          <div className="flex justify-center p-4">
+            <Button
+              variant="outline"
+              disabled={busy}
+              data-slot="load-more"
+              onClick={() => {
+                markAction(MARK_EXPLORER_LOAD_MORE);
+                loadMore(inputRef.current);
+              }}
+            >
+              {listing.loadingMore ? <Spinner size={14} /> : null}
+              {listing.loadingMore ? t('common.loading') : t('search.loadMore')}
+            </Button>
+          </div>
+        )}
+      </>
+    );
+  }
+
   return (
-    <PagePlaceholder page="volume-explorer" title={t('common.volume')}>
-      <p className="text-sm text-muted-foreground">
-        <span data-field="uuid">{uuid}</span> · <span data-field="path">{path}</span>
-      </p>
-    </PagePlaceholder>
+    <section data-page="volume-explorer" className="flex h-full min-h-0">
+      <FiltersColumn
+        open={filtersOpen}
+        className={filtersOpen ? 'mr-4 transition-[width,opacity,margin]' : 'mr-0 transition-[width,opacity,margin]'}
+      >
+        <div className="native-panel h-full overflow-hidden">
+          <FiltersPanel
+            title={t('volumeExplorer.filters')}
+            subtitle={t('search.advanced')}
+            volumes={volumes}
+            tags={tags}
+            loadingFilters={loadingTags}
+            filters={{ ...form, query: topText }}
+            setFilters={setForm}
+            onSearch={globalSearch}
+            onReset={reset}
+            searchLabel={t('search.globalButton')}
+            showQueryField={false}
+          />
+        </div>
+      </FiltersColumn>
+      <div className="native-panel relative flex min-h-0 min-w-0 flex-1 flex-col overflow-hidden">
+        <header className="flex min-h-12 shrink-0 items-center gap-3 border-b px-4 py-2">
+          <ExplorerBreadcrumb uuid={uuid} volume={volume} segments={breadcrumbSegments(folder)} onOpen={openFolder} />
+        </header>
+        {listing.refreshing && (
+          <div
+            data-slot="explorer-pill"
+            className="native-glass pointer-events-none absolute top-16 left-1/2 z-10 flex -translate-x-1/2 items-center gap-2 rounded-full px-3 py-1 text-xs"
+          >
+            <Spinner size={14} />
+            {t('volumeExplorer.loading')}
+          </div>
+        )}
+        <div ref={scrollRef} data-slot="explorer-content" className="min-h-0 flex-1 overflow-auto">
+          {content}
+        </div>
+        <footer data-slot="explorer-footer" className="shrink-0 border-t px-4 py-2 text-xs text-muted-foreground tabular-nums">
+          {t('volumeExplorer.footerStats', {
+            folders: showFolders ? listing.totalFolders : 0,
+            files: showFiles ? listing.totalFiles : 0,
+          })}
+        </footer>
+      </div>
+      <AssignTagDialog
+        open={tagTarget !== null}
+        onOpenChange={(openNow) => !openNow && setTagTarget(null)}
+        target={tagTarget}
+        onAssigned={notifyTagsChanged}
+      />
+      <DeleteFileConfirmDialog
+        open={fileToDelete !== null}
+        onOpenChange={(openNow) => !openNow && !deletingFile && setFileToDelete(null)}
+        fileName={fileToDelete?.name ?? ''}
+        onConfirm={confirmFileDelete}
+        deleting={deletingFile}
+      />
+      <DeleteFolderDialog
+        open={folderToDelete !== null}
+        name={folderToDelete?.name ?? ''}
+        stats={folderStats}
+        onCancel={() => {
+          setFolderToDelete(null);
+          setFolderStats(null);
+          statsFor.current = null;
+        }}
+        onConfirm={() => void confirmFolderDelete()}
+      />
+    </section>
   );
 }

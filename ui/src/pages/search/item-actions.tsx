@@ -1,0 +1,38 @@
+// Actions on one file or folder that the explorer and the search page share: reveal it in the
+// file manager, copy its path, add it to the favourites with its notices, and the menu icons.
+import { ArrowSquareOut, Copy, FolderOpen, Trash } from '@phosphor-icons/react';
+import { toast } from 'sonner';
+import { TintedIcon } from '@/components/icons/tinted-icon';
+import { getBridge } from '@/lib/bridge';
+import { failureNotice } from '@/lib/failure-notice';
+import { addToFavorites } from '@/lib/velmor-tags';
+
+type Translate = (key: string, values?: Record<string, unknown>) => string;
+
+export function revealPath(path: string): void {
+  const opener = getBridge()?.opener;
+  if (!opener) return;
+  opener.revealItemInDir(path).catch((failure: unknown) => console.error('Cannot reveal item:', failure));
+}
+
+export function copyPath(path: string): void {
+  void navigator.clipboard?.writeText(path).catch((failure: unknown) => console.error('Cannot copy path:', failure));
+}
+
+export async function favorite(entityType: 'file' | 'folder', entityId: number, name: string, t: Translate): Promise<void> {
+  try {
+    await addToFavorites(entityType, entityId);
+    toast.success(t('search.favoritesOk', { name }));
+  } catch (failure) {
+    toast.error(failureNotice(failure, t('search.favoritesKo')));
+  }
+}
+
+export const menuIcons = {
+  open: <FolderOpen weight="duotone" />,
+  reveal: <ArrowSquareOut />,
+  copy: <Copy />,
+  tag: <TintedIcon name="tag" size={16} />,
+  favorite: <TintedIcon name="favorite" overlayPreset="yellow" size={16} />,
+  delete: <Trash />,
+};
