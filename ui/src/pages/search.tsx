@@ -185,7 +185,9 @@ function SearchView() {
     if (received > 0) setPage(key, paging.page + 1);
   };
   const previous = () => setPage(viewKey, Math.max(1, paging.page - 1));
-  useEffect(() => scrollRef.current?.scrollTo({ top: 0 }), [paging.page]);
+  useEffect(() => {
+    scrollRef.current?.scrollTo({ top: 0 });
+  }, [paging.page]);
 
   const fullPathOf = (hit: SearchItem) => hitFullPath(hit, lists.volumesByUuid.get(hit.volumeUuid));
   const select = (item: BrowserItem<SearchItem>) =>

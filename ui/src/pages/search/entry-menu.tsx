@@ -16,7 +16,10 @@ export function EntryMenu({ groups, children }: { groups: MenuEntry[][]; childre
   if (shown.length === 0) return <>{children}</>;
   return (
     <ContextMenu>
-      <ContextMenuTrigger asChild>{children}</ContextMenuTrigger>
+      {/* A box-less wrapper: the item keeps its own attributes, the menu hears its right-click. */}
+      <ContextMenuTrigger asChild>
+        <div className="contents" data-slot="entry-menu-trigger">{children}</div>
+      </ContextMenuTrigger>
       <ContextMenuContent data-slot="entry-menu" className="min-w-48">
         {shown.map((group, index) => (
           <div key={group[0].key} role="group">
