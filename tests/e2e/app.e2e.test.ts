@@ -48,7 +48,10 @@ describe.skipIf(!driverAvailable)('the interface against the core driver', () =>
     }
     await page.goto(`${ORIGIN}/${ROUTES[2][0]}`);
     await page.reload();
-    expect(await page.locator('[data-field="path"]').innerText()).toBe('Photos/2024');
+    await page.locator('[data-page="volume-explorer"]').waitFor();
+    expect(new URL(page.url()).hash).toBe(ROUTES[2][0]);
+    // No catalog volume has that uuid: the explorer says so and offers the way home.
+    await page.getByRole('link', { name: 'Torna alla Home' }).waitFor();
   });
 
   it('shows the not-found page for an unknown address and goes home from it', async () => {

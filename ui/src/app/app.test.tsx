@@ -9,6 +9,8 @@ import { AppRoot } from './app-root';
 import { createRoutes } from './routes';
 import { ToastHost } from './toast-host';
 
+const EMPTY_FOLDER = { folders: [], files: [], hasMoreFolders: false, hasMoreFiles: false, totalFolders: 0, totalFiles: 0 };
+
 function renderApp(hash: string, routes = createRoutes()) {
   window.location.hash = hash;
   return render(
@@ -51,8 +53,10 @@ describe('routes', () => {
   });
 
   it('keeps the volume and folder of the explorer address', async () => {
+    installFakeBridge((cmd) => (cmd === 'list_folder_contents' ? EMPTY_FOLDER : cmd.startsWith('list_') ? [] : null));
     renderApp('#/volume/abc?path=Photos%2F2024');
-    expect(await screen.findByText('Photos/2024')).toBeTruthy();
+    expect(await screen.findByText('2024')).toBeTruthy();
+    expect(screen.getByText('Photos')).toBeTruthy();
     expect(screen.getByText('abc')).toBeTruthy();
   });
 

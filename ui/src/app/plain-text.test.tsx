@@ -2,7 +2,8 @@
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { render, screen } from '@testing-library/react';
-import { describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, onTestFinished, vi } from 'vitest';
+import { installFakeBridge, removeBridge } from '@/test/fake-bridge';
 import { ThemeProvider } from '@/theme/theme';
 import { AppRoot } from './app-root';
 
@@ -18,6 +19,9 @@ describe('plain text', () => {
   it('shows a markup-looking catalog path as text', async () => {
     window.matchMedia = vi.fn().mockReturnValue({ matches: false, addEventListener() {}, removeEventListener() {} });
     const hostile = '<img src=x onerror="window.__pwned=1">';
+    const emptyFolder = { folders: [], files: [], hasMoreFolders: false, hasMoreFiles: false, totalFolders: 0, totalFiles: 0 };
+    installFakeBridge((cmd) => (cmd === 'list_folder_contents' ? emptyFolder : cmd.startsWith('list_') ? [] : null));
+    onTestFinished(removeBridge);
     window.location.hash = `#/volume/v1?path=${encodeURIComponent(hostile)}`;
     const { container } = render(
       <ThemeProvider>

@@ -37,6 +37,7 @@ export default function SearchPage() {
   if (!isDesktopRuntime()) {
     return (
       <section data-page="search" className="flex h-full items-center justify-center text-sm text-muted-foreground">
+        <h1 className="sr-only">{t('search.title')}</h1>
         {t('search.desktopRequired')}
       </section>
     );
@@ -282,6 +283,7 @@ function SearchView() {
 
   return (
     <section data-page="search" className="flex h-full min-h-0">
+      <h1 className="sr-only">{t('search.title')}</h1>
       <FiltersColumn
         open={filtersOpen}
         className={filtersOpen ? 'mr-4 transition-[width,opacity,margin]' : 'mr-0 transition-[width,opacity,margin]'}

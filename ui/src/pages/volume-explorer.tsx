@@ -49,6 +49,7 @@ export default function VolumeExplorerPage() {
   if (notice !== null) {
     return (
       <section data-page="volume-explorer" className="flex h-full items-center justify-center text-sm text-muted-foreground">
+        <h1 className="sr-only">{t('common.volume')}</h1>
         {notice}
       </section>
     );
@@ -279,6 +280,7 @@ function ExplorerView({ uuid }: { uuid: string }) {
   if (error !== null && volume === null) {
     return (
       <section data-page="volume-explorer" className="flex h-full flex-col items-center justify-center gap-3 p-8 text-center">
+        <h1 className="sr-only">{t('common.volume')}</h1>
         <p data-slot="explorer-error" className="max-w-lg text-sm break-words text-destructive">{error}</p>
         <Link to="/" className="text-sm font-medium text-primary underline-offset-4 hover:underline">{t('volumeExplorer.backHome')}</Link>
       </section>
@@ -355,6 +357,7 @@ function ExplorerView({ uuid }: { uuid: string }) {
 
   return (
     <section data-page="volume-explorer" className="flex h-full min-h-0">
+      <h1 className="sr-only">{volume?.name ?? t('common.volume')}</h1>
       <FiltersColumn
         open={filtersOpen}
         className={filtersOpen ? 'mr-4 transition-[width,opacity,margin]' : 'mr-0 transition-[width,opacity,margin]'}
