@@ -14,7 +14,7 @@ export const MEASURES: Record<string, string> = {
   [MARK_SEARCH_SUBMIT]: 'velmor:search',
   [MARK_SEARCH_FILTER]: 'velmor:search:local-filter',
   [MARK_EXPLORER_NAVIGATE]: 'velmor:explorer',
-  [MARK_EXPLORER_LOAD_MORE]: 'velmor:explorer:load-more',
+  [MARK_EXPLORER_LOAD_MORE]: 'velmor:explorer:more',
 };
 
 let pending: string | null = null;

@@ -27,7 +27,7 @@ import { emptySearchRunState, SearchRunner, type SearchRunState } from '@/lib/se
 import type { SearchItem } from '@/lib/types';
 import { useAppStore } from '@/stores/app-store';
 import { ColumnHeader } from './search/column-header';
-import { EntryMenu, type MenuEntry } from './search/entry-menu';
+import { EntryMenuHost, menuTarget, type MenuEntry } from './search/entry-menu';
 import { copyPath, favorite, menuIcons, revealPath } from './search/item-actions';
 import { SearchBreadcrumb } from './search/search-breadcrumb';
 import { useFilterLists } from './search/use-filter-lists';
@@ -171,6 +171,8 @@ function SearchView() {
     [screen, lists.volumesByUuid, folderLabel],
   );
 
+  const itemsByKey = useMemo(() => new Map(items.map((item) => [item.key, item])), [items]);
+
   useEffect(() => {
     if (!run.searching) markRowsPainted();
   }, [items, run.searching]);
@@ -214,6 +216,10 @@ function SearchView() {
         ? [{ key: 'delete', label: t('volumeExplorer.deleteFile'), icon: menuIcons.delete, destructive: true, run: () => setToDelete(hit) }]
         : [],
     ];
+  };
+  const menuOfKey = (key: string): MenuEntry[][] => {
+    const item = itemsByKey.get(key);
+    return item ? menuOf(item.data) : [];
   };
 
   const confirmDelete = async () => {
@@ -266,16 +272,18 @@ function SearchView() {
             ]}
           />
         )}
-        <CatalogItemBrowser
-          items={items}
-          viewMode={viewMode}
-          listVariant="search"
-          listScrollContainerRef={scrollRef}
-          isSelected={isSelected}
-          onSelect={select}
-          onOpen={open}
-          wrapItem={(element, item) => <EntryMenu groups={menuOf(item.data)}>{element}</EntryMenu>}
-        />
+        <EntryMenuHost menuOf={menuOfKey}>
+          <CatalogItemBrowser
+            items={items}
+            viewMode={viewMode}
+            listVariant="search"
+            listScrollContainerRef={scrollRef}
+            isSelected={isSelected}
+            onSelect={select}
+            onOpen={open}
+            wrapItem={(element, item) => menuTarget(item.key, element)}
+          />
+        </EntryMenuHost>
       </>
     );
   }

@@ -37,7 +37,7 @@ import { DeleteFolderDialog } from './explorer/delete-folder-dialog';
 import { ExplorerBreadcrumb } from './explorer/explorer-breadcrumb';
 import { useFolderListing, type ListingInput } from './explorer/use-folder-listing';
 import { ColumnHeader } from './search/column-header';
-import { EntryMenu, type MenuEntry } from './search/entry-menu';
+import { EntryMenuHost, menuTarget, type MenuEntry } from './search/entry-menu';
 import { copyPath, favorite, menuIcons, revealPath } from './search/item-actions';
 
 export default function VolumeExplorerPage() {
@@ -137,6 +137,7 @@ function ExplorerView({ uuid }: { uuid: string }) {
   }, [folder, deferredText, form.includeMissing, typesKey, restart]);
 
   const openFolder = (path: string) => {
+    if (folderOfAddress(path) === folder) return; // the folder shown: nothing to open, no history entry
     const target = explorerLink(uuid, path);
     markAction(MARK_EXPLORER_NAVIGATE);
     // Recorded here with the location's own spelling, so the top bar records no second entry.
@@ -167,6 +168,8 @@ function ExplorerView({ uuid }: { uuid: string }) {
     () => listingItems(sortListing(narrowListing(listing.folders, listing.files, form, showHidden), sort), volume, folderLabel),
     [listing.folders, listing.files, form, showHidden, sort, volume, folderLabel],
   );
+
+  const itemsByKey = useMemo(() => new Map(items.map((item) => [item.key, item])), [items]);
 
   useEffect(() => {
     if (!listing.firstLoad && !listing.loadingMore) markRowsPainted();
@@ -227,6 +230,10 @@ function ExplorerView({ uuid }: { uuid: string }) {
         ? [{ key: 'delete', label: t('volumeExplorer.deleteFile'), icon: menuIcons.delete, destructive: true, run: () => setFileToDelete(file) }]
         : [],
     ];
+  };
+  const menuOfKey = (key: string): MenuEntry[][] => {
+    const item = itemsByKey.get(key);
+    return item ? menuOf(item.data) : [];
   };
 
   const statsFor = useRef<number | null>(null);
@@ -324,16 +331,18 @@ function ExplorerView({ uuid }: { uuid: string }) {
             ]}
           />
         )}
-        <CatalogItemBrowser
-          items={items}
-          viewMode={viewMode}
-          listVariant="volume"
-          listScrollContainerRef={scrollRef}
-          isSelected={isSelected}
-          onSelect={select}
-          onOpen={open}
-          wrapItem={(element, item) => <EntryMenu groups={menuOf(item.data)}>{element}</EntryMenu>}
-        />
+        <EntryMenuHost menuOf={menuOfKey}>
+          <CatalogItemBrowser
+            items={items}
+            viewMode={viewMode}
+            listVariant="volume"
+            listScrollContainerRef={scrollRef}
+            isSelected={isSelected}
+            onSelect={select}
+            onOpen={open}
+            wrapItem={(element, item) => menuTarget(item.key, element)}
+          />
+        </EntryMenuHost>
         {listing.error !== null && <p data-slot="explorer-error" className="px-4 py-3 text-sm break-words text-destructive">{listing.error}</p>}
         {(listing.hasMoreFolders || listing.hasMoreFiles) && (
           <div className="flex justify-center p-4">
