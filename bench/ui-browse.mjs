@@ -106,7 +106,7 @@ report('explorer: open folder (3,000 of 100,000)', opens);
 
 // Scrolling a fast flick through the 3,000 rows: 400 px (about eight rows) a frame, 300 frames.
 const frames = await page.evaluate(async () => {
-  const box = document.querySelector('[data-slot="explorer-content"]');
+  const box = document.querySelector('[data-slot="browse-content"]');
   const times = [];
   let last = performance.now();
   for (let step = 1; step <= 300; step++) {

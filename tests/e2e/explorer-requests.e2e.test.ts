@@ -172,7 +172,7 @@ describe('volume explorer requests', () => {
     await app.waitForCall('list_folder_contents', 2);
     expect(lastListing()).toMatchObject({ offset: 3000, limit: 3000 });
     await more.waitFor({ state: 'detached' });
-    await page.locator('[data-slot="explorer-content"]').evaluate((element) => element.scrollTo({ top: element.scrollHeight }));
+    await page.locator('[data-slot="browse-content"]').evaluate((element) => element.scrollTo({ top: element.scrollHeight }));
     await expect.poll(() => names().then((list) => list.at(-1))).toBe('f03001.txt');
     expect(await footer()).toBe('0 folders · 3001 files');
   });

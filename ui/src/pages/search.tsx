@@ -8,8 +8,6 @@ import { useTranslation } from 'react-i18next';
 import { CaretLeft, CaretRight, MagnifyingGlass } from '@phosphor-icons/react';
 import { toast } from 'sonner';
 import { AssignTagDialog, type AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
-import { FiltersColumn } from '@/components/filters/filters-column';
-import { FiltersPanel } from '@/components/filters/filters-panel';
 import { CatalogItemBrowser, type BrowserItem } from '@/components/items/catalog-item-browser';
 import { DeleteFileConfirmDialog } from '@/components/items/delete-file-confirm-dialog';
 import { Button } from '@/components/ui/button';
@@ -26,6 +24,7 @@ import {
 import { emptySearchRunState, SearchRunner, type SearchRunState } from '@/lib/search-run';
 import type { SearchItem } from '@/lib/types';
 import { useAppStore } from '@/stores/app-store';
+import { BrowseFrame } from './search/browse-frame';
 import { ColumnHeader } from './search/column-header';
 import { EntryMenuHost, menuTarget, type MenuEntry } from './search/entry-menu';
 import { copyPath, favorite, menuIcons, revealPath } from './search/item-actions';
@@ -55,7 +54,6 @@ function SearchView() {
   const lists = useFilterLists();
 
   const viewMode = useAppStore((state) => state.viewMode);
-  const filtersOpen = useAppStore((state) => state.filtersPanelOpen);
   const showHidden = useAppStore((state) => state.showHiddenFiles);
   const hideSystemFiles = useAppStore((state) => state.hideSystemFilesInSearch);
   const selectedItem = useAppStore((state) => state.selectedItem);
@@ -290,46 +288,19 @@ function SearchView() {
   const showFooter = criteria && shown.length > 0;
 
   return (
-    <section data-page="search" className="flex h-full min-h-0">
-      <h1 className="sr-only">{t('search.title')}</h1>
-      <FiltersColumn
-        open={filtersOpen}
-        className={filtersOpen ? 'mr-4 transition-[width,opacity,margin]' : 'mr-0 transition-[width,opacity,margin]'}
-      >
-        <div className="native-panel h-full overflow-hidden">
-          <FiltersPanel
-            title={t('search.lab')}
-            subtitle={t('search.advanced')}
-            volumes={lists.volumes}
-            tags={lists.tags}
-            loadingFilters={lists.loading}
-            filters={{ ...edited, query: topText }}
-            setFilters={setEdited}
-            searching={run.searching}
-            onSearch={submit}
-            onReset={reset}
-            searchLabel={t('search.globalButton')}
-            showQueryField={false}
-          />
-        </div>
-      </FiltersColumn>
-      <div className="native-panel relative flex min-h-0 min-w-0 flex-1 flex-col overflow-hidden">
-        <header className="flex min-h-12 shrink-0 items-center gap-3 border-b px-4 py-2">
-          <SearchBreadcrumb applied={applied} smartFolderId={parsed.smartFolderId} smartGroupId={parsed.smartGroupId} lists={lists} />
-        </header>
-        {run.searching && shown.length > 0 && (
-          <div
-            data-slot="search-pill"
-            className="native-glass pointer-events-none absolute top-16 left-1/2 z-10 flex -translate-x-1/2 items-center gap-2 rounded-full px-3 py-1 text-xs"
-          >
-            <Spinner size={14} />
-            {t('search.running')}
-          </div>
-        )}
-        <div ref={scrollRef} data-slot="search-results" className="min-h-0 flex-1 overflow-auto">
-          {body}
-        </div>
-        {showFooter && (
+    <BrowseFrame
+      page="search"
+      heading={t('search.title')}
+      filters={{
+        title: t('search.lab'), subtitle: t('search.advanced'), volumes: lists.volumes, tags: lists.tags,
+        loadingFilters: lists.loading, filters: { ...edited, query: topText }, setFilters: setEdited, searching: run.searching,
+        onSearch: submit, onReset: reset, searchLabel: t('search.globalButton'),
+      }}
+      breadcrumb={<SearchBreadcrumb applied={applied} smartFolderId={parsed.smartFolderId} smartGroupId={parsed.smartGroupId} lists={lists} />}
+      busy={run.searching && shown.length > 0 ? t('search.running') : null}
+      scrollRef={scrollRef}
+      footer={
+        showFooter && (
           <footer data-slot="search-footer" className="flex shrink-0 items-center justify-between gap-3 border-t px-4 py-2 text-xs text-muted-foreground">
             <span data-slot="footer-stats" className="tabular-nums">
               {t('search.footerStats', { shown: screen.length, total: paging.resultsText })}
@@ -348,22 +319,28 @@ function SearchView() {
               </Button>
             </div>
           </footer>
-        )}
-      </div>
-      <AssignTagDialog
-        open={tagTarget !== null}
-        onOpenChange={(openNow) => !openNow && setTagTarget(null)}
-        target={tagTarget}
-        onAssigned={notifyTagsChanged}
-      />
-      <DeleteFileConfirmDialog
-        open={toDelete !== null}
-        onOpenChange={(openNow) => !openNow && !deleting && setToDelete(null)}
-        fileName={toDelete?.name ?? ''}
-        onConfirm={confirmDelete}
-        deleting={deleting}
-      />
-    </section>
+        )
+      }
+      dialogs={
+        <>
+          <AssignTagDialog
+            open={tagTarget !== null}
+            onOpenChange={(openNow) => !openNow && setTagTarget(null)}
+            target={tagTarget}
+            onAssigned={notifyTagsChanged}
+          />
+          <DeleteFileConfirmDialog
+            open={toDelete !== null}
+            onOpenChange={(openNow) => !openNow && !deleting && setToDelete(null)}
+            fileName={toDelete?.name ?? ''}
+            onConfirm={confirmDelete}
+            deleting={deleting}
+          />
+        </>
+      }
+    >
+      {body}
+    </BrowseFrame>
   );
 }
 

@@ -6,8 +6,6 @@ import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } f
 import { Link, useNavigate, useParams, useSearchParams } from 'react-router';
 import { useTranslation } from 'react-i18next';
 import { AssignTagDialog, type AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
-import { FiltersColumn } from '@/components/filters/filters-column';
-import { FiltersPanel } from '@/components/filters/filters-panel';
 import { TintedIcon } from '@/components/icons/tinted-icon';
 import { CatalogItemBrowser, type BrowserItem } from '@/components/items/catalog-item-browser';
 import { DeleteFileConfirmDialog } from '@/components/items/delete-file-confirm-dialog';
@@ -36,6 +34,7 @@ import { useAppStore } from '@/stores/app-store';
 import { DeleteFolderDialog } from './explorer/delete-folder-dialog';
 import { ExplorerBreadcrumb } from './explorer/explorer-breadcrumb';
 import { useFolderListing, type ListingInput } from './explorer/use-folder-listing';
+import { BrowseFrame } from './search/browse-frame';
 import { ColumnHeader } from './search/column-header';
 import { EntryMenuHost, menuTarget, type MenuEntry } from './search/entry-menu';
 import { copyPath, favorite, menuIcons, revealPath } from './search/item-actions';
@@ -66,7 +65,6 @@ function ExplorerView({ uuid }: { uuid: string }) {
   const folder = folderOfAddress(params.get('path'));
 
   const viewMode = useAppStore((state) => state.viewMode);
-  const filtersOpen = useAppStore((state) => state.filtersPanelOpen);
   const showHidden = useAppStore((state) => state.showHiddenFiles);
   const selectedItem = useAppStore((state) => state.selectedItem);
   const setSelectedItem = useAppStore((state) => state.setSelectedItem);
@@ -365,75 +363,55 @@ function ExplorerView({ uuid }: { uuid: string }) {
   }
 
   return (
-    <section data-page="volume-explorer" className="flex h-full min-h-0">
-      <h1 className="sr-only">{volume?.name ?? t('common.volume')}</h1>
-      <FiltersColumn
-        open={filtersOpen}
-        className={filtersOpen ? 'mr-4 transition-[width,opacity,margin]' : 'mr-0 transition-[width,opacity,margin]'}
-      >
-        <div className="native-panel h-full overflow-hidden">
-          <FiltersPanel
-            title={t('volumeExplorer.filters')}
-            subtitle={t('search.advanced')}
-            volumes={volumes}
-            tags={tags}
-            loadingFilters={loadingTags}
-            filters={{ ...form, query: topText }}
-            setFilters={setForm}
-            onSearch={globalSearch}
-            onReset={reset}
-            searchLabel={t('search.globalButton')}
-            showQueryField={false}
-          />
-        </div>
-      </FiltersColumn>
-      <div className="native-panel relative flex min-h-0 min-w-0 flex-1 flex-col overflow-hidden">
-        <header className="flex min-h-12 shrink-0 items-center gap-3 border-b px-4 py-2">
-          <ExplorerBreadcrumb uuid={uuid} volume={volume} segments={breadcrumbSegments(folder)} onOpen={openFolder} />
-        </header>
-        {listing.refreshing && (
-          <div
-            data-slot="explorer-pill"
-            className="native-glass pointer-events-none absolute top-16 left-1/2 z-10 flex -translate-x-1/2 items-center gap-2 rounded-full px-3 py-1 text-xs"
-          >
-            <Spinner size={14} />
-            {t('volumeExplorer.loading')}
-          </div>
-        )}
-        <div ref={scrollRef} data-slot="explorer-content" className="min-h-0 flex-1 overflow-auto">
-          {content}
-        </div>
+    <BrowseFrame
+      page="volume-explorer"
+      heading={volume?.name ?? t('common.volume')}
+      filters={{
+        title: t('volumeExplorer.filters'), subtitle: t('search.advanced'), volumes, tags, loadingFilters: loadingTags,
+        filters: { ...form, query: topText }, setFilters: setForm, onSearch: globalSearch, onReset: reset,
+        searchLabel: t('search.globalButton'),
+      }}
+      breadcrumb={<ExplorerBreadcrumb uuid={uuid} volume={volume} segments={breadcrumbSegments(folder)} onOpen={openFolder} />}
+      busy={listing.refreshing ? t('volumeExplorer.loading') : null}
+      scrollRef={scrollRef}
+      footer={
         <footer data-slot="explorer-footer" className="shrink-0 border-t px-4 py-2 text-xs text-muted-foreground tabular-nums">
           {t('volumeExplorer.footerStats', {
             folders: showFolders ? listing.totalFolders : 0,
             files: showFiles ? listing.totalFiles : 0,
           })}
         </footer>
-      </div>
-      <AssignTagDialog
-        open={tagTarget !== null}
-        onOpenChange={(openNow) => !openNow && setTagTarget(null)}
-        target={tagTarget}
-        onAssigned={notifyTagsChanged}
-      />
-      <DeleteFileConfirmDialog
-        open={fileToDelete !== null}
-        onOpenChange={(openNow) => !openNow && !deletingFile && setFileToDelete(null)}
-        fileName={fileToDelete?.name ?? ''}
-        onConfirm={confirmFileDelete}
-        deleting={deletingFile}
-      />
-      <DeleteFolderDialog
-        open={folderToDelete !== null}
-        name={folderToDelete?.name ?? ''}
-        stats={folderStats}
-        onCancel={() => {
-          setFolderToDelete(null);
-          setFolderStats(null);
-          statsFor.current = null;
-        }}
-        onConfirm={() => void confirmFolderDelete()}
-      />
-    </section>
+      }
+      dialogs={
+        <>
+          <AssignTagDialog
+            open={tagTarget !== null}
+            onOpenChange={(openNow) => !openNow && setTagTarget(null)}
+            target={tagTarget}
+            onAssigned={notifyTagsChanged}
+          />
+          <DeleteFileConfirmDialog
+            open={fileToDelete !== null}
+            onOpenChange={(openNow) => !openNow && !deletingFile && setFileToDelete(null)}
+            fileName={fileToDelete?.name ?? ''}
+            onConfirm={confirmFileDelete}
+            deleting={deletingFile}
+          />
+          <DeleteFolderDialog
+            open={folderToDelete !== null}
+            name={folderToDelete?.name ?? ''}
+            stats={folderStats}
+            onCancel={() => {
+              setFolderToDelete(null);
+              setFolderStats(null);
+              statsFor.current = null;
+            }}
+            onConfirm={() => void confirmFolderDelete()}
+          />
+        </>
+      }
+    >
+      {content}
+    </BrowseFrame>
   );
 }

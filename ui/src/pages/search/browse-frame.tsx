@@ -1,0 +1,52 @@
+// The frame the explorer and the search page share: the folding filters column at the left
+// and the result panel with its breadcrumb, a busy pill over the results, the scrolling result
+// area (the item browser's scroll container) and a footer.
+import type { ReactNode, RefObject } from 'react';
+import { FiltersColumn } from '@/components/filters/filters-column';
+import { FiltersPanel, type FiltersPanelProps } from '@/components/filters/filters-panel';
+import { Spinner } from '@/components/ui/logo';
+import { useAppStore } from '@/stores/app-store';
+
+export function BrowseFrame({
+  page, heading, filters, breadcrumb, busy, scrollRef, children, footer, dialogs,
+}: {
+  page: string;
+  heading: string;
+  filters: FiltersPanelProps;
+  breadcrumb: ReactNode;
+  /** The text of the pill shown over the results while they are being replaced, or null. */
+  busy: string | null;
+  scrollRef: RefObject<HTMLDivElement | null>;
+  children: ReactNode;
+  footer: ReactNode;
+  dialogs: ReactNode;
+}) {
+  const open = useAppStore((state) => state.filtersPanelOpen);
+  return (
+    <section data-page={page} className="flex h-full min-h-0">
+      <h1 className="sr-only">{heading}</h1>
+      <FiltersColumn open={open} className={open ? 'mr-4 transition-[width,opacity,margin]' : 'mr-0 transition-[width,opacity,margin]'}>
+        <div className="native-panel h-full overflow-hidden">
+          <FiltersPanel {...filters} showQueryField={false} />
+        </div>
+      </FiltersColumn>
+      <div className="native-panel relative flex min-h-0 min-w-0 flex-1 flex-col overflow-hidden">
+        <header className="flex min-h-12 shrink-0 items-center gap-3 border-b px-4 py-2">{breadcrumb}</header>
+        {busy !== null && (
+          <div
+            data-slot="busy-pill"
+            className="native-glass pointer-events-none absolute top-16 left-1/2 z-10 flex -translate-x-1/2 items-center gap-2 rounded-full px-3 py-1 text-xs"
+          >
+            <Spinner size={14} />
+            {busy}
+          </div>
+        )}
+        <div ref={scrollRef} data-slot="browse-content" className="min-h-0 flex-1 overflow-auto">
+          {children}
+        </div>
+        {footer}
+      </div>
+      {dialogs}
+    </section>
+  );
+}
