@@ -291,9 +291,11 @@ function SearchView() {
     <BrowseFrame
       page="search"
       heading={t('search.title')}
+      // The panel hides its query field; the top bar's text is the form's query when it is
+      // submitted, so typing does not redraw the panel.
       filters={{
         title: t('search.lab'), subtitle: t('search.advanced'), volumes: lists.volumes, tags: lists.tags,
-        loadingFilters: lists.loading, filters: { ...edited, query: topText }, setFilters: setEdited, searching: run.searching,
+        loadingFilters: lists.loading, filters: edited, setFilters: setEdited, searching: run.searching,
         onSearch: submit, onReset: reset, searchLabel: t('search.globalButton'),
       }}
       breadcrumb={<SearchBreadcrumb applied={applied} smartFolderId={parsed.smartFolderId} smartGroupId={parsed.smartGroupId} lists={lists} />}

@@ -368,7 +368,7 @@ function ExplorerView({ uuid }: { uuid: string }) {
       heading={volume?.name ?? t('common.volume')}
       filters={{
         title: t('volumeExplorer.filters'), subtitle: t('search.advanced'), volumes, tags, loadingFilters: loadingTags,
-        filters: { ...form, query: topText }, setFilters: setForm, onSearch: globalSearch, onReset: reset,
+        filters: form, setFilters: setForm, onSearch: globalSearch, onReset: reset,
         searchLabel: t('search.globalButton'),
       }}
       breadcrumb={<ExplorerBreadcrumb uuid={uuid} volume={volume} segments={breadcrumbSegments(folder)} onOpen={openFolder} />}
