@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, onTestFinished, vi } from 'vitest';
 import { i18n } from '@/i18n';
 import { useAppStore } from '@/stores/app-store';
 import { ThemeProvider } from '@/theme/theme';
@@ -22,6 +22,9 @@ function renderApp(hash: string, routes = createRoutes()) {
     </AppErrorBoundary>,
   );
 }
+
+// The larger pages' files are compiled once up front, so a busy machine does not time out a route's first display.
+beforeAll(() => Promise.all([import('@/pages/search'), import('@/pages/volume-explorer')]), 60_000);
 
 beforeEach(() => {
   window.matchMedia = vi.fn().mockReturnValue({ matches: false, addEventListener() {}, removeEventListener() {} });

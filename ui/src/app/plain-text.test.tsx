@@ -2,7 +2,7 @@
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { render, screen } from '@testing-library/react';
-import { describe, expect, it, onTestFinished, vi } from 'vitest';
+import { beforeAll, describe, expect, it, onTestFinished, vi } from 'vitest';
 import { installFakeBridge, removeBridge } from '@/test/fake-bridge';
 import { ThemeProvider } from '@/theme/theme';
 import { AppRoot } from './app-root';
@@ -16,6 +16,9 @@ function sources(dir: string): string[] {
 }
 
 describe('plain text', () => {
+  // The explorer's page file is compiled up front, so a busy machine does not time out its first display.
+  beforeAll(() => import('@/pages/volume-explorer'), 60_000);
+
   it('shows a markup-looking catalog path as text', async () => {
     window.matchMedia = vi.fn().mockReturnValue({ matches: false, addEventListener() {}, removeEventListener() {} });
     const hostile = '<img src=x onerror="window.__pwned=1">';
