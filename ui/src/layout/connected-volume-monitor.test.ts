@@ -163,6 +163,8 @@ describe('stale rule and names', () => {
     ['exactly at the reminder', iso(START - 14 * DAY), 14, true],
     ['never scanned', null, 14, true],
     ['unreadable time', 'yesterday-ish', 14, true],
+    ['scanned 3 days ago, in Unix seconds', (START - 3 * DAY) / 1000, 14, false],
+    ['scanned 20 days ago, in Unix seconds', (START - 20 * DAY) / 1000, 14, true],
     ['reminder 0 counts as one day', iso(START - DAY - 1), 0, true],
     ['reminder -5 counts as one day, half a day old', iso(START - DAY / 2), -5, false],
   ])('%s', (_name, lastScannedAt, days, stale) => {

@@ -3,6 +3,7 @@
 // refresh known disks and to index new ones, and refreshes stale indexes while hidden.
 // Page script thread only. Everything it touches comes in through MonitorEnvironment, so
 // tests drive it on a fake clock; use-connected-volume-monitor.ts wires it to the page.
+import { lastScanMs } from '@/lib/scan-time';
 import type { ConnectedVolume, Volume } from '@/lib/types';
 import { volumeDisplayName } from '@/sidebar/display-name';
 
@@ -77,15 +78,9 @@ function staleAfterMs(reminderDays: number): number {
   return Math.max(1, Number.isFinite(reminderDays) ? reminderDays : 1) * DAY_MS;
 }
 
-function scannedAt(volume: Pick<Volume, 'lastScannedAt'>): number | null {
-  if (!volume.lastScannedAt) return null;
-  const at = Date.parse(volume.lastScannedAt);
-  return Number.isFinite(at) ? at : null;
-}
-
 /** Never scanned, an unreadable time, or older than the reminder (at least one day). */
-export function isStaleIndex(volume: Pick<Volume, 'lastScannedAt'>, reminderDays: number, now: number): boolean {
-  const at = scannedAt(volume);
+export function isStaleIndex(volume: { lastScannedAt: string | number | null }, reminderDays: number, now: number): boolean {
+  const at = lastScanMs(volume.lastScannedAt);
   return at === null || now - at >= staleAfterMs(reminderDays);
 }
 
@@ -277,7 +272,7 @@ export class ConnectedVolumeMonitor {
     const now = clock.now();
     const threshold = staleAfterMs(this.env.settings().staleIndexReminderDays);
     for (const volume of volumes) {
-      const at = scannedAt(volume);
+      const at = lastScanMs(volume.lastScannedAt);
       if (volume.status !== 'mounted' || at === null || now - at < threshold) continue;
       if (this.refreshing.has(volume.uuid)) continue;
       if (now - (this.lastAutoRefresh.get(volume.uuid) ?? 0) < AUTO_REFRESH_GAP_MS) continue;

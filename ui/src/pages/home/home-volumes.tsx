@@ -7,6 +7,7 @@ import { VolumeTile } from '@/components/items/volume-tile';
 import { Button } from '@/components/ui/button';
 import { Spinner } from '@/components/ui/logo';
 import { i18n } from '@/i18n';
+import { lastScanMs } from '@/lib/scan-time';
 import type { Volume } from '@/lib/types';
 import { VolumeContextMenu } from '@/sidebar/volume-context-menu';
 import { StaleBadge, VolumeRowCounts, VolumeRowName } from './volume-row-parts';
@@ -26,10 +27,9 @@ export interface HomeVolumesProps {
 }
 
 /** Two-digit day, short month and year in the user's locale; "-" when never scanned or unreadable. */
-export function lastScanText(lastScannedAt: string | null, language = i18n.language): string {
-  if (!lastScannedAt) return '-';
-  const at = Date.parse(lastScannedAt);
-  if (!Number.isFinite(at)) return '-';
+export function lastScanText(lastScannedAt: string | number | null, language = i18n.language): string {
+  const at = lastScanMs(lastScannedAt);
+  if (at === null) return '-';
   return new Intl.DateTimeFormat(language, { day: '2-digit', month: 'short', year: 'numeric' }).format(at);
 }
 
