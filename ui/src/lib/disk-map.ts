@@ -161,8 +161,3 @@ export function pathSegments(scope: string): string[] {
   return scope.split('/').filter((part) => part !== '');
 }
 
-/** The failure itself as text: the core's message, or an error's message. */
-export function failureAsText(failure: unknown): string {
-  if (failure instanceof Error) return failure.message;
-  return typeof failure === 'string' ? failure : String(failure);
-}

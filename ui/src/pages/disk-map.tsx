@@ -17,7 +17,7 @@ import {
 import { getBridge } from '@/lib/bridge';
 import { formatBytes } from '@/lib/format-bytes';
 import {
-  chartSlices, failureAsText, folderBuckets, pathSegments, volumeBuckets, volumeDisplayName,
+  chartSlices, folderBuckets, pathSegments, volumeBuckets, volumeDisplayName,
   type DiskMapBucket,
 } from '@/lib/disk-map';
 import type { DiskMapSummary, FileEntry, Volume } from '@/lib/types';
@@ -25,7 +25,7 @@ import { DiskMapBreadcrumb } from './disk-map/disk-map-breadcrumb';
 import { DiskMapTable, menuIcons, type MenuGroups } from './disk-map/disk-map-table';
 import { RoseChart } from './disk-map/rose-chart';
 import { AssignTagDialog, type AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
-import { failureNotice, sortedByName } from '@/lib/failure-notice';
+import { failureAsText, failureNotice, sortedByName } from '@/lib/failure-notice';
 import { addToFavorites } from '@/lib/velmor-tags';
 import { joinVolumePath, remapRootPath } from '@/lib/volume-paths';
 

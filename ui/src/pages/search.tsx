@@ -13,7 +13,7 @@ import { DeleteFileConfirmDialog } from '@/components/items/delete-file-confirm-
 import { Button } from '@/components/ui/button';
 import { Spinner } from '@/components/ui/logo';
 import { countSearchFiles, deleteFile, isDesktopRuntime, notifyTagsChanged, searchFiles } from '@/lib/backend';
-import { failureAsText } from '@/lib/disk-map';
+import { failureAsText } from '@/lib/failure-notice';
 import { nextColumnSort, type ColumnKey, type ColumnSort } from '@/lib/item-sort';
 import { markAction, markActionUnlessPending, markRowsPainted, MARK_SEARCH_FILTER, MARK_SEARCH_SUBMIT } from '@/lib/perf-marks';
 import { defaultSearchPageFilters, hasSearchCriteria, parseSearchAddress, searchAddressOf } from '@/lib/search-address';

@@ -19,7 +19,7 @@ import {
 } from '@/lib/backend';
 import { getBridge } from '@/lib/bridge';
 import { joinClassNames } from '@/lib/class-names';
-import { failureNotice, sortedByName } from '@/lib/failure-notice';
+import { failureAsText, failureNotice, sortedByName } from '@/lib/failure-notice';
 import { makeSearchFilters, type SearchFilters } from '@/lib/search-filters';
 import { hitFolderLink, hitFullPath, hitToBrowserItem, sameHit, visibleHits } from '@/lib/timeline-items';
 import { rangeLabel, stepAnchor, todayAnchor, type Granularity, type TimeField } from '@/lib/timeline-period';
@@ -214,7 +214,7 @@ function TimelineView() {
       if (current?.kind === 'search' && sameHit(current.search, hit)) setSelectedItem(null);
       toast.success(t(hit.itemType === 'folder' ? 'volumeExplorer.deleteFolderOk' : 'volumeExplorer.deleteFileOk'));
     } catch (failure) {
-      toast.error(failure instanceof Error ? failure.message : String(failure));
+      toast.error(failureAsText(failure));
     } finally {
       setDeleting(false);
     }

@@ -16,8 +16,7 @@ import {
   deleteFile, deleteFolder, getFolderStats, isDesktopRuntime, listTags, listVolumes, notifyTagsChanged, onTagsChanged,
   onVolumesChanged,
 } from '@/lib/backend';
-import { failureAsText } from '@/lib/disk-map';
-import { sortedByName } from '@/lib/failure-notice';
+import { failureAsText, sortedByName } from '@/lib/failure-notice';
 import {
   breadcrumbSegments, explorerLink, folderOfAddress, globalSearchLink, listingItems, narrowListing, sortListing, volumeRoot,
   type ExplorerEntry,

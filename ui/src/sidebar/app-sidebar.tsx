@@ -20,11 +20,11 @@ import {
   deleteSmartFolder, deleteTag, ensureFavoritesTag, notifySmartFoldersChanged, notifyTagsChanged,
 } from '@/lib/backend';
 import { UNCOLORED_TAG_COLOR } from '@/lib/colors';
+import { failureNotice } from '@/lib/failure-notice';
 import type { SmartFolder, Tag, Volume } from '@/lib/types';
 import { routeVolumeUuid, searchRoute } from './active-route';
 import { volumeDisplayName } from './display-name';
 import { EntryContextMenu, type EntryMenuItem } from './entry-menu';
-import { noticeText } from './notice-text';
 import { RemoveVolumeDialog } from './remove-volume-dialog';
 import { SidebarEntryButton } from './sidebar-entry';
 import {
@@ -212,7 +212,7 @@ export function AppSidebar() {
         toast.success(t('tags.deleted', { name: tag.name }));
       }
     } catch (failure) {
-      toast.error(noticeText(failure, 'tags.deleteKo'));
+      toast.error(failureNotice(failure, t('tags.deleteKo')));
     } finally {
       setDeletingTag(null);
     }
@@ -231,7 +231,7 @@ export function AppSidebar() {
         toast.success(t('smartFolders.deleted'));
       }
     } catch (failure) {
-      toast.error(noticeText(failure, 'smartFolders.deleteKo'));
+      toast.error(failureNotice(failure, t('smartFolders.deleteKo')));
     } finally {
       setDeletingSmartFolder(null);
     }

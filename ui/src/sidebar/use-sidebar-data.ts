@@ -4,12 +4,13 @@
 // Page script thread only.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { toast } from 'sonner';
+import { t } from '@/i18n';
 import {
   ensureFavoritesTag, isDesktopRuntime, listSmartFolders, listTags, listVolumes, onSmartFoldersChanged, onTagsChanged,
   onVolumesChanged,
 } from '@/lib/backend';
+import { failureNotice } from '@/lib/failure-notice';
 import type { SmartFolder, Tag, Volume } from '@/lib/types';
-import { noticeText } from './notice-text';
 import {
   compareNames, readOrder, SidebarOrder, SMART_FOLDER_ORDER_KEY, TAG_ORDER_KEY, VOLUME_ORDER_KEY, writeOrder,
 } from './sidebar-storage';
@@ -78,7 +79,7 @@ export function useSidebarData() {
           if (!mounted.current) return;
           setVolumes(applyOrder(volumeOrder, VOLUME_ORDER_KEY, loaded, volumeId));
         } catch (failure) {
-          if (mounted.current) toast.error(noticeText(failure, 'volume.loadKo'));
+          if (mounted.current) toast.error(failureNotice(failure, t('volume.loadKo')));
         } finally {
           if (foreground && mounted.current) setVolumesLoading(false);
         }
@@ -103,7 +104,7 @@ export function useSidebarData() {
       const own = loaded.find((tag) => tag.id === favorites.id);
       setTags(own ? [own, ...ordered] : ordered);
     } catch (failure) {
-      if (mounted.current && seq === tagSeq.current) toast.error(noticeText(failure, 'sidebar.loadTagsKo'));
+      if (mounted.current && seq === tagSeq.current) toast.error(failureNotice(failure, t('sidebar.loadTagsKo')));
     } finally {
       if (mounted.current && seq === tagSeq.current) setTagsLoading(false);
     }
@@ -117,7 +118,7 @@ export function useSidebarData() {
       if (!mounted.current || seq !== smartFolderSeq.current) return;
       setSmartFolders(applyOrder(smartFolderOrder, SMART_FOLDER_ORDER_KEY, loaded, numericId));
     } catch (failure) {
-      if (mounted.current && seq === smartFolderSeq.current) toast.error(noticeText(failure, 'smartFolders.loadKo'));
+      if (mounted.current && seq === smartFolderSeq.current) toast.error(failureNotice(failure, t('smartFolders.loadKo')));
     } finally {
       if (mounted.current && seq === smartFolderSeq.current) setSmartFoldersLoading(false);
     }

@@ -6,9 +6,9 @@ import { i18n, t } from '@/i18n';
 import {
   deleteVolumeAsync, exportVolumeIndex, notifyVolumesChanged, pickExportPath, scanVolume, waitForTask,
 } from '@/lib/backend';
+import { failureNotice } from '@/lib/failure-notice';
 import type { Volume } from '@/lib/types';
 import { useBlockingOverlayStore } from '@/overlays/blocking-overlay-store';
-import { noticeText } from './notice-text';
 
 const EXTENSION = '.velmor';
 
@@ -45,7 +45,7 @@ export async function rescanVolumeWithNotices(volume: Volume, marks: ActionMarks
     toast.success(t('volume.scanOk', { name: volume.name }));
     return true;
   } catch (failure) {
-    toast.error(noticeText(failure, 'volume.scanKo'));
+    toast.error(failureNotice(failure, t('volume.scanKo')));
     return false;
   } finally {
     marks.onEnd?.();
@@ -58,7 +58,7 @@ export async function exportVolumeWithOverlay(volume: Volume, marks: ActionMarks
   try {
     chosen = await pickExportPath(exportFileName(volume.name));
   } catch (failure) {
-    toast.error(noticeText(failure, 'volume.exportKo'));
+    toast.error(failureNotice(failure, t('volume.exportKo')));
     return false;
   }
   if (!chosen) return false;
@@ -72,7 +72,7 @@ export async function exportVolumeWithOverlay(volume: Volume, marks: ActionMarks
     toast.success(t('volume.exportOk', { folders: formatCount(result.folders), files: formatCount(result.files) }));
     return true;
   } catch (failure) {
-    toast.error(noticeText(failure, 'volume.exportKo'));
+    toast.error(failureNotice(failure, t('volume.exportKo')));
     return false;
   } finally {
     overlay.hideOverlay(token);
@@ -102,7 +102,7 @@ export async function removeVolumeFromCatalog(volume: Volume, hooks: RemovalHook
   try {
     taskId = (await deleteVolumeAsync(volume.uuid)).taskId;
   } catch (failure) {
-    toast.error(noticeText(failure, 'volume.removeKo'));
+    toast.error(failureNotice(failure, t('volume.removeKo')));
     return 'not-started';
   } finally {
     overlay.hideOverlay(token);
@@ -124,7 +124,7 @@ export async function removeVolumeFromCatalog(volume: Volume, hooks: RemovalHook
     toast.success(t('volume.removeOk', { name: volume.name }));
     return 'removed';
   } catch (failure) {
-    toast.error(noticeText(failure, 'volume.removeKo'));
+    toast.error(failureNotice(failure, t('volume.removeKo')));
     hooks.reload();
     return 'failed';
   }

@@ -3,7 +3,7 @@
 import { toast } from 'sonner';
 import { useTranslation } from 'react-i18next';
 import { hideMainWindow, isDesktopRuntime, minimizeMainWindow, toggleMainWindowFullscreen } from '@/lib/backend';
-import { noticeText } from './notice-text';
+import { failureNotice } from '@/lib/failure-notice';
 
 interface WindowButton {
   id: string;
@@ -33,7 +33,7 @@ export function WindowControls() {
     try {
       await button.run();
     } catch (failure) {
-      toast.error(noticeText(failure, button.failure));
+      toast.error(failureNotice(failure, t(button.failure)));
     }
   };
   return (

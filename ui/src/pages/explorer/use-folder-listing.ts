@@ -3,7 +3,7 @@
 // load's answer kept (sequence numbers). Page script thread.
 import { useCallback, useRef, useState } from 'react';
 import { listFolderContents } from '@/lib/backend';
-import { failureAsText } from '@/lib/disk-map';
+import { failureAsText } from '@/lib/failure-notice';
 import { EXPLORER_PAGE_SIZE, listingOptions } from '@/lib/folder-listing';
 import type { SearchFilters } from '@/lib/search-filters';
 import type { FileEntry, FolderEntry } from '@/lib/types';
