@@ -14,7 +14,6 @@ import { Button } from '@/components/ui/button';
 import {
   deleteFile, deleteFolder, getDiskMapSummary, getFolderId, isDesktopRuntime, listFolderContents, listVolumes,
 } from '@/lib/backend';
-import { getBridge } from '@/lib/bridge';
 import { formatBytes } from '@/lib/format-bytes';
 import {
   chartSlices, folderBuckets, pathSegments, volumeBuckets, volumeDisplayName,
@@ -22,11 +21,12 @@ import {
 } from '@/lib/disk-map';
 import type { DiskMapSummary, FileEntry, Volume } from '@/lib/types';
 import { DiskMapBreadcrumb } from './disk-map/disk-map-breadcrumb';
-import { DiskMapTable, menuIcons, type MenuGroups } from './disk-map/disk-map-table';
+import { DiskMapTable } from './disk-map/disk-map-table';
 import { RoseChart } from './disk-map/rose-chart';
 import { AssignTagDialog, type AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
+import { copyPath, favorite, menuIcons, revealPath } from '@/components/menus/item-actions';
+import type { MenuGroups } from '@/components/menus/item-menu';
 import { failureAsText, failureNotice, sortedByName } from '@/lib/failure-notice';
-import { addToFavorites } from '@/lib/velmor-tags';
 import { joinVolumePath, remapRootPath } from '@/lib/volume-paths';
 
 export const FOLDERS_LIMIT = 220;
@@ -145,22 +145,6 @@ function DiskMapView() {
   const fullPath = (relative: string): string | null =>
     selectedVolume ? joinVolumePath(remapRootPath(selectedVolume.rootPath, selectedVolume.mountPoint), relative) : null;
 
-  const reveal = (path: string) => {
-    const opener = getBridge()?.opener;
-    void Promise.resolve(opener?.revealItemInDir(path)).catch((failure) => console.error('Cannot reveal item:', failure));
-  };
-  const copyPath = (path: string) => {
-    void navigator.clipboard?.writeText(path).catch((failure) => console.error('Cannot copy path:', failure));
-  };
-  const favorite = async (entityType: 'file' | 'folder', entityId: number | null, name: string) => {
-    if (entityId === null) return;
-    try {
-      await addToFavorites(entityType, entityId);
-      toast.success(t('search.favoritesOk', { name }));
-    } catch (failure) {
-      toast.error(failureNotice(failure, t('search.favoritesKo')));
-    }
-  };
   const folderId = async (path: string): Promise<number | null> => {
     try {
       return await getFolderId(selected, path);
@@ -181,7 +165,7 @@ function DiskMapView() {
           key: 'open', label: t('volume.openExplorer'), icon: menuIcons.open,
           run: () => navigate(`/volume/${selected}?path=${encodeURIComponent(path)}`),
         },
-        { key: 'reveal', label: t('volumeExplorer.revealFinder'), icon: menuIcons.reveal, run: () => reveal(full) },
+        { key: 'reveal', label: t('volumeExplorer.revealFinder'), icon: menuIcons.reveal, run: () => revealPath(full) },
         { key: 'copy', label: t('search.copyPath'), icon: menuIcons.copy, run: () => copyPath(full) },
       ],
       [
@@ -191,7 +175,7 @@ function DiskMapView() {
         },
         {
           key: 'favorite', label: t('search.addFavorites'), icon: menuIcons.favorite,
-          run: () => void folderId(path).then((id) => favorite('folder', id, bucket.name)),
+          run: () => void folderId(path).then((id) => (id === null ? undefined : favorite('folder', id, bucket.name, t))),
         },
       ],
       // Deleting reaches the disk: offered only while the volume is mounted.
@@ -208,7 +192,7 @@ function DiskMapView() {
     const full = fullPath(file.relativePath);
     return [
       [
-        ...(mounted && full ? [{ key: 'reveal', label: t('volumeExplorer.revealFinder'), icon: menuIcons.reveal, run: () => reveal(full) }] : []),
+        ...(mounted && full ? [{ key: 'reveal', label: t('volumeExplorer.revealFinder'), icon: menuIcons.reveal, run: () => revealPath(full) }] : []),
         ...(full ? [{ key: 'copy', label: t('search.copyPath'), icon: menuIcons.copy, run: () => copyPath(full) }] : []),
       ],
       selectedVolume
@@ -219,7 +203,7 @@ function DiskMapView() {
           },
           {
             key: 'favorite', label: t('search.addFavorites'), icon: menuIcons.favorite,
-            run: () => void favorite('file', file.id, file.name),
+            run: () => void favorite('file', file.id, file.name, t),
           },
         ]
         : [],

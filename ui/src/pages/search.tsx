@@ -5,13 +5,14 @@
 import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import { useLocation, useNavigate } from 'react-router';
 import { useTranslation } from 'react-i18next';
-import { CaretLeft, CaretRight, MagnifyingGlass } from '@phosphor-icons/react';
+import { MagnifyingGlass } from '@phosphor-icons/react';
 import { toast } from 'sonner';
 import { AssignTagDialog, type AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
-import { CatalogItemBrowser, type BrowserItem } from '@/components/items/catalog-item-browser';
+import type { BrowserItem } from '@/components/items/catalog-item-browser';
 import { DeleteFileConfirmDialog } from '@/components/items/delete-file-confirm-dialog';
-import { Button } from '@/components/ui/button';
 import { Spinner } from '@/components/ui/logo';
+import { copyPath, favorite, menuIcons, revealPath } from '@/components/menus/item-actions';
+import type { MenuGroups } from '@/components/menus/item-menu';
 import { countSearchFiles, deleteFile, isDesktopRuntime, notifyTagsChanged, searchFiles } from '@/lib/backend';
 import { failureAsText } from '@/lib/failure-notice';
 import { nextColumnSort, type ColumnKey, type ColumnSort } from '@/lib/item-sort';
@@ -24,10 +25,10 @@ import {
 import { emptySearchRunState, SearchRunner, type SearchRunState } from '@/lib/search-run';
 import type { SearchItem } from '@/lib/types';
 import { useAppStore } from '@/stores/app-store';
-import { BrowseFrame } from './search/browse-frame';
+import { BreadcrumbHeader, BrowseFrame } from './search/browse-frame';
 import { ColumnHeader } from './search/column-header';
-import { EntryMenuHost, menuTarget, type MenuEntry } from './search/entry-menu';
-import { copyPath, favorite, menuIcons, revealPath } from './search/item-actions';
+import { ItemResults } from './search/item-results';
+import { PagerFooter } from './search/pager-footer';
 import { SearchBreadcrumb } from './search/search-breadcrumb';
 import { useFilterLists } from './search/use-filter-lists';
 
@@ -169,8 +170,6 @@ function SearchView() {
     [screen, lists.volumesByUuid, folderLabel],
   );
 
-  const itemsByKey = useMemo(() => new Map(items.map((item) => [item.key, item])), [items]);
-
   useEffect(() => {
     if (!run.searching) markRowsPainted();
   }, [items, run.searching]);
@@ -197,7 +196,7 @@ function SearchView() {
     selectedItem?.kind === 'search' && sameHit(selectedItem.search, item.data);
   const open = (item: BrowserItem<SearchItem>) => void navigate(hitFolderLink(item.data));
 
-  const menuOf = (hit: SearchItem): MenuEntry[][] => {
+  const menuOf = ({ data: hit }: BrowserItem<SearchItem>): MenuGroups => {
     const mounted = hit.volumeStatus === 'mounted';
     const entityType = hit.itemType === 'folder' ? 'folder' : 'file';
     return [
@@ -214,10 +213,6 @@ function SearchView() {
         ? [{ key: 'delete', label: t('volumeExplorer.deleteFile'), icon: menuIcons.delete, destructive: true, run: () => setToDelete(hit) }]
         : [],
     ];
-  };
-  const menuOfKey = (key: string): MenuEntry[][] => {
-    const item = itemsByKey.get(key);
-    return item ? menuOf(item.data) : [];
   };
 
   const confirmDelete = async () => {
@@ -256,8 +251,11 @@ function SearchView() {
       : <EmptyState state="none" text={t('search.none')} />;
   } else {
     body = (
-      <>
-        {viewMode === 'list' && (
+      <ItemResults
+        items={items}
+        viewMode={viewMode}
+        listVariant="search"
+        header={
           <ColumnHeader
             variant="search"
             sort={sort}
@@ -269,20 +267,13 @@ function SearchView() {
               { key: 'modified', label: t('search.columnModified'), sortable: true, className: 'hidden justify-end md:flex' },
             ]}
           />
-        )}
-        <EntryMenuHost menuOf={menuOfKey}>
-          <CatalogItemBrowser
-            items={items}
-            viewMode={viewMode}
-            listVariant="search"
-            listScrollContainerRef={scrollRef}
-            isSelected={isSelected}
-            onSelect={select}
-            onOpen={open}
-            wrapItem={(element, item) => menuTarget(item.key, element)}
-          />
-        </EntryMenuHost>
-      </>
+        }
+        scrollRef={scrollRef}
+        isSelected={isSelected}
+        onSelect={select}
+        onOpen={open}
+        menuOf={menuOf}
+      />
     );
   }
   const showFooter = criteria && shown.length > 0;
@@ -298,29 +289,24 @@ function SearchView() {
         loadingFilters: lists.loading, filters: edited, setFilters: setEdited, searching: run.searching,
         onSearch: submit, onReset: reset, searchLabel: t('search.globalButton'),
       }}
-      breadcrumb={<SearchBreadcrumb applied={applied} smartFolderId={parsed.smartFolderId} smartGroupId={parsed.smartGroupId} lists={lists} />}
+      header={
+        <BreadcrumbHeader>
+          <SearchBreadcrumb applied={applied} smartFolderId={parsed.smartFolderId} smartGroupId={parsed.smartGroupId} lists={lists} />
+        </BreadcrumbHeader>
+      }
       busy={run.searching && shown.length > 0 ? t('search.running') : null}
       scrollRef={scrollRef}
       footer={
         showFooter && (
-          <footer data-slot="search-footer" className="flex shrink-0 items-center justify-between gap-3 border-t px-4 py-2 text-xs text-muted-foreground">
-            <span data-slot="footer-stats" className="tabular-nums">
-              {t('search.footerStats', { shown: screen.length, total: paging.resultsText })}
-            </span>
-            <div className="flex items-center gap-2">
-              <Button variant="outline" size="sm" disabled={!paging.canPrevious} onClick={previous} data-slot="page-previous">
-                <CaretLeft />
-                {t('search.pagePrevious')}
-              </Button>
-              <span data-slot="page-status" className="min-w-24 text-center tabular-nums">
-                {t('search.pageStatus', { page: paging.page, total: paging.pagesText })}
-              </span>
-              <Button variant="outline" size="sm" disabled={!paging.canNext} onClick={() => void next()} data-slot="page-next">
-                {t('search.pageNext')}
-                <CaretRight />
-              </Button>
-            </div>
-          </footer>
+          <PagerFooter
+            slot="search-footer"
+            statsText={t('search.footerStats', { shown: screen.length, total: paging.resultsText })}
+            statusText={t('search.pageStatus', { page: paging.page, total: paging.pagesText })}
+            canPrevious={paging.canPrevious}
+            canNext={paging.canNext}
+            onPrevious={previous}
+            onNext={() => void next()}
+          />
         )
       }
       dialogs={

@@ -1,7 +1,7 @@
 // Smart folders page (/smart-folders): creates smart folders from the criteria form, runs the
 // form as a search without saving, and opens, edits and deletes the stored ones. Page script
 // thread.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { toast } from 'sonner';
@@ -20,46 +20,32 @@ import { failureNotice, sortedByName } from '@/lib/failure-notice';
 import { defaultSearchFilters, filtersToSearchLink, filtersToSmartFolderRequest, type SearchFilters } from '@/lib/search-filters';
 import type { SmartFolder, Tag, Volume } from '@/lib/types';
 import { smartFolderLink } from '@/sidebar/smart-folder-link';
+import { useCatalogLoad } from '@/hooks/use-catalog-load';
 import { ColorBox, EntityRow } from './organize/entity-row';
 import { OrganizePage, OrganizePanel } from './organize/organize-page';
+
+/** The volumes and tags of the criteria form and the stored smart folders, each by name. */
+async function loadLists(): Promise<{ volumes: Volume[]; tags: Tag[]; folders: SmartFolder[] }> {
+  const [volumes, tags, folders] = await Promise.all([listVolumes(), listTags(), listSmartFolders()]);
+  return { volumes: sortedByName(volumes), tags: sortedByName(tags), folders: sortedByName(folders) };
+}
+
+const NO_LISTS = { volumes: [], tags: [], folders: [] };
 
 export default function SmartFoldersPage() {
   const { t } = useTranslation();
   const navigate = useNavigate();
   const desktop = isDesktopRuntime();
-  const [volumes, setVolumes] = useState<Volume[]>([]);
-  const [tags, setTags] = useState<Tag[]>([]);
-  const [folders, setFolders] = useState<SmartFolder[]>([]);
-  const [loading, setLoading] = useState(desktop);
+  const { value, loading } = useCatalogLoad(loadLists, {
+    enabled: desktop, failureText: t('smartFolders.loadKo'), changes: onSmartFoldersChanged,
+  });
+  const { volumes, tags, folders } = value ?? NO_LISTS;
   const [name, setName] = useState('');
   const [color, setColor] = useState(DEFAULT_ENTITY_COLOR);
   const [filters, setFilters] = useState<SearchFilters>(defaultSearchFilters);
   const [creating, setCreating] = useState(false);
   const [editing, setEditing] = useState<SmartFolder | null>(null);
   const [deletingId, setDeletingId] = useState<number | null>(null);
-  const loadSeq = useRef(0);
-
-  const load = useCallback(async () => {
-    const seq = ++loadSeq.current;
-    setLoading(true);
-    try {
-      const [volumeList, tagList, folderList] = await Promise.all([listVolumes(), listTags(), listSmartFolders()]);
-      if (seq !== loadSeq.current) return;
-      setVolumes(sortedByName(volumeList));
-      setTags(sortedByName(tagList));
-      setFolders(sortedByName(folderList));
-    } catch (failure) {
-      if (seq === loadSeq.current) toast.error(failureNotice(failure, t('smartFolders.loadKo')));
-    } finally {
-      if (seq === loadSeq.current) setLoading(false);
-    }
-  }, [t]);
-
-  useEffect(() => {
-    if (!desktop) return;
-    void load();
-    return onSmartFoldersChanged(() => void load());
-  }, [desktop, load]);
 
   if (!desktop) {
     return (

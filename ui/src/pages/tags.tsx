@@ -1,6 +1,6 @@
 // Tags page (/tags): every tag with its colour and item count; creates, edits and deletes
 // tags and opens a tag's items in the global search. Page script thread.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, useNavigate } from 'react-router';
 import { toast } from 'sonner';
@@ -13,44 +13,30 @@ import { createTag, deleteTag, ensureFavoritesTag, isDesktopRuntime, listTags, n
 import { DEFAULT_ENTITY_COLOR, UNCOLORED_TAG_COLOR } from '@/lib/colors';
 import { failureNotice, sortedByName } from '@/lib/failure-notice';
 import type { Tag } from '@/lib/types';
+import { useCatalogLoad } from '@/hooks/use-catalog-load';
 import { ColorBox, EntityRow } from './organize/entity-row';
 import { OrganizePage, OrganizePanel } from './organize/organize-page';
+
+/** The tags by name, and the favourites tag's id (made first when missing). */
+async function loadTags(): Promise<{ tags: Tag[]; favoritesId: number }> {
+  const favorites = await ensureFavoritesTag();
+  const list = await listTags();
+  return { tags: sortedByName(list), favoritesId: favorites.id };
+}
+
+const NO_TAGS = { tags: [], favoritesId: null };
 
 export default function TagsPage() {
   const { t } = useTranslation();
   const navigate = useNavigate();
   const desktop = isDesktopRuntime();
-  const [tags, setTags] = useState<Tag[]>([]);
-  const [loading, setLoading] = useState(desktop);
-  const [favoritesId, setFavoritesId] = useState<number | null>(null);
+  const { value, loading } = useCatalogLoad(loadTags, { enabled: desktop, failureText: t('tags.loadKo'), changes: onTagsChanged });
+  const { tags, favoritesId } = value ?? NO_TAGS;
   const [name, setName] = useState('');
   const [color, setColor] = useState(DEFAULT_ENTITY_COLOR);
   const [creating, setCreating] = useState(false);
   const [deletingId, setDeletingId] = useState<number | null>(null);
   const [editing, setEditing] = useState<Tag | null>(null);
-  const loadSeq = useRef(0);
-
-  const load = useCallback(async () => {
-    const seq = ++loadSeq.current;
-    setLoading(true);
-    try {
-      const favorites = await ensureFavoritesTag();
-      const list = await listTags();
-      if (seq !== loadSeq.current) return;
-      setFavoritesId(favorites.id);
-      setTags(sortedByName(list));
-    } catch (failure) {
-      if (seq === loadSeq.current) toast.error(failureNotice(failure, t('tags.loadKo')));
-    } finally {
-      if (seq === loadSeq.current) setLoading(false);
-    }
-  }, [t]);
-
-  useEffect(() => {
-    if (!desktop) return;
-    void load();
-    return onTagsChanged(() => void load());
-  }, [desktop, load]);
 
   if (!desktop) {
     return (

@@ -5,19 +5,16 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { useTranslation } from 'react-i18next';
-import { ArrowSquareOut, CaretLeft, CaretRight, ClockCounterClockwise, Copy, Trash } from '@phosphor-icons/react';
+import { ClockCounterClockwise } from '@phosphor-icons/react';
 import { toast } from 'sonner';
 import { AssignTagDialog, type AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
-import { FiltersColumn } from '@/components/filters/filters-column';
-import { FiltersPanel } from '@/components/filters/filters-panel';
-import { TintedIcon } from '@/components/icons/tinted-icon';
-import { CatalogItemBrowser, LIST_COLUMNS, type BrowserItem } from '@/components/items/catalog-item-browser';
-import { Button } from '@/components/ui/button';
+import { LIST_COLUMNS, type BrowserItem } from '@/components/items/catalog-item-browser';
 import { Spinner } from '@/components/ui/logo';
+import { copyPath, favorite, menuIcons, revealPath } from '@/components/menus/item-actions';
+import type { MenuGroups } from '@/components/menus/item-menu';
 import {
   countSearchFiles, deleteFile, deleteFolder, isDesktopRuntime, listTags, listVolumes, notifyTagsChanged, searchFiles,
 } from '@/lib/backend';
-import { getBridge } from '@/lib/bridge';
 import { joinClassNames } from '@/lib/class-names';
 import { failureAsText, failureNotice, sortedByName } from '@/lib/failure-notice';
 import { makeSearchFilters, type SearchFilters } from '@/lib/search-filters';
@@ -25,10 +22,12 @@ import { hitFolderLink, hitFullPath, hitToBrowserItem, sameHit, visibleHits } fr
 import { rangeLabel, stepAnchor, todayAnchor, type Granularity, type TimeField } from '@/lib/timeline-period';
 import { emptyTimelineState, timelineFooter, TimelineRunner, type TimelineRunState } from '@/lib/timeline-run';
 import type { SearchItem, Tag, Volume } from '@/lib/types';
-import { addToFavorites } from '@/lib/velmor-tags';
+import { useCatalogLoad } from '@/hooks/use-catalog-load';
 import { useAppStore } from '@/stores/app-store';
+import { BrowseFrame } from './search/browse-frame';
+import { ItemResults } from './search/item-results';
+import { PagerFooter } from './search/pager-footer';
 import { DeleteConfirm } from './timeline/delete-confirm';
-import { ItemMenuHost, menuTarget, type MenuEntry } from './timeline/item-menu';
 import { markRowsPainted, markTimelineRequest } from './timeline/latency-marks';
 import { TimelineHeader } from './timeline/timeline-header';
 
@@ -52,25 +51,20 @@ export default function TimelinePage() {
   return <TimelineView />;
 }
 
+/** The volumes and tags of the filters panel, by name; loaded once per visit. */
+async function loadFilterLists(): Promise<{ volumes: Volume[]; tags: Tag[] }> {
+  const [volumes, tags] = await Promise.all([listVolumes(), listTags()]);
+  return { volumes: sortedByName(volumes), tags: sortedByName(tags) };
+}
+
+const NO_VOLUMES: Volume[] = [];
+const NO_TAGS: Tag[] = [];
+
 function useFilterLists() {
   const { t } = useTranslation();
-  const [volumes, setVolumes] = useState<Volume[]>([]);
-  const [tags, setTags] = useState<Tag[]>([]);
-  const [loading, setLoading] = useState(true);
-  useEffect(() => {
-    let alive = true;
-    Promise.all([listVolumes(), listTags()])
-      .then(([nextVolumes, nextTags]) => {
-        if (!alive) return;
-        setVolumes(sortedByName(nextVolumes));
-        setTags(sortedByName(nextTags));
-      })
-      .catch((failure: unknown) => alive && void toast.error(failureNotice(failure, t('search.loadFiltersKo'))))
-      .finally(() => alive && setLoading(false));
-    return () => {
-      alive = false;
-    };
-  }, [t]);
+  const { value, loading } = useCatalogLoad(loadFilterLists, { failureText: t('search.loadFiltersKo') });
+  const volumes = value?.volumes ?? NO_VOLUMES;
+  const tags = value?.tags ?? NO_TAGS;
   const volumesByUuid = useMemo(() => new Map(volumes.map((volume) => [volume.uuid, volume])), [volumes]);
   return { volumes, tags, loading, volumesByUuid };
 }
@@ -80,7 +74,6 @@ function TimelineView() {
   const navigate = useNavigate();
   const lists = useFilterLists();
   const viewMode = useAppStore((state) => state.viewMode);
-  const filtersOpen = useAppStore((state) => state.filtersPanelOpen);
   const showHidden = useAppStore((state) => state.showHiddenFiles);
   const hideSystemFiles = useAppStore((state) => state.hideSystemFilesInSearch);
   const selectedItem = useAppStore((state) => state.selectedItem);
@@ -143,7 +136,6 @@ function TimelineView() {
     () => visibleHits(run.results, showHidden).map((hit) => hitToBrowserItem(hit, lists.volumesByUuid.get(hit.volumeUuid), timeField, folderLabel)),
     [run.results, showHidden, lists.volumesByUuid, timeField, folderLabel],
   );
-  const itemsByKey = useMemo(() => new Map(items.map((item) => [item.key, item])), [items]);
 
   useEffect(() => {
     if (!run.loading) markRowsPainted();
@@ -159,42 +151,23 @@ function TimelineView() {
     selectedItem?.kind === 'search' && sameHit(selectedItem.search, item.data);
   const open = (item: BrowserItem<SearchItem>) => void navigate(hitFolderLink(item.data));
 
-  const favorite = async (hit: SearchItem) => {
-    try {
-      await addToFavorites(hit.itemType, hit.id);
-      toast.success(t('search.favoritesOk', { name: hit.name }));
-    } catch (failure) {
-      toast.error(failureNotice(failure, t('search.favoritesKo')));
-    }
-  };
-
-  const menuOf = (key: string): MenuEntry[][] => {
-    const hit = itemsByKey.get(key)?.data;
-    if (!hit) return [];
+  const menuOf = ({ data: hit }: BrowserItem<SearchItem>): MenuGroups => {
     const catalogued = lists.volumesByUuid.has(hit.volumeUuid);
     const deletable = catalogued && hit.volumeStatus === 'mounted';
     const path = fullPathOf(hit);
     const folder = hit.itemType === 'folder';
     return [
       [
-        ...(deletable
-          ? [{
-            key: 'reveal', label: t('volumeExplorer.revealFinder'), icon: <ArrowSquareOut />,
-            run: () => void getBridge()?.opener?.revealItemInDir(path).catch((failure: unknown) => console.error('Cannot reveal item:', failure)),
-          }]
-          : []),
-        {
-          key: 'copy', label: t('search.copyPath'), icon: <Copy />,
-          run: () => void navigator.clipboard?.writeText(path).catch((failure: unknown) => console.error('Cannot copy path:', failure)),
-        },
+        ...(deletable ? [{ key: 'reveal', label: t('volumeExplorer.revealFinder'), icon: menuIcons.reveal, run: () => revealPath(path) }] : []),
+        { key: 'copy', label: t('search.copyPath'), icon: menuIcons.copy, run: () => copyPath(path) },
       ],
       [
-        { key: 'tag', label: t('search.addTag'), icon: <TintedIcon name="tag" size={16} />, run: () => setTagTarget({ entityType: hit.itemType, entityId: hit.id, label: hit.name }) },
-        { key: 'favorite', label: t('search.addFavorites'), icon: <TintedIcon name="favorite" overlayPreset="yellow" size={16} />, run: () => void favorite(hit) },
+        { key: 'tag', label: t('search.addTag'), icon: menuIcons.tag, run: () => setTagTarget({ entityType: hit.itemType, entityId: hit.id, label: hit.name }) },
+        { key: 'favorite', label: t('search.addFavorites'), icon: menuIcons.favorite, run: () => void favorite(hit.itemType, hit.id, hit.name, t) },
       ],
       deletable
         ? [{
-          key: 'delete', label: t(folder ? 'volumeExplorer.deleteFolder' : 'volumeExplorer.deleteFile'), icon: <Trash />,
+          key: 'delete', label: t(folder ? 'volumeExplorer.deleteFolder' : 'volumeExplorer.deleteFile'), icon: menuIcons.delete,
           destructive: true, run: () => setToDelete(hit),
         }]
         : [],
@@ -238,8 +211,11 @@ function TimelineView() {
     );
   } else {
     body = (
-      <>
-        {viewMode === 'list' && (
+      <ItemResults
+        items={items}
+        viewMode={viewMode}
+        listVariant="search"
+        header={
           <div
             role="row"
             data-slot="column-header"
@@ -255,43 +231,26 @@ function TimelineView() {
               {timeField === 'created' ? t('timeline.created') : t('search.columnModified')}
             </span>
           </div>
-        )}
-        <ItemMenuHost menuOf={menuOf}>
-          <CatalogItemBrowser
-            items={items}
-            viewMode={viewMode}
-            listVariant="search"
-            listScrollContainerRef={scrollRef}
-            isSelected={isSelected}
-            onSelect={select}
-            onOpen={open}
-            wrapItem={(element, item) => menuTarget(item.key, element)}
-          />
-        </ItemMenuHost>
-      </>
+        }
+        scrollRef={scrollRef}
+        isSelected={isSelected}
+        onSelect={select}
+        onOpen={open}
+        menuOf={menuOf}
+      />
     );
   }
 
   return (
-    <section data-page="timeline" className="flex h-full min-h-0 p-4">
-      <FiltersColumn open={filtersOpen} className={filtersOpen ? 'mr-4 transition-[width,opacity,margin]' : 'mr-0 transition-[width,opacity,margin]'}>
-        <div className="native-panel h-full overflow-hidden">
-          <FiltersPanel
-            title={t('timeline.title')}
-            subtitle={t('search.advanced')}
-            volumes={lists.volumes}
-            tags={lists.tags}
-            loadingFilters={lists.loading}
-            filters={form}
-            setFilters={setForm}
-            searching={run.loading}
-            onSearch={() => runPage(1)}
-            onReset={reset}
-            searchLabel={t('common.search')}
-          />
-        </div>
-      </FiltersColumn>
-      <div className="native-panel flex min-h-0 min-w-0 flex-1 flex-col overflow-hidden">
+    <BrowseFrame
+      page="timeline"
+      padded
+      filters={{
+        title: t('timeline.title'), subtitle: t('search.advanced'), volumes: lists.volumes, tags: lists.tags,
+        loadingFilters: lists.loading, filters: form, setFilters: setForm, searching: run.loading,
+        onSearch: () => runPage(1), onReset: reset, searchLabel: t('common.search'), showQueryField: true,
+      }}
+      header={
         <TimelineHeader
           volumes={lists.volumes}
           volumeUuid={form.volumeUuid}
@@ -307,45 +266,40 @@ function TimelineView() {
           isToday={anchor === todayAnchor()}
           rangeText={rangeLabel(anchor, granularity, i18n.language)}
         />
-        <div
-          ref={scrollRef}
-          data-slot="timeline-results"
-          data-page-number={run.page}
-          aria-busy={run.loading || undefined}
-          className="min-h-0 flex-1 overflow-auto"
-        >
-          {body}
-        </div>
-        <footer data-slot="timeline-footer" className="flex shrink-0 items-center gap-3 border-t px-4 py-2 text-xs text-muted-foreground">
-          <span data-slot="footer-stats" className="tabular-nums">
-            {t('search.footerStats', { shown: items.length, total: footer.results })}
-          </span>
-          <div className="ml-auto flex items-center gap-2">
-            <Button variant="outline" size="sm" data-action="page-previous" disabled={run.page <= 1} onClick={() => runPage(run.page - 1)}>
-              <CaretLeft />
-              {t('search.pagePrevious')}
-            </Button>
-            <span data-slot="page-status" className="tabular-nums">{t('search.pageStatus', { page: run.page, total: footer.pages })}</span>
-            <Button variant="outline" size="sm" data-action="page-next" disabled={!run.moreAvailable} onClick={() => runPage(run.page + 1)}>
-              {t('search.pageNext')}
-              <CaretRight />
-            </Button>
-          </div>
-        </footer>
-      </div>
-      <AssignTagDialog
-        open={tagTarget !== null}
-        onOpenChange={(openNow) => !openNow && setTagTarget(null)}
-        target={tagTarget}
-        onAssigned={notifyTagsChanged}
-      />
-      <DeleteConfirm
-        kind={toDelete?.itemType ?? null}
-        name={toDelete?.name ?? ''}
-        deleting={deleting}
-        onCancel={() => setToDelete(null)}
-        onConfirm={() => void confirmDelete()}
-      />
-    </section>
+      }
+      busy={null}
+      scrollRef={scrollRef}
+      results={{ 'data-slot': 'timeline-results', 'data-page-number': run.page, 'aria-busy': run.loading || undefined }}
+      footer={
+        <PagerFooter
+          slot="timeline-footer"
+          statsText={t('search.footerStats', { shown: items.length, total: footer.results })}
+          statusText={t('search.pageStatus', { page: run.page, total: footer.pages })}
+          canPrevious={run.page > 1}
+          canNext={run.moreAvailable}
+          onPrevious={() => runPage(run.page - 1)}
+          onNext={() => runPage(run.page + 1)}
+        />
+      }
+      dialogs={
+        <>
+          <AssignTagDialog
+            open={tagTarget !== null}
+            onOpenChange={(openNow) => !openNow && setTagTarget(null)}
+            target={tagTarget}
+            onAssigned={notifyTagsChanged}
+          />
+          <DeleteConfirm
+            kind={toDelete?.itemType ?? null}
+            name={toDelete?.name ?? ''}
+            deleting={deleting}
+            onCancel={() => setToDelete(null)}
+            onConfirm={() => void confirmDelete()}
+          />
+        </>
+      }
+    >
+      {body}
+    </BrowseFrame>
   );
 }

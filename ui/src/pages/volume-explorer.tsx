@@ -7,10 +7,12 @@ import { Link, useNavigate, useParams, useSearchParams } from 'react-router';
 import { useTranslation } from 'react-i18next';
 import { AssignTagDialog, type AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
 import { TintedIcon } from '@/components/icons/tinted-icon';
-import { CatalogItemBrowser, type BrowserItem } from '@/components/items/catalog-item-browser';
+import type { BrowserItem } from '@/components/items/catalog-item-browser';
 import { DeleteFileConfirmDialog } from '@/components/items/delete-file-confirm-dialog';
 import { Button } from '@/components/ui/button';
 import { Spinner } from '@/components/ui/logo';
+import { copyPath, favorite, menuIcons, revealPath } from '@/components/menus/item-actions';
+import type { MenuGroups } from '@/components/menus/item-menu';
 import { toast } from 'sonner';
 import {
   deleteFile, deleteFolder, getFolderStats, isDesktopRuntime, listTags, listVolumes, notifyTagsChanged, onTagsChanged,
@@ -33,10 +35,9 @@ import { useAppStore } from '@/stores/app-store';
 import { DeleteFolderDialog } from './explorer/delete-folder-dialog';
 import { ExplorerBreadcrumb } from './explorer/explorer-breadcrumb';
 import { useFolderListing, type ListingInput } from './explorer/use-folder-listing';
-import { BrowseFrame } from './search/browse-frame';
+import { BreadcrumbHeader, BrowseFrame } from './search/browse-frame';
 import { ColumnHeader } from './search/column-header';
-import { EntryMenuHost, menuTarget, type MenuEntry } from './search/entry-menu';
-import { copyPath, favorite, menuIcons, revealPath } from './search/item-actions';
+import { ItemResults } from './search/item-results';
 
 export default function VolumeExplorerPage() {
   const { t } = useTranslation();
@@ -166,8 +167,6 @@ function ExplorerView({ uuid }: { uuid: string }) {
     [listing.folders, listing.files, form, showHidden, sort, volume, folderLabel],
   );
 
-  const itemsByKey = useMemo(() => new Map(items.map((item) => [item.key, item])), [items]);
-
   useEffect(() => {
     if (!listing.firstLoad && !listing.loadingMore) markRowsPainted();
   }, [items, listing.firstLoad, listing.loadingMore]);
@@ -192,7 +191,7 @@ function ExplorerView({ uuid }: { uuid: string }) {
     if (item.data.kind === 'folder') openFolder(item.data.folder.relativePath);
   };
 
-  const menuOf = (entry: ExplorerEntry): MenuEntry[][] => {
+  const menuOf = ({ data: entry }: BrowserItem<ExplorerEntry>): MenuGroups => {
     if (!volume) return [];
     if (entry.kind === 'folder') {
       const { folder: target } = entry;
@@ -227,10 +226,6 @@ function ExplorerView({ uuid }: { uuid: string }) {
         ? [{ key: 'delete', label: t('volumeExplorer.deleteFile'), icon: menuIcons.delete, destructive: true, run: () => setFileToDelete(file) }]
         : [],
     ];
-  };
-  const menuOfKey = (key: string): MenuEntry[][] => {
-    const item = itemsByKey.get(key);
-    return item ? menuOf(item.data) : [];
   };
 
   const statsFor = useRef<number | null>(null);
@@ -316,30 +311,28 @@ function ExplorerView({ uuid }: { uuid: string }) {
   } else {
     content = (
       <>
-        {viewMode === 'list' && (
-          <ColumnHeader
-            variant="volume"
-            sort={sort}
-            onSort={(key) => setSort((current) => nextColumnSort(current, key))}
-            columns={[
-              { key: 'name', label: t('volumeExplorer.columnName'), sortable: true },
-              { key: 'size', label: t('volumeExplorer.columnSize'), sortable: true, className: 'justify-end' },
-              { key: 'modified', label: t('volumeExplorer.columnModified'), sortable: true, className: 'hidden justify-end md:flex' },
-            ]}
-          />
-        )}
-        <EntryMenuHost menuOf={menuOfKey}>
-          <CatalogItemBrowser
-            items={items}
-            viewMode={viewMode}
-            listVariant="volume"
-            listScrollContainerRef={scrollRef}
-            isSelected={isSelected}
-            onSelect={select}
-            onOpen={open}
-            wrapItem={(element, item) => menuTarget(item.key, element)}
-          />
-        </EntryMenuHost>
+        <ItemResults
+          items={items}
+          viewMode={viewMode}
+          listVariant="volume"
+          header={
+            <ColumnHeader
+              variant="volume"
+              sort={sort}
+              onSort={(key) => setSort((current) => nextColumnSort(current, key))}
+              columns={[
+                { key: 'name', label: t('volumeExplorer.columnName'), sortable: true },
+                { key: 'size', label: t('volumeExplorer.columnSize'), sortable: true, className: 'justify-end' },
+                { key: 'modified', label: t('volumeExplorer.columnModified'), sortable: true, className: 'hidden justify-end md:flex' },
+              ]}
+            />
+          }
+          scrollRef={scrollRef}
+          isSelected={isSelected}
+          onSelect={select}
+          onOpen={open}
+          menuOf={menuOf}
+        />
         {listing.error !== null && <p data-slot="explorer-error" className="px-4 py-3 text-sm break-words text-destructive">{listing.error}</p>}
         {(listing.hasMoreFolders || listing.hasMoreFiles) && (
           <div className="flex justify-center p-4">
@@ -370,7 +363,11 @@ function ExplorerView({ uuid }: { uuid: string }) {
         filters: form, setFilters: setForm, onSearch: globalSearch, onReset: reset,
         searchLabel: t('search.globalButton'),
       }}
-      breadcrumb={<ExplorerBreadcrumb uuid={uuid} volume={volume} segments={breadcrumbSegments(folder)} onOpen={openFolder} />}
+      header={
+        <BreadcrumbHeader>
+          <ExplorerBreadcrumb uuid={uuid} volume={volume} segments={breadcrumbSegments(folder)} onOpen={openFolder} />
+        </BreadcrumbHeader>
+      }
       busy={listing.refreshing ? t('volumeExplorer.loading') : null}
       scrollRef={scrollRef}
       footer={

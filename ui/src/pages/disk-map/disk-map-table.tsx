@@ -1,67 +1,15 @@
 // The disk map's table: every bucket (a button that drills down), then the scope folder's
-// files, largest first, each row with its right-click menu. Page script thread.
-import { Fragment, type ReactNode } from 'react';
+// files, largest first, with one right-click menu for the rows. Page script thread.
 import { useTranslation } from 'react-i18next';
-import { ArrowSquareOut, Copy, FolderOpen, Tag, Trash } from '@phosphor-icons/react';
-import {
-  ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuSeparator, ContextMenuTrigger,
-} from '@/components/ui/menu';
+import { ItemMenuHost, menuTarget, type MenuGroups } from '@/components/menus/item-menu';
 import { formatBytes } from '@/lib/format-bytes';
 import { sharePercent, type DiskMapBucket } from '@/lib/disk-map';
 import type { FileEntry, Volume } from '@/lib/types';
-import { TintedIcon, VolumeIcon } from '@/components/icons/tinted-icon';
+import { VolumeIcon } from '@/components/icons/tinted-icon';
 import { ItemThumbnail } from '@/components/items/item-thumbnail';
 
 const FILE_TINT = '#64748b';
 const ROW_GRID = 'grid grid-cols-[minmax(0,1fr)_4.5rem_5rem_3.5rem] items-center gap-3 px-3';
-
-export interface MenuEntry {
-  key: string;
-  label: string;
-  icon?: ReactNode;
-  destructive?: boolean;
-  run(): void;
-}
-
-/** Menu groups; empty groups are dropped and separators stand only between the rest. */
-export type MenuGroups = MenuEntry[][];
-
-function RowMenu({ groups, children }: { groups: MenuGroups; children: ReactNode }) {
-  const shown = groups.filter((group) => group.length > 0);
-  if (shown.length === 0) return <>{children}</>;
-  return (
-    <ContextMenu>
-      <ContextMenuTrigger asChild>{children}</ContextMenuTrigger>
-      <ContextMenuContent className="min-w-48">
-        {shown.map((group, index) => (
-          <Fragment key={group[0].key}>
-            {index > 0 && <ContextMenuSeparator />}
-            {group.map((entry) => (
-              <ContextMenuItem
-                key={entry.key}
-                data-menu={entry.key}
-                variant={entry.destructive ? 'destructive' : 'default'}
-                onSelect={() => entry.run()}
-              >
-                {entry.icon}
-                {entry.label}
-              </ContextMenuItem>
-            ))}
-          </Fragment>
-        ))}
-      </ContextMenuContent>
-    </ContextMenu>
-  );
-}
-
-export const menuIcons = {
-  open: <FolderOpen weight="duotone" />,
-  reveal: <ArrowSquareOut weight="duotone" />,
-  copy: <Copy weight="duotone" />,
-  tag: <Tag weight="duotone" />,
-  favorite: <TintedIcon name="favorite" overlayPreset="yellow" size={16} />,
-  delete: <Trash weight="duotone" />,
-};
 
 export function DiskMapTable({
   buckets, files, total, allVolumes, volumes, selectedVolume, onDrill, bucketMenu, fileMenu,
@@ -80,6 +28,16 @@ export function DiskMapTable({
   const sortedFiles = files ? [...files].sort((a, b) => b.sizeBytes - a.sizeBytes) : [];
   const empty = buckets.length === 0 && sortedFiles.length === 0;
 
+  // One menu for the table; its targets are keyed by kind and key.
+  const menuOf = (key: string): MenuGroups => {
+    if (key.startsWith('b:')) {
+      const bucket = buckets.find((candidate) => candidate.key === key.slice(2));
+      return bucket ? bucketMenu(bucket) : [];
+    }
+    const file = sortedFiles.find((candidate) => `f:${candidate.id}` === key);
+    return file ? fileMenu(file) : [];
+  };
+
   const bucketIcon = (bucket: DiskMapBucket) => {
     if (!allVolumes) return <ItemThumbnail kind="folder" fileName={bucket.name} allowPreview={false} volumeColor={selectedVolume?.color} size={18} />;
     const volume = volumes.find((candidate) => candidate.uuid === bucket.volumeUuid);
@@ -94,43 +52,45 @@ export function DiskMapTable({
         <span className="text-right">{t('search.columnSize')}</span>
         <span className="text-right">%</span>
       </div>
-      <div className="max-h-[620px] overflow-y-auto py-1">
-        {empty && <div className="px-3 py-8 text-center text-sm text-muted-foreground">{t('search.none')}</div>}
-        {buckets.map((bucket) => (
-          <RowMenu key={`b:${bucket.key}`} groups={bucketMenu(bucket)}>
-            <button
-              type="button"
-              data-row="bucket"
-              data-key={bucket.key}
-              className={`${ROW_GRID} hover-accent h-9 w-full rounded-lg text-left text-sm`}
-              onClick={() => onDrill(bucket)}
-            >
-              <span className="flex min-w-0 items-center gap-2">
-                <span className="size-2.5 shrink-0 rounded-full" style={{ background: bucket.color }} />
-                {bucketIcon(bucket)}
-                <span className="truncate font-medium">{bucket.name}</span>
-              </span>
-              <span className="text-right tabular-nums text-muted-foreground">{bucket.fileCount}</span>
-              <span className="text-right tabular-nums">{formatBytes(bucket.sizeBytes)}</span>
-              <span className="text-right tabular-nums text-muted-foreground">{sharePercent(bucket.sizeBytes, total)}</span>
-            </button>
-          </RowMenu>
-        ))}
-        {sortedFiles.map((file) => (
-          <RowMenu key={`f:${file.id}`} groups={fileMenu(file)}>
-            <div data-row="file" data-key={file.relativePath} className={`${ROW_GRID} h-9 text-sm`}>
-              <span className="flex min-w-0 items-center gap-2">
-                <span className="size-2.5 shrink-0" />
-                <ItemThumbnail kind="file" fileName={file.name} allowPreview={false} volumeColor={FILE_TINT} size={18} />
-                <span className="truncate">{file.name}</span>
-              </span>
-              <span className="text-right text-muted-foreground">—</span>
-              <span className="text-right tabular-nums">{formatBytes(file.sizeBytes)}</span>
-              <span className="text-right tabular-nums text-muted-foreground">{sharePercent(file.sizeBytes, total)}</span>
-            </div>
-          </RowMenu>
-        ))}
-      </div>
+      <ItemMenuHost menuOf={menuOf} entryAttribute="data-menu">
+        <div className="max-h-[620px] overflow-y-auto py-1">
+          {empty && <div className="px-3 py-8 text-center text-sm text-muted-foreground">{t('search.none')}</div>}
+          {buckets.map((bucket) =>
+            menuTarget(`b:${bucket.key}`, (
+              <button
+                type="button"
+                data-row="bucket"
+                data-key={bucket.key}
+                className={`${ROW_GRID} hover-accent h-9 w-full rounded-lg text-left text-sm`}
+                onClick={() => onDrill(bucket)}
+              >
+                <span className="flex min-w-0 items-center gap-2">
+                  <span className="size-2.5 shrink-0 rounded-full" style={{ background: bucket.color }} />
+                  {bucketIcon(bucket)}
+                  <span className="truncate font-medium">{bucket.name}</span>
+                </span>
+                <span className="text-right tabular-nums text-muted-foreground">{bucket.fileCount}</span>
+                <span className="text-right tabular-nums">{formatBytes(bucket.sizeBytes)}</span>
+                <span className="text-right tabular-nums text-muted-foreground">{sharePercent(bucket.sizeBytes, total)}</span>
+              </button>
+            )),
+          )}
+          {sortedFiles.map((file) =>
+            menuTarget(`f:${file.id}`, (
+              <div data-row="file" data-key={file.relativePath} className={`${ROW_GRID} h-9 text-sm`}>
+                <span className="flex min-w-0 items-center gap-2">
+                  <span className="size-2.5 shrink-0" />
+                  <ItemThumbnail kind="file" fileName={file.name} allowPreview={false} volumeColor={FILE_TINT} size={18} />
+                  <span className="truncate">{file.name}</span>
+                </span>
+                <span className="text-right text-muted-foreground">—</span>
+                <span className="text-right tabular-nums">{formatBytes(file.sizeBytes)}</span>
+                <span className="text-right tabular-nums text-muted-foreground">{sharePercent(file.sizeBytes, total)}</span>
+              </div>
+            )),
+          )}
+        </div>
+      </ItemMenuHost>
     </div>
   );
 }

@@ -1,37 +1,49 @@
-// The frame the explorer and the search page share: the folding filters column at the left
-// and the result panel with its breadcrumb, a busy pill over the results, the scrolling result
-// area (the item browser's scroll container) and a footer.
-import type { ReactNode, RefObject } from 'react';
+// The frame the browsing pages share (explorer, search, timeline): the folding filters column
+// at the left and the result panel with its header, a busy pill over the results, the
+// scrolling result area (the item browser's scroll container) and a footer.
+import type { HTMLAttributes, ReactNode, RefObject } from 'react';
 import { FiltersColumn } from '@/components/filters/filters-column';
 import { FiltersPanel, type FiltersPanelProps } from '@/components/filters/filters-panel';
 import { Spinner } from '@/components/ui/logo';
+import { joinClassNames } from '@/lib/class-names';
 import { useAppStore } from '@/stores/app-store';
 
+/** The result panel's header row holding a breadcrumb. */
+export function BreadcrumbHeader({ children }: { children: ReactNode }) {
+  return <header className="flex min-h-12 shrink-0 items-center gap-3 border-b px-4 py-2">{children}</header>;
+}
+
 export function BrowseFrame({
-  page, heading, filters, breadcrumb, busy, scrollRef, children, footer, dialogs,
+  page, heading, filters, header, busy, scrollRef, results, padded = false, children, footer, dialogs,
 }: {
   page: string;
-  heading: string;
+  /** The page's heading for assistive technology; leave out when the header shows one. */
+  heading?: string;
+  /** The panel's props; its query field is hidden unless asked for. */
   filters: FiltersPanelProps;
-  breadcrumb: ReactNode;
+  header: ReactNode;
   /** The text of the pill shown over the results while they are being replaced, or null. */
   busy: string | null;
   scrollRef: RefObject<HTMLDivElement | null>;
+  /** Attributes of the scrolling result area (its data-slot is "browse-content" unless given). */
+  results?: HTMLAttributes<HTMLDivElement> & Record<`data-${string}`, string | number | undefined>;
+  /** A margin around the whole frame. */
+  padded?: boolean;
   children: ReactNode;
   footer: ReactNode;
   dialogs: ReactNode;
 }) {
   const open = useAppStore((state) => state.filtersPanelOpen);
   return (
-    <section data-page={page} className="flex h-full min-h-0">
-      <h1 className="sr-only">{heading}</h1>
+    <section data-page={page} className={joinClassNames('flex h-full min-h-0', padded && 'p-4')}>
+      {heading !== undefined && <h1 className="sr-only">{heading}</h1>}
       <FiltersColumn open={open} className={open ? 'mr-4 transition-[width,opacity,margin]' : 'mr-0 transition-[width,opacity,margin]'}>
         <div className="native-panel h-full overflow-hidden">
-          <FiltersPanel {...filters} showQueryField={false} />
+          <FiltersPanel showQueryField={false} {...filters} />
         </div>
       </FiltersColumn>
       <div className="native-panel relative flex min-h-0 min-w-0 flex-1 flex-col overflow-hidden">
-        <header className="flex min-h-12 shrink-0 items-center gap-3 border-b px-4 py-2">{breadcrumb}</header>
+        {header}
         {busy !== null && (
           <div
             data-slot="busy-pill"
@@ -41,7 +53,7 @@ export function BrowseFrame({
             {busy}
           </div>
         )}
-        <div ref={scrollRef} data-slot="browse-content" className="min-h-0 flex-1 overflow-auto">
+        <div ref={scrollRef} data-slot="browse-content" {...results} className="min-h-0 flex-1 overflow-auto">
           {children}
         </div>
         {footer}

@@ -1,5 +1,6 @@
-// Actions on one file or folder that the explorer and the search page share: reveal it in the
-// file manager, copy its path, add it to the favourites with its notices, and the menu icons.
+// Actions on one file or folder that the item menus share (explorer, search, timeline, disk
+// map): reveal it in the file manager, copy its path, add it to the favourites with its
+// notices, and the menu icons.
 import { ArrowSquareOut, Copy, FolderOpen, Trash } from '@phosphor-icons/react';
 import { toast } from 'sonner';
 import { TintedIcon } from '@/components/icons/tinted-icon';
