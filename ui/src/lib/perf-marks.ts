@@ -1,12 +1,14 @@
-// User-timing marks of the browsing pages, for the latency benchmark: a mark when the user acts
-// (Enter, a folder opened, a key typed into the local filter) and one when the rows that answer
-// it are on screen, with a measure between them. Page script thread; does nothing without the
-// Performance API.
+// User-timing marks of the pages that list the catalog, for the latency benchmark: a mark when
+// the user acts (Enter, a folder opened, a key typed into the local filter, a timeline run, a disk
+// map level) and one when the rows that answer it are on screen, with a measure between them.
+// Page script thread; does nothing without the Performance API.
 
 export const MARK_SEARCH_SUBMIT = 'velmor:search:submit';
 export const MARK_SEARCH_FILTER = 'velmor:search:filter';
 export const MARK_EXPLORER_NAVIGATE = 'velmor:explorer:navigate';
 export const MARK_EXPLORER_LOAD_MORE = 'velmor:explorer:load-more';
+export const MARK_TIMELINE_REQUEST = 'velmor:timeline:request';
+export const MARK_DISK_MAP_REQUEST = 'velmor:disk-map:request';
 export const MARK_ROWS_PAINTED = 'velmor:rows-painted';
 
 /** Measure names, one per action: from the action's mark to the rows painted. */
@@ -15,6 +17,8 @@ export const MEASURES: Record<string, string> = {
   [MARK_SEARCH_FILTER]: 'velmor:search:local-filter',
   [MARK_EXPLORER_NAVIGATE]: 'velmor:explorer',
   [MARK_EXPLORER_LOAD_MORE]: 'velmor:explorer:more',
+  [MARK_TIMELINE_REQUEST]: 'velmor:timeline',
+  [MARK_DISK_MAP_REQUEST]: 'velmor:disk-map',
 };
 
 let pending: string | null = null;

@@ -19,6 +19,7 @@ import {
   chartSlices, folderBuckets, pathSegments, volumeBuckets, volumeDisplayName,
   type DiskMapBucket,
 } from '@/lib/disk-map';
+import { markAction, markActionUnlessPending, markRowsPainted, MARK_DISK_MAP_REQUEST } from '@/lib/perf-marks';
 import type { DiskMapSummary, FileEntry, Volume } from '@/lib/types';
 import { DiskMapBreadcrumb } from './disk-map/disk-map-breadcrumb';
 import { DiskMapTable } from './disk-map/disk-map-table';
@@ -88,6 +89,7 @@ function DiskMapView() {
     }
     const seq = ++loadSeq.current;
     const current = () => seq === loadSeq.current;
+    markActionUnlessPending(MARK_DISK_MAP_REQUEST);
     setLoading(true);
     void (async () => {
       try {
@@ -126,6 +128,10 @@ function DiskMapView() {
 
   const reload = () => setReloads((count) => count + 1);
 
+  useEffect(() => {
+    if (!loading) markRowsPainted();
+  }, [summary, loading]);
+
   const buckets = useMemo(
     () => (inVolume ? folderBuckets(summary) : volumeBuckets(summary, volumes)),
     [inVolume, summary, volumes],
@@ -135,9 +141,11 @@ function DiskMapView() {
   const drill = useCallback((bucket: DiskMapBucket) => {
     if (!inVolume) {
       if (!bucket.volumeUuid) return;
+      markAction(MARK_DISK_MAP_REQUEST);
       setSelected(bucket.volumeUuid);
       setScope('.');
     } else if (bucket.path) {
+      markAction(MARK_DISK_MAP_REQUEST);
       setScope(bucket.path);
     }
   }, [inVolume]);

@@ -17,6 +17,7 @@ import {
 } from '@/lib/backend';
 import { joinClassNames } from '@/lib/class-names';
 import { failureAsText, failureNotice, sortedByName } from '@/lib/failure-notice';
+import { markAction, markRowsPainted, MARK_TIMELINE_REQUEST } from '@/lib/perf-marks';
 import { makeSearchFilters, type SearchFilters } from '@/lib/search-filters';
 import { hitFolderLink, hitFullPath, hitToBrowserItem, sameHit, visibleHits } from '@/lib/timeline-items';
 import { rangeLabel, stepAnchor, todayAnchor, type Granularity, type TimeField } from '@/lib/timeline-period';
@@ -28,7 +29,6 @@ import { BrowseFrame } from './search/browse-frame';
 import { ItemResults } from './search/item-results';
 import { PagerFooter } from './search/pager-footer';
 import { DeleteConfirm } from './timeline/delete-confirm';
-import { markRowsPainted, markTimelineRequest } from './timeline/latency-marks';
 import { TimelineHeader } from './timeline/timeline-header';
 
 /** The form of a new visit and of a reset: files only, everything else empty. */
@@ -96,7 +96,7 @@ function TimelineView() {
         count: countSearchFiles,
         onState: setRun,
         onSearchFailed: (failure) => toast.error(failureNotice(failure, t('search.searchKo'))),
-        onRunStart: markTimelineRequest,
+        onRunStart: () => markAction(MARK_TIMELINE_REQUEST),
       }),
     [t],
   );
