@@ -29,11 +29,11 @@ describe('useCatalogLoad', () => {
     const load = vi.fn(() => answers[load.mock.calls.length - 1].promise);
     const event = changeEvent();
     const { result } = renderHook(() => useCatalogLoad(load, { failureText: 'Ko', changes: event.subscribe }));
-    expect(result.current).toEqual({ value: null, loading: true });
+    expect(result.current).toMatchObject({ value: null, loading: true });
     act(() => event.fire());
     await act(async () => answers[1].resolve('newer'));
     await act(async () => answers[0].resolve('older'));
-    expect(result.current).toEqual({ value: 'newer', loading: false });
+    expect(result.current).toMatchObject({ value: 'newer', loading: false });
   });
 
   it.each([
@@ -44,7 +44,7 @@ describe('useCatalogLoad', () => {
     const event = changeEvent();
     const load = vi.fn<() => Promise<string>>().mockResolvedValueOnce('first').mockRejectedValueOnce(failure);
     const { result } = renderHook(() => useCatalogLoad(load, { failureText: 'Could not load', changes: event.subscribe }));
-    await waitFor(() => expect(result.current).toEqual({ value: 'first', loading: false }));
+    await waitFor(() => expect(result.current).toMatchObject({ value: 'first', loading: false }));
     act(() => event.fire());
     await waitFor(() => expect(result.current.loading).toBe(false));
     expect(result.current.value).toBe('first');
@@ -56,12 +56,23 @@ describe('useCatalogLoad', () => {
     const load = vi.fn(async () => 'x');
     const event = changeEvent();
     const disabled = renderHook(() => useCatalogLoad(load, { enabled: false, failureText: 'Ko', changes: event.subscribe }));
-    expect(disabled.result.current).toEqual({ value: null, loading: false });
+    expect(disabled.result.current).toMatchObject({ value: null, loading: false });
     expect(load).not.toHaveBeenCalled();
     expect(event.listeners.size).toBe(0);
     const enabled = renderHook(() => useCatalogLoad(load, { failureText: 'Ko', changes: event.subscribe }));
     await waitFor(() => expect(enabled.result.current.value).toBe('x'));
     enabled.unmount();
     expect(event.listeners.size).toBe(0);
+  });
+
+  it('keeps a local edit until the next load, which reload starts', async () => {
+    const load = vi.fn<() => Promise<string[]>>().mockResolvedValueOnce(['a', 'b']).mockResolvedValueOnce(['a', 'b', 'c']);
+    const { result } = renderHook(() => useCatalogLoad(load, { failureText: 'Ko' }));
+    await waitFor(() => expect(result.current.value).toEqual(['a', 'b']));
+    act(() => result.current.update((list) => list && list.filter((entry) => entry !== 'a')));
+    expect(result.current.value).toEqual(['b']);
+    await act(() => result.current.reload());
+    expect(result.current).toMatchObject({ value: ['a', 'b', 'c'], loading: false });
+    expect(load).toHaveBeenCalledTimes(2);
   });
 });

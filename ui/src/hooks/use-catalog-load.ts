@@ -1,7 +1,7 @@
 // A view's lists from the catalog: loaded on first display (while enabled) and again on each
 // change event. Only the newest load applies its answer; a failure shows one notice and keeps
 // the last lists. Page script thread.
-import { useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { toast } from 'sonner';
 import { failureNotice } from '@/lib/failure-notice';
 
@@ -12,6 +12,10 @@ export interface CatalogLoad<T> {
   /** The last answer, or null before the first. */
   value: T | null;
   loading: boolean;
+  /** Loads again now (nothing while disabled or gone). */
+  reload(): Promise<void>;
+  /** Changes the lists on the page alone, as after a local edit; the next load replaces them. */
+  update(change: (value: T | null) => T | null): void;
 }
 
 export function useCatalogLoad<T>(
@@ -29,6 +33,7 @@ export function useCatalogLoad<T>(
   // Loads read the latest function and text, whichever render started them.
   const latest = useRef({ load, failureText });
   latest.current = { load, failureText };
+  const runner = useRef<(() => Promise<void>) | null>(null);
 
   useEffect(() => {
     if (!enabled) return;
@@ -47,13 +52,17 @@ export function useCatalogLoad<T>(
         if (applies()) setLoading(false);
       }
     };
+    runner.current = run;
     void run();
     const stop = changes?.(() => void run());
     return () => {
       alive = false;
+      runner.current = null;
       stop?.();
     };
   }, [enabled, changes]);
 
-  return { value, loading };
+  const reload = useCallback(() => runner.current?.() ?? Promise.resolve(), []);
+  const update = useCallback((change: (current: T | null) => T | null) => setValue(change), []);
+  return { value, loading, reload, update };
 }

@@ -1,18 +1,18 @@
 // Add-volume page (/add-volume[?path=...]): registers a root folder with the chosen index
 // options and scans it at once, showing the progress here and in the blocking overlay; lists
 // the catalog's disks with their actions below. Page script thread.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useSearchParams } from 'react-router';
-import { toast } from 'sonner';
 import { FolderSimple, Info } from '@phosphor-icons/react';
 import { VolumeSettingsDialog } from '@/components/dialogs/volume-settings-dialog';
 import { Button } from '@/components/ui/button';
 import { Checkbox, Input, Label } from '@/components/ui/field';
 import { Spinner } from '@/components/ui/logo';
 import { Tooltip, TooltipContent, TooltipTrigger } from '@/components/ui/popover';
+import { useCatalogLoad } from '@/hooks/use-catalog-load';
 import { isDesktopRuntime, listVolumes, onVolumesChanged, pickVolumeRoot } from '@/lib/backend';
-import { failureNotice, sortedByName } from '@/lib/failure-notice';
+import { sortedByName } from '@/lib/failure-notice';
 import type { Volume } from '@/lib/types';
 import type { IndexOptions } from '@/stores/index-preferences-store';
 import { useVolumeActions } from './home/use-volume-actions';
@@ -39,35 +39,20 @@ export default function AddVolumePage() {
   return <DesktopAddVolume />;
 }
 
+async function loadVolumes(): Promise<Volume[]> {
+  return sortedByName(await listVolumes());
+}
+
+const NO_VOLUMES: Volume[] = [];
+
+/** The catalog's volumes by name, with the page's own edits until the next load. */
 function useCatalogVolumes() {
   const { t } = useTranslation();
-  const [volumes, setVolumes] = useState<Volume[]>([]);
-  const [loading, setLoading] = useState(true);
-  const sequence = useRef(0);
-  const load = useCallback(async () => {
-    const current = ++sequence.current;
-    setLoading(true);
-    try {
-      const list = await listVolumes();
-      if (current === sequence.current) setVolumes(sortedByName(list));
-    } catch (failure) {
-      if (current === sequence.current) toast.error(failureNotice(failure, t('volume.loadKo')));
-    } finally {
-      if (current === sequence.current) setLoading(false);
-    }
-  }, [t]);
-  useEffect(() => {
-    void load();
-    const stop = onVolumesChanged(() => void load());
-    return () => {
-      sequence.current += 1; // answers after leaving change nothing
-      stop();
-    };
-  }, [load]);
-  const drop = useCallback((uuid: string) => setVolumes((list) => list.filter((v) => v.uuid !== uuid)), []);
+  const { value, loading, reload, update } = useCatalogLoad(loadVolumes, { failureText: t('volume.loadKo'), changes: onVolumesChanged });
+  const drop = useCallback((uuid: string) => update((list) => list && list.filter((v) => v.uuid !== uuid)), [update]);
   const replace = useCallback((saved: Volume) =>
-    setVolumes((list) => sortedByName(list.map((v) => (v.uuid === saved.uuid ? saved : v)))), []);
-  return { volumes, loading, reload: load, drop, replace };
+    update((list) => list && sortedByName(list.map((v) => (v.uuid === saved.uuid ? saved : v)))), [update]);
+  return { volumes: value ?? NO_VOLUMES, loading, reload, drop, replace };
 }
 
 function DesktopAddVolume() {

@@ -7,11 +7,6 @@ import { useTranslation } from 'react-i18next';
 import { CircleNotch } from '@phosphor-icons/react';
 import { toast } from 'sonner';
 import {
-  AlertDialog, AlertDialogCancel, AlertDialogContent, AlertDialogDescription, AlertDialogFooter, AlertDialogHeader,
-  AlertDialogTitle,
-} from '@/components/ui/dialog';
-import { Button } from '@/components/ui/button';
-import {
   deleteFile, deleteFolder, getDiskMapSummary, getFolderId, isDesktopRuntime, listFolderContents, listVolumes,
 } from '@/lib/backend';
 import { formatBytes } from '@/lib/format-bytes';
@@ -25,6 +20,7 @@ import { DiskMapBreadcrumb } from './disk-map/disk-map-breadcrumb';
 import { DiskMapTable } from './disk-map/disk-map-table';
 import { RoseChart } from './disk-map/rose-chart';
 import { AssignTagDialog, type AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
+import { DeleteConfirmDialog } from '@/components/dialogs/delete-confirm-dialog';
 import { copyPath, favorite, menuIcons, revealPath } from '@/components/menus/item-actions';
 import type { MenuGroups } from '@/components/menus/item-menu';
 import { failureAsText, failureNotice, sortedByName } from '@/lib/failure-notice';
@@ -33,6 +29,7 @@ import { joinVolumePath, remapRootPath } from '@/lib/volume-paths';
 export const FOLDERS_LIMIT = 220;
 export const FILES_LIMIT = 1200;
 const ALL = 'all';
+const DELETE_CONFIRM = { 'data-action': 'confirm-delete' };
 
 interface FileToDelete { file: FileEntry; volumeUuid: string }
 interface FolderToDelete { path: string; volumeUuid: string; name: string }
@@ -313,45 +310,28 @@ function DiskMapView() {
       )}
 
       <AssignTagDialog open={tagTarget !== null} target={tagTarget} onOpenChange={(open) => !open && setTagTarget(null)} />
-      <ConfirmDelete
+      <DeleteConfirmDialog
         open={fileToDelete !== null}
         title={t('volumeExplorer.deleteFileConfirmTitle')}
         description={t('volumeExplorer.deleteFileConfirmDescription')}
         name={fileToDelete?.file.name ?? ''}
-        confirm={t('volumeExplorer.deleteFileConfirmButton')}
+        nameSlot="delete-target"
+        confirmLabel={t('volumeExplorer.deleteFileConfirmButton')}
+        confirmAttributes={DELETE_CONFIRM}
         onCancel={() => setFileToDelete(null)}
         onConfirm={() => void confirmFileDelete()}
       />
-      <ConfirmDelete
+      <DeleteConfirmDialog
         open={folderToDelete !== null}
         title={t('volumeExplorer.deleteFolderConfirmTitle')}
         description={t('volumeExplorer.deleteFolderConfirmDescription')}
         name={folderToDelete?.name ?? ''}
-        confirm={t('volumeExplorer.deleteFolderConfirmButton')}
+        nameSlot="delete-target"
+        confirmLabel={t('volumeExplorer.deleteFolderConfirmButton')}
+        confirmAttributes={DELETE_CONFIRM}
         onCancel={() => setFolderToDelete(null)}
         onConfirm={() => void confirmFolderDelete()}
       />
     </section>
-  );
-}
-
-function ConfirmDelete({ open, title, description, name, confirm, onCancel, onConfirm }: {
-  open: boolean; title: string; description: string; name: string; confirm: string; onCancel(): void; onConfirm(): void;
-}) {
-  const { t } = useTranslation();
-  return (
-    <AlertDialog open={open} onOpenChange={(next) => !next && onCancel()}>
-      <AlertDialogContent>
-        <AlertDialogHeader>
-          <AlertDialogTitle>{title}</AlertDialogTitle>
-          <AlertDialogDescription>{description}</AlertDialogDescription>
-          <p data-slot="delete-target" className="text-sm font-medium break-all">{name}</p>
-        </AlertDialogHeader>
-        <AlertDialogFooter>
-          <AlertDialogCancel>{t('common.cancel')}</AlertDialogCancel>
-          <Button variant="destructive" data-action="confirm-delete" onClick={onConfirm}>{confirm}</Button>
-        </AlertDialogFooter>
-      </AlertDialogContent>
-    </AlertDialog>
   );
 }

@@ -7,13 +7,13 @@ import { useLocation, useNavigate } from 'react-router';
 import { useTranslation } from 'react-i18next';
 import { MagnifyingGlass } from '@phosphor-icons/react';
 import { toast } from 'sonner';
-import { AssignTagDialog, type AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
+import type { AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
 import type { BrowserItem } from '@/components/items/catalog-item-browser';
 import { DeleteFileConfirmDialog } from '@/components/items/delete-file-confirm-dialog';
 import { Spinner } from '@/components/ui/logo';
-import { copyPath, favorite, menuIcons, revealPath } from '@/components/menus/item-actions';
+import { copyPath, favorite, ItemTagDialog, menuIcons, revealPath } from '@/components/menus/item-actions';
 import type { MenuGroups } from '@/components/menus/item-menu';
-import { countSearchFiles, deleteFile, isDesktopRuntime, notifyTagsChanged, searchFiles } from '@/lib/backend';
+import { countSearchFiles, deleteFile, isDesktopRuntime, searchFiles } from '@/lib/backend';
 import { failureAsText } from '@/lib/failure-notice';
 import { nextColumnSort, type ColumnKey, type ColumnSort } from '@/lib/item-sort';
 import { markAction, markActionUnlessPending, markRowsPainted, MARK_SEARCH_FILTER, MARK_SEARCH_SUBMIT } from '@/lib/perf-marks';
@@ -311,12 +311,7 @@ function SearchView() {
       }
       dialogs={
         <>
-          <AssignTagDialog
-            open={tagTarget !== null}
-            onOpenChange={(openNow) => !openNow && setTagTarget(null)}
-            target={tagTarget}
-            onAssigned={notifyTagsChanged}
-          />
+          <ItemTagDialog target={tagTarget} onClose={() => setTagTarget(null)} />
           <DeleteFileConfirmDialog
             open={toDelete !== null}
             onOpenChange={(openNow) => !openNow && !deleting && setToDelete(null)}

@@ -7,13 +7,13 @@ import { useNavigate } from 'react-router';
 import { useTranslation } from 'react-i18next';
 import { ClockCounterClockwise } from '@phosphor-icons/react';
 import { toast } from 'sonner';
-import { AssignTagDialog, type AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
+import type { AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
 import { LIST_COLUMNS, type BrowserItem } from '@/components/items/catalog-item-browser';
 import { Spinner } from '@/components/ui/logo';
-import { copyPath, favorite, menuIcons, revealPath } from '@/components/menus/item-actions';
+import { copyPath, favorite, ItemTagDialog, menuIcons, revealPath } from '@/components/menus/item-actions';
 import type { MenuGroups } from '@/components/menus/item-menu';
 import {
-  countSearchFiles, deleteFile, deleteFolder, isDesktopRuntime, listTags, listVolumes, notifyTagsChanged, searchFiles,
+  countSearchFiles, deleteFile, deleteFolder, isDesktopRuntime, listTags, listVolumes, searchFiles,
 } from '@/lib/backend';
 import { joinClassNames } from '@/lib/class-names';
 import { failureAsText, failureNotice, sortedByName } from '@/lib/failure-notice';
@@ -283,12 +283,7 @@ function TimelineView() {
       }
       dialogs={
         <>
-          <AssignTagDialog
-            open={tagTarget !== null}
-            onOpenChange={(openNow) => !openNow && setTagTarget(null)}
-            target={tagTarget}
-            onAssigned={notifyTagsChanged}
-          />
+          <ItemTagDialog target={tagTarget} onClose={() => setTagTarget(null)} />
           <DeleteConfirm
             kind={toDelete?.itemType ?? null}
             name={toDelete?.name ?? ''}

@@ -5,17 +5,17 @@
 import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import { Link, useNavigate, useParams, useSearchParams } from 'react-router';
 import { useTranslation } from 'react-i18next';
-import { AssignTagDialog, type AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
+import type { AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
 import { TintedIcon } from '@/components/icons/tinted-icon';
 import type { BrowserItem } from '@/components/items/catalog-item-browser';
 import { DeleteFileConfirmDialog } from '@/components/items/delete-file-confirm-dialog';
 import { Button } from '@/components/ui/button';
 import { Spinner } from '@/components/ui/logo';
-import { copyPath, favorite, menuIcons, revealPath } from '@/components/menus/item-actions';
+import { copyPath, favorite, ItemTagDialog, menuIcons, revealPath } from '@/components/menus/item-actions';
 import type { MenuGroups } from '@/components/menus/item-menu';
 import { toast } from 'sonner';
 import {
-  deleteFile, deleteFolder, getFolderStats, isDesktopRuntime, listTags, listVolumes, notifyTagsChanged, onTagsChanged,
+  deleteFile, deleteFolder, getFolderStats, isDesktopRuntime, listTags, listVolumes, onTagsChanged,
   onVolumesChanged,
 } from '@/lib/backend';
 import { failureAsText, sortedByName } from '@/lib/failure-notice';
@@ -380,12 +380,7 @@ function ExplorerView({ uuid }: { uuid: string }) {
       }
       dialogs={
         <>
-          <AssignTagDialog
-            open={tagTarget !== null}
-            onOpenChange={(openNow) => !openNow && setTagTarget(null)}
-            target={tagTarget}
-            onAssigned={notifyTagsChanged}
-          />
+          <ItemTagDialog target={tagTarget} onClose={() => setTagTarget(null)} />
           <DeleteFileConfirmDialog
             open={fileToDelete !== null}
             onOpenChange={(openNow) => !openNow && !deletingFile && setFileToDelete(null)}

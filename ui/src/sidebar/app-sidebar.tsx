@@ -7,6 +7,7 @@ import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
 import { ArrowsClockwise, EyeSlash, FolderOpen, PencilSimple, Export, Plus, Trash } from '@phosphor-icons/react';
 import { TintedIcon, VolumeIcon } from '@/components/icons/tinted-icon';
+import type { EntryMenuItem } from '@/components/menus/menu-entries';
 import { Accordion, AccordionContent, AccordionItem, AccordionTrigger } from '@/components/ui/accordion';
 import {
   ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuTrigger,
@@ -24,7 +25,7 @@ import { failureNotice } from '@/lib/failure-notice';
 import type { SmartFolder, Tag, Volume } from '@/lib/types';
 import { routeVolumeUuid, searchRoute } from './active-route';
 import { volumeDisplayName } from './display-name';
-import { EntryContextMenu, type EntryMenuItem } from './entry-menu';
+import { EntryContextMenu } from './entry-menu';
 import { RemoveVolumeDialog } from './remove-volume-dialog';
 import { SidebarEntryButton } from './sidebar-entry';
 import {

@@ -1,47 +1,13 @@
-// The items of an entry's right-click menu and of its actions menu, described once and
-// drawn in either kind of menu. Page script thread only.
-import { Fragment, type ReactNode } from 'react';
+// A sidebar entry's right-click menu and its actions button, both drawing the same items.
+// Page script thread only.
+import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { DotsThree } from '@phosphor-icons/react';
+import { MenuEntries, type EntryMenuItem } from '@/components/menus/menu-entries';
 import {
-  ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuSeparator, ContextMenuTrigger, DropdownMenu,
-  DropdownMenuContent, DropdownMenuItem, DropdownMenuSeparator, DropdownMenuTrigger,
+  ContextMenu, ContextMenuContent, ContextMenuTrigger, DropdownMenu, DropdownMenuContent, DropdownMenuTrigger,
 } from '@/components/ui/menu';
 import { SidebarMenuAction } from '@/components/ui/sidebar';
-
-export interface EntryMenuItem {
-  id: string;
-  label: string;
-  icon?: ReactNode;
-  onSelect(): void;
-  disabled?: boolean;
-  destructive?: boolean;
-  /** A separator comes before this item. */
-  separated?: boolean;
-}
-
-const MENU_PARTS = {
-  context: { Item: ContextMenuItem, Separator: ContextMenuSeparator },
-  dropdown: { Item: DropdownMenuItem, Separator: DropdownMenuSeparator },
-};
-
-function MenuItems({ items, kind }: { items: EntryMenuItem[]; kind: keyof typeof MENU_PARTS }) {
-  const { Item, Separator } = MENU_PARTS[kind];
-  return items.map((item) => (
-    <Fragment key={item.id}>
-      {item.separated && <Separator />}
-      <Item
-        data-item={item.id}
-        disabled={item.disabled}
-        variant={item.destructive ? 'destructive' : 'default'}
-        onSelect={() => item.onSelect()}
-      >
-        {item.icon}
-        {item.label}
-      </Item>
-    </Fragment>
-  ));
-}
 
 export function EntryContextMenu({ items, children, menu }: { items: EntryMenuItem[]; children: ReactNode; menu: string }) {
   if (items.length === 0) return <>{children}</>;
@@ -49,7 +15,7 @@ export function EntryContextMenu({ items, children, menu }: { items: EntryMenuIt
     <ContextMenu>
       <ContextMenuTrigger asChild>{children}</ContextMenuTrigger>
       <ContextMenuContent className="min-w-44" data-menu={menu}>
-        <MenuItems items={items} kind="context" />
+        <MenuEntries items={items} kind="context" />
       </ContextMenuContent>
     </ContextMenu>
   );
@@ -71,7 +37,7 @@ export function EntryActionsMenu({ items, menu }: { items: EntryMenuItem[]; menu
         </SidebarMenuAction>
       </DropdownMenuTrigger>
       <DropdownMenuContent side="right" align="start" className="min-w-44" data-menu={menu}>
-        <MenuItems items={items} kind="dropdown" />
+        <MenuEntries items={items} kind="dropdown" />
       </DropdownMenuContent>
     </DropdownMenu>
   );

@@ -2,9 +2,10 @@
 // while the sidebar is an icon rail, and an optional actions menu. Page script thread only.
 import type { ReactNode } from 'react';
 import { Link } from 'react-router';
+import type { EntryMenuItem } from '@/components/menus/menu-entries';
 import { SidebarMenuButton } from '@/components/ui/sidebar';
 import { joinClassNames } from '@/lib/class-names';
-import { EntryActionsMenu, type EntryMenuItem } from './entry-menu';
+import { EntryActionsMenu } from './entry-menu';
 
 export interface SidebarEntryProps {
   kind: string;

@@ -1,9 +1,11 @@
 // Actions on one file or folder that the item menus share (explorer, search, timeline, disk
 // map): reveal it in the file manager, copy its path, add it to the favourites with its
-// notices, and the menu icons.
+// notices, the menu icons and the tag dialog.
 import { ArrowSquareOut, Copy, FolderOpen, Trash } from '@phosphor-icons/react';
 import { toast } from 'sonner';
+import { AssignTagDialog, type AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
 import { TintedIcon } from '@/components/icons/tinted-icon';
+import { notifyTagsChanged } from '@/lib/backend';
 import { getBridge } from '@/lib/bridge';
 import { failureNotice } from '@/lib/failure-notice';
 import { addToFavorites } from '@/lib/velmor-tags';
@@ -37,3 +39,10 @@ export const menuIcons = {
   favorite: <TintedIcon name="favorite" overlayPreset="yellow" size={16} />,
   delete: <Trash />,
 };
+
+/** The dialog of the menus' "Add tag": open while it has a target; an assigned tag tells every view. */
+export function ItemTagDialog({ target, onClose }: { target: AssignTagTarget | null; onClose(): void }) {
+  return (
+    <AssignTagDialog open={target !== null} onOpenChange={(open) => !open && onClose()} target={target} onAssigned={notifyTagsChanged} />
+  );
+}

@@ -1,12 +1,12 @@
 // One row of the tags and smart-folders lists: a click opens the entry; a right click and the
 // row's actions button offer the same Open / Edit / Delete menu. Page script thread.
-import { Fragment, type ReactNode } from 'react';
+import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { CircleNotch, DotsThree, FolderOpen, GearSix, Tag as TagGlyph, Trash } from '@phosphor-icons/react';
+import { MenuEntries, type EntryMenuItem } from '@/components/menus/menu-entries';
 import { Button } from '@/components/ui/button';
 import {
-  ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuSeparator, ContextMenuTrigger, DropdownMenu,
-  DropdownMenuContent, DropdownMenuItem, DropdownMenuSeparator, DropdownMenuTrigger,
+  ContextMenu, ContextMenuContent, ContextMenuTrigger, DropdownMenu, DropdownMenuContent, DropdownMenuTrigger,
 } from '@/components/ui/menu';
 
 export interface EntityRowProps {
@@ -30,11 +30,14 @@ export function EntityRow(props: EntityRowProps) {
   const { t } = useTranslation();
   const { kind, id, leading, title, subtitle, trailing, openIcon, deleting, deleteDisabled, onOpen, onEdit, onDelete } = props;
   const OpenGlyph = openIcon === 'tag' ? TagGlyph : FolderOpen;
-  const entries = [
-    { action: 'open', label: t('sidebar.open'), icon: <OpenGlyph weight="duotone" />, onSelect: onOpen, disabled: false },
-    { action: 'edit', label: t('sidebar.edit'), icon: <GearSix weight="duotone" />, onSelect: onEdit, disabled: false },
-    { action: 'delete', label: t('sidebar.delete'), icon: <Trash weight="duotone" />, onSelect: onDelete, disabled: deleting || deleteDisabled },
-  ] as const;
+  const entries: EntryMenuItem[] = [
+    { id: 'open', label: t('sidebar.open'), icon: <OpenGlyph weight="duotone" />, onSelect: onOpen },
+    { id: 'edit', label: t('sidebar.edit'), icon: <GearSix weight="duotone" />, onSelect: onEdit },
+    {
+      id: 'delete', label: t('sidebar.delete'), icon: <Trash weight="duotone" />, onSelect: onDelete,
+      disabled: deleting || deleteDisabled, destructive: true, separated: true,
+    },
+  ];
 
   return (
     <ContextMenu>
@@ -64,39 +67,13 @@ export function EntityRow(props: EntityRowProps) {
               </Button>
             </DropdownMenuTrigger>
             <DropdownMenuContent align="end">
-              {entries.map((entry) => (
-                <Fragment key={entry.action}>
-                  {entry.action === 'delete' && <DropdownMenuSeparator />}
-                  <DropdownMenuItem
-                    data-action={entry.action}
-                    variant={entry.action === 'delete' ? 'destructive' : 'default'}
-                    disabled={entry.disabled}
-                    onSelect={entry.onSelect}
-                  >
-                    {entry.icon}
-                    {entry.label}
-                  </DropdownMenuItem>
-                </Fragment>
-              ))}
+              <MenuEntries items={entries} kind="dropdown" attribute="data-action" />
             </DropdownMenuContent>
           </DropdownMenu>
         </li>
       </ContextMenuTrigger>
       <ContextMenuContent>
-        {entries.map((entry) => (
-          <Fragment key={entry.action}>
-            {entry.action === 'delete' && <ContextMenuSeparator />}
-            <ContextMenuItem
-              data-action={entry.action}
-              variant={entry.action === 'delete' ? 'destructive' : 'default'}
-              disabled={entry.disabled}
-              onSelect={entry.onSelect}
-            >
-              {entry.icon}
-              {entry.label}
-            </ContextMenuItem>
-          </Fragment>
-        ))}
+        <MenuEntries items={entries} kind="context" attribute="data-action" />
       </ContextMenuContent>
     </ContextMenu>
   );
