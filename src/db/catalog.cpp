@@ -206,6 +206,20 @@ bool drop_row_indexes(sqlite::Connection& conn) {
   return !names.empty();
 }
 
+void create_missing_indexes(sqlite::Connection& conn, const std::function<void()>& after_each) {
+  // The batch holds only CREATE INDEX statements, none with a ';' inside.
+  const std::string_view batch = kIndexBatch;
+  for (std::size_t pos = 0; pos < batch.size();) {
+    const std::size_t end = batch.find(';', pos);
+    if (end == std::string_view::npos) break;
+    const std::string_view statement = batch.substr(pos, end - pos);
+    pos = end + 1;
+    if (statement.find_first_not_of(" \n") == std::string_view::npos) continue;
+    conn.exec(std::string(statement));
+    after_each();
+  }
+}
+
 std::int64_t read_user_version(const Catalog& catalog) {
   try {
     auto conn = open_catalog_connection(catalog);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "util/clock.h"
@@ -54,6 +55,11 @@ Catalog open_catalog(const std::filesystem::path& path,
 // caller's transaction), for a bulk load that builds them again afterwards
 // with kIndexBatch. True when any was dropped.
 bool drop_row_indexes(sqlite::Connection& conn);
+
+// Builds the indexes of kIndexBatch that are missing, one CREATE INDEX at a
+// time, calling after_each after each one (a commit keeps the log to one
+// index's pages).
+void create_missing_indexes(sqlite::Connection& conn, const std::function<void()>& after_each);
 
 // user_version of the file; 0 on any error.
 std::int64_t read_user_version(const Catalog& catalog);

@@ -123,6 +123,14 @@ std::string touch_sql(std::size_t rows) {
          "created_at_fs, is_present";
 }
 
+// The pages this connection has written to the log so far (its commits and
+// cache spills).
+std::int64_t log_pages_written(sqlite::Connection& conn) {
+  int current = 0, highest = 0;
+  sqlite3_db_status(conn.raw(), SQLITE_DBSTATUS_CACHE_WRITE, &current, &highest, 0);
+  return current;
+}
+
 std::optional<std::int64_t> query_id(sqlite::Statement& stmt) {
   std::optional<std::int64_t> id;
   if (stmt.step()) id = stmt.get_int64(0);
@@ -133,13 +141,15 @@ std::optional<std::int64_t> query_id(sqlite::Statement& stmt) {
 }  // namespace
 
 ScanWriter::ScanWriter(sqlite::Connection& conn, std::int64_t volume_id, std::int64_t scan_id,
-                       std::string scan_time, bool skip_unchanged, const MonotonicClock& clock)
+                       std::string scan_time, bool skip_unchanged, const MonotonicClock& clock,
+                       std::int64_t cycle_log_bytes)
     : conn_(conn),
       volume_id_(volume_id),
       scan_id_(scan_id),
       scan_time_(std::move(scan_time)),
       skip_unchanged_(skip_unchanged),
-      clock_(clock) {
+      clock_(clock),
+      cycle_log_bytes_(cycle_log_bytes) {
   pending_.reserve(kFileBatchRows);
 }
 
@@ -152,6 +162,10 @@ ScanWriter::~ScanWriter() {
 void ScanWriter::begin(bool defer_indexes) {
   conn_.exec("BEGIN IMMEDIATE");
   last_commit_ = clock_.now();
+  page_size_ = conn_.query_one<std::int64_t>("PRAGMA page_size");
+  pages_written_ = log_pages_written(conn_);
+  // Before any cycle was measured: a few pages per row at most.
+  cycle_row_limit_ = std::max<std::uint64_t>(cycle_budget_pages() / 4, kFileBatchRows);
   if (defer_indexes && skip_unchanged_) {
     // Nothing another search could need: no file row at all and no folder of
     // another volume.
@@ -181,19 +195,46 @@ void ScanWriter::begin(bool defer_indexes) {
 
 void ScanWriter::restore_indexes() {
   if (!indexes_deferred_) return;
-  conn_.exec(db::kIndexBatch);
+  commit_cycle();
+  db::create_missing_indexes(conn_, [this] {
+    conn_.exec("COMMIT");
+    conn_.exec("BEGIN DEFERRED");
+  });
+  pages_written_ = log_pages_written(conn_);
   indexes_deferred_ = false;
 }
 
 void ScanWriter::maybe_commit() {
-  if (clock_.now() - last_commit_ < kCommitInterval) return;
+  const std::uint64_t rows = ScanCounters::saturating_add(cycle_.files, cycle_.folders);
+  if (rows < cycle_row_limit_ && clock_.now() - last_commit_ < kCommitInterval) return;
   commit_cycle();
+}
+
+void ScanWriter::size_next_cycle(std::uint64_t rows) {
+  const std::int64_t written = log_pages_written(conn_);
+  const std::int64_t pages = written - pages_written_;
+  pages_written_ = written;
+  std::uint64_t next = 2 * cycle_row_limit_;
+  if (pages > 0 && rows > 0) {
+    // A larger cycle writes no more pages per row than a smaller one (rows
+    // share pages), so the estimate errs on the safe side.
+    next = std::min(next, static_cast<std::uint64_t>(static_cast<double>(rows) *
+                                                     static_cast<double>(cycle_budget_pages()) /
+                                                     static_cast<double>(pages)));
+  }
+  cycle_row_limit_ = std::max<std::uint64_t>(next, kFileBatchRows);
+}
+
+std::uint64_t ScanWriter::cycle_budget_pages() {
+  const std::int64_t catalog = conn_.query_one<std::int64_t>("PRAGMA page_count") * page_size_;
+  return static_cast<std::uint64_t>(std::max(cycle_log_bytes_, catalog / 4) / page_size_);
 }
 
 void ScanWriter::commit_cycle() {
   apply_folder_sequence();
   write_fts();
   conn_.exec("COMMIT");
+  size_next_cycle(ScanCounters::saturating_add(cycle_.files, cycle_.folders));
   committed_.files = ScanCounters::saturating_add(committed_.files, cycle_.files);
   committed_.folders = ScanCounters::saturating_add(committed_.folders, cycle_.folders);
   committed_.bytes = ScanCounters::saturating_add(committed_.bytes, cycle_.bytes);

@@ -1,12 +1,19 @@
 // The catalog writes of one scan: folders one at a time, files 75 per
-// multi-row upsert, a commit once 2 s have passed since the last one, the map
-// of folder ids. Belongs to the scan's thread and connection.
+// multi-row upsert, the map of folder ids. Belongs to the scan's thread and
+// connection.
+//
+// A cycle commits once 2 s have passed since the last commit, or sooner once
+// its rows would write more than its share of the log: a quarter of the
+// catalog, at least cycle_log_bytes. The rows a cycle may hold follow from
+// the pages the previous cycle wrote per row, growing at most twofold; the
+// first cycle allows four pages per row.
 //
 // When the catalog holds no file row and no folder of another volume, the
 // secondary indexes of files and folders are dropped at the start and built
-// again with CREATE INDEX before the completion: the same entries, built from
-// sorted keys instead of one random descent per row and index. A cancel or
-// failure builds them again at once, a kill at the next open.
+// again with CREATE INDEX before the completion, each in a transaction of
+// its own: the same entries, built from sorted keys instead of one random
+// descent per row and index. A cancel or failure builds them again at once,
+// a kill at the next open.
 //
 // Rows a re-scan finds unchanged only get the scan's id and time. The
 // name-index entries are written here, once per commit cycle, with the
@@ -42,6 +49,9 @@ struct PendingFileRow {
 
 inline constexpr std::size_t kFileBatchRows = 75;
 inline constexpr std::chrono::seconds kCommitInterval{2};
+// The least log a cycle may write; with the scan's checkpoint after 32 MiB
+// the log stays below 64 MiB, or below half of a larger catalog.
+inline constexpr std::int64_t kCycleLogBytes = 24 << 20;
 
 class ScanWriter {
  public:
@@ -49,7 +59,8 @@ class ScanWriter {
   // check that both ways leave the same catalog).
   ScanWriter(sqlite::Connection& conn, std::int64_t volume_id, std::int64_t scan_id,
              std::string scan_time, bool skip_unchanged = true,
-             const MonotonicClock& clock = SteadyClock::instance());
+             const MonotonicClock& clock = SteadyClock::instance(),
+             std::int64_t cycle_log_bytes = kCycleLogBytes);
   ~ScanWriter();
   ScanWriter(const ScanWriter&) = delete;
   ScanWriter& operator=(const ScanWriter&) = delete;
@@ -57,8 +68,9 @@ class ScanWriter {
   // Begins the first transaction of the scan; defer_indexes false keeps the
   // indexes whatever the catalog holds.
   void begin(bool defer_indexes = true);
-  // Builds the indexes dropped by begin, in the open transaction; nothing
-  // when none were.
+  // Commits the open cycle and builds the indexes dropped by begin, each in
+  // a transaction of its own; a new transaction is open afterwards. Nothing
+  // when none were dropped.
   void restore_indexes();
   bool indexes_deferred() const { return indexes_deferred_; }
   // True once any file row was inserted or changed.
@@ -96,6 +108,11 @@ class ScanWriter {
 
   void maybe_commit();
   void commit_cycle();
+  // The rows the next cycle may hold, from the pages the one just committed
+  // (of `rows` rows) wrote to the log.
+  void size_next_cycle(std::uint64_t rows);
+  // A cycle's share of the log, in pages.
+  std::uint64_t cycle_budget_pages();
   void bind_batch(sqlite::Statement& stmt);
   void write_batch();
   void write_batch_direct();
@@ -117,6 +134,11 @@ class ScanWriter {
   std::vector<PendingFileRow> pending_;
   MonotonicClock::time_point last_commit_;
   int commits_ = 0;
+  std::int64_t cycle_log_bytes_;
+  std::int64_t page_size_ = 4096;
+  std::uint64_t cycle_row_limit_ = 0;
+  // Pages this connection had written to the log at the last commit.
+  std::int64_t pages_written_ = 0;
   bool indexes_deferred_ = false;
   bool files_changed_ = false;
   std::unordered_map<std::string, std::int64_t> folder_ids_;

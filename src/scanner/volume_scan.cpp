@@ -128,10 +128,11 @@ WalkOutcome walk_and_index_volume(sqlite::Connection& conn, const std::string& r
                                   const std::vector<std::string>& extra_excluded,
                                   const VolumeValues& volume, std::int64_t scan_id,
                                   bool mark_missing, ProgressTicker& ticker, bool skip_unchanged,
-                                  bool defer_indexes, const MonotonicClock& monotonic,
-                                  ScanTimings* timings, ScanCounters& committed,
-                                  const WallClock& clock) {
-  ScanWriter writer(conn, volume.id, scan_id, util::now_rfc3339(clock), skip_unchanged, monotonic);
+                                  bool defer_indexes, std::int64_t cycle_log_bytes,
+                                  const MonotonicClock& monotonic, ScanTimings* timings,
+                                  ScanCounters& committed, const WallClock& clock) {
+  ScanWriter writer(conn, volume.id, scan_id, util::now_rfc3339(clock), skip_unchanged, monotonic,
+                    cycle_log_bytes);
   try {
     writer.begin(defer_indexes);
     ScanTotals totals;
@@ -211,13 +212,14 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
     insert.execute();
   }
   const std::int64_t scan_id = conn.last_insert_rowid();
-  // Commits are rare (one per 2 s), so the disk's confirmation costs little;
-  // the catalog survives a power loss. The page cache holds the index pages
-  // a commit cycle touches. The log is copied back by the checkpointer as the
-  // scan goes and after each 64 MiB at the latest, and cut back to that size
-  // whenever it starts over.
+  // Commits are rare (2 s apart at most, or one cycle's share of the log),
+  // so the disk's confirmation costs little; the catalog survives a power
+  // loss. The page cache holds the index pages a commit cycle touches. The
+  // log is copied back by the checkpointer as the scan goes and by the scan
+  // itself once it holds 32 MiB, so the next cycle starts it over; it is cut
+  // back to 64 MiB whenever it starts over.
   conn.exec("PRAGMA cache_size = -262144");
-  conn.exec("PRAGMA wal_autocheckpoint = 16384");
+  conn.exec("PRAGMA wal_autocheckpoint = 8192");
   conn.exec("PRAGMA journal_size_limit = 67108864");
 
   ProgressTicker ticker(env.clock, env.events, env.scan_epoch, started_epoch, target.uuid, scan_id,
@@ -228,9 +230,9 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
   ScanCounters committed;
   try {
     LogCheckpointer checkpointer(env.catalog);
-    outcome = walk_and_index_volume(conn, root_path, extra_excluded, volume, scan_id, mark_missing,
-                                    ticker, env.skip_unchanged, env.defer_indexes, env.clock,
-                                    env.timings, committed, env.wall_clock);
+    outcome = walk_and_index_volume(
+        conn, root_path, extra_excluded, volume, scan_id, mark_missing, ticker, env.skip_unchanged,
+        env.defer_indexes, env.cycle_log_bytes, env.clock, env.timings, committed, env.wall_clock);
   } catch (const std::exception&) {
     truncate_log(conn);
     try {

@@ -40,6 +40,8 @@ struct ScanEnvironment {
   bool skip_unchanged = true;
   // false: a first scan into an empty catalog keeps the indexes as it writes.
   bool defer_indexes = true;
+  // The least log a commit cycle may write (tests make it small).
+  std::int64_t cycle_log_bytes = 24 << 20;
   ScanTimings* timings = nullptr;
 };
 

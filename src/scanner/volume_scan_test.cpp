@@ -96,7 +96,11 @@ class ScanFixture : public ::testing::Test {
     ScanFixture& f_;
   };
 
-  ScanEnvironment env() { return ScanEnvironment{catalog, sink, epoch, hooked}; }
+  ScanEnvironment env() {
+    ScanEnvironment e{catalog, sink, epoch, hooked};
+    e.cycle_log_bytes = cycle_log_bytes;
+    return e;
+  }
 
   ScanResult scan(std::optional<bool> mark_missing = std::nullopt,
                   std::optional<std::vector<std::string>> extra = std::nullopt) {
@@ -137,6 +141,7 @@ class ScanFixture : public ::testing::Test {
   std::atomic<std::uint64_t> epoch{0};
   std::string kUuid;
   std::function<void()> on_identify;
+  std::int64_t cycle_log_bytes = ScanEnvironment{catalog, sink, epoch, hooked}.cycle_log_bytes;
 };
 
 struct FolderRow {
@@ -573,21 +578,31 @@ TEST_F(ScanFixture, SkippingUnchangedRowsLeavesTheSameCatalog) {
   tmp.write_file("disk/odd/a\xFE.txt", "22");
   db::Catalog plain = db::open_catalog(tmp / "plain/velmor.sqlite3");
   register_volume(plain, services, root);
+  // Cycles that commit after every batch or two: the smallest share of the log.
+  db::Catalog small = db::open_catalog(tmp / "small/velmor.sqlite3");
+  register_volume(small, services, root);
   auto scan_both = [&](std::optional<bool> mark_missing) {
     scan_fixture(mark_missing);
+    const ScanVolumeRequest request{kUuid, std::vector<std::string>{"photos/2019"}, mark_missing};
     auto e = env();
     ScanEnvironment rewrite{plain, e.events, e.scan_epoch, e.volumes};
     rewrite.skip_unchanged = false;
-    run_volume_scan(
-        rewrite, ScanVolumeRequest{kUuid, std::vector<std::string>{"photos/2019"}, mark_missing});
-    auto fast = catalog_dump(catalog), full = catalog_dump(plain);
-    EXPECT_GT(fast.size(), 1000u);
-    ASSERT_EQ(fast.size(), full.size());
-    int shown = 0;
-    for (std::size_t i = 0; i < fast.size() && shown < 5; ++i) {
-      if (fast[i] != full[i]) {
-        ADD_FAILURE() << "line " << i << ": " << fast[i] << " != " << full[i];
-        ++shown;
+    run_volume_scan(rewrite, request);
+    ScanEnvironment short_cycles{small, e.events, e.scan_epoch, e.volumes};
+    short_cycles.cycle_log_bytes = 1;
+    run_volume_scan(short_cycles, request);
+    auto full = catalog_dump(plain);
+    for (const db::Catalog* c : {&catalog, &small}) {
+      SCOPED_TRACE(c->path().string());
+      auto fast = catalog_dump(*c);
+      EXPECT_GT(fast.size(), 1000u);
+      ASSERT_EQ(fast.size(), full.size());
+      int shown = 0;
+      for (std::size_t i = 0; i < fast.size() && shown < 5; ++i) {
+        if (fast[i] != full[i]) {
+          ADD_FAILURE() << "line " << i << ": " << fast[i] << " != " << full[i];
+          ++shown;
+        }
       }
     }
   };
