@@ -1,7 +1,8 @@
 // Exact request bodies of the timeline against the recording bridge: a week and stepping it,
-// page 2's offset with no count past page 1, and nothing sent when the form's dates miss the
-// period.
+// page 2's offset with no count past page 1, nothing sent when the form's dates miss the
+// period, and a file deleted from its row's menu.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { chooseEntry, menuEntries, openEntryMenu } from './entry-menu';
 import { ORIGIN } from './harness';
 import { startRecordingApp, type RecordingApp } from './recording-bridge';
 
@@ -39,6 +40,7 @@ describe('request bodies of the timeline', () => {
         list_tags: [],
         search_files: (args) => hits(args.request.offset ?? 0, args.request.limit ?? 100),
         count_search_files: TOTAL,
+        delete_file: null,
       },
     });
     await app.page.goto(`${ORIGIN}/`);
@@ -146,5 +148,20 @@ describe('request bodies of the timeline', () => {
     const [, request] = sent().at(-1)!;
     expect(request).toMatchObject({ timeField: 'created', sortBy: 'created', sortDirection: 'desc' });
     expect(await page().locator('[data-slot="column-header"] [data-column="time"]').innerText()).toMatch(/created/i);
+  });
+
+  it('deletes a file from its row menu, after the confirmation, and drops its row', async () => {
+    await open();
+    const row = page().locator('[data-slot="item-row"]', { hasText: 'file-1.txt' }).first();
+    const menu = await openEntryMenu(page(), row);
+    expect(await menuEntries(menu)).toEqual(['reveal', 'copy', 'tag', 'favorite', 'delete']);
+    await chooseEntry(menu, 'delete');
+    const dialog = page().locator('[data-slot="delete-confirm"]');
+    expect(await dialog.locator('[data-slot="delete-name"]').innerText()).toBe('file-1.txt');
+    await dialog.locator('[data-action="confirm-delete"]').click();
+    await app.waitForCall('delete_file');
+    expect(app.callsOf('delete_file')[0].args).toEqual({ volumeUuid: 'u-1', fileId: 1 });
+    await page().locator('[data-sonner-toast]').filter({ hasText: 'File deleted' }).waitFor();
+    expect(await page().locator('[data-slot="item-name"]').first().innerText()).toBe('file-2.txt');
   });
 });
