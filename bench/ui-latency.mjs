@@ -7,7 +7,8 @@
 // on the Node side of the bridge, and the difference, which is the interface's (and the bridge's).
 // Also scrolls the 3,000 loaded rows of a folder of 100,000 files end to end and reports frames.
 // Usage: bench/ui-latency.mjs [BUILD_DIR]   (VELMOR_BENCH_DATA: the folder of the catalog that
-// bench/run_search_bench.sh builds; VELMOR_BENCH_RUNS: timed runs per figure, default 7)
+// bench/run_search_bench.sh builds; VELMOR_BENCH_RUNS: timed runs per figure, default 7;
+// VELMOR_BENCH_UI_DIST: another interface build to compare, default ui/dist)
 import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -19,7 +20,7 @@ import { fileURLToPath } from 'node:url';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '..');
 const ui = path.join(repo, 'ui');
-const dist = path.join(ui, 'dist');
+const dist = path.resolve(process.env.VELMOR_BENCH_UI_DIST ?? path.join(ui, 'dist'));
 const build = path.resolve(process.argv[2] ?? path.join(repo, 'build'));
 const data = process.env.VELMOR_BENCH_DATA
   || path.join(process.env.XDG_CACHE_HOME || path.join(process.env.HOME ?? tmpdir(), '.cache'), 'velmor-bench');
@@ -57,27 +58,26 @@ driver.stderr.on('data', (chunk) => {
 });
 const pending = new Map();
 let nextId = 1;
-// Port notices (a JSON line without an id) and anything that is not JSON are not answers.
+// Answers are handed to the page as the driver's own JSON text, parsed once in the page, as the
+// desktop shell hands its page the core's JSON: the binding's own serialisation of a large
+// object would cost more than the command. An answer line opens with its id; port notices (a
+// JSON line without an id) and anything else are not answers.
 createInterface({ input: driver.stdout }).on('line', (line) => {
-  let message;
-  try {
-    message = JSON.parse(line);
-  } catch {
-    return;
-  }
-  const resolve = typeof message?.id === 'number' ? pending.get(message.id) : undefined;
+  const id = /^\{"id":(\d+),/.exec(line)?.[1];
+  const resolve = id === undefined ? undefined : pending.get(Number(id));
   if (!resolve) return;
-  pending.delete(message.id);
-  resolve(message);
+  pending.delete(Number(id));
+  resolve(line);
 });
 driver.on('exit', (code, signal) => {
-  for (const resolve of pending.values()) resolve({ ok: false, error: `velmor-driver exited (${code ?? signal})` });
+  for (const resolve of pending.values()) resolve(JSON.stringify({ ok: false, error: `velmor-driver exited (${code ?? signal})` }));
   pending.clear();
   if (!finished) fail(`velmor-driver exited (${code ?? signal})`);
 });
 
 /** Every bridge command the page posted: { cmd, start, end } in this process's clock (ms). */
 const calls = [];
+/** Posts one command to the core; resolves with its answer line. */
 const core = (cmd, args) => new Promise((resolve) => {
   const id = nextId++;
   pending.set(id, resolve);
@@ -124,16 +124,16 @@ await context.route('**/*', async (route) => {
   return route.fulfill({ status: 200, body: readFileSync(file), headers: { 'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream' } });
 });
 await context.exposeBinding('__benchPost', async (_source, message) => {
-  if (message.cmd === 'bench:ping') return { ok: true, value: null };
+  if (message.cmd === 'bench:ping') return '{"ok":true,"value":null}';
   const entry = { cmd: message.cmd, start: performance.now(), end: Infinity };
   calls.push(entry);
   const reply = await core(message.cmd, message.args ?? {});
   entry.end = performance.now();
-  return reply.ok ? { ok: true, value: reply.value ?? null } : { ok: false, error: String(reply.error) };
+  return reply;
 });
 await context.addInitScript({
   content: `
-    window.__velmorTransport = (message) => window.__benchPost(message);
+    window.__velmorTransport = async (message) => JSON.parse(await window.__benchPost(message));
     try {
       localStorage.setItem('app-store-preferences', JSON.stringify({ state: { language: 'en', onboardingCompleted: true, viewMode: 'list' }, version: 0 }));
     } catch (e) {}

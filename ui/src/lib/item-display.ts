@@ -53,11 +53,25 @@ export function formatItemDate(value: number | string | null | undefined, locale
   if (value === null || value === undefined || value === '') return NO_DATE;
   const date = typeof value === 'number' ? new Date(value * 1000) : new Date(value);
   if (Number.isNaN(date.getTime())) return String(value);
-  const options: Intl.DateTimeFormatOptions = { day: '2-digit', month: 'short', year: 'numeric' };
-  if (withTime) Object.assign(options, { hour: '2-digit', minute: '2-digit' });
-  try {
-    return new Intl.DateTimeFormat(locale, options).format(date);
-  } catch {
-    return new Intl.DateTimeFormat(undefined, options).format(date);
+  return dateFormat(locale, withTime).format(date);
+}
+
+// Building a formatter costs far more than formatting with one, and lists format thousands of
+// dates: one formatter per locale and shape.
+const dateFormats = new Map<string, Intl.DateTimeFormat>();
+
+function dateFormat(locale: string | undefined, withTime: boolean): Intl.DateTimeFormat {
+  const key = `${locale ?? ''}\u0001${withTime ? 1 : 0}`;
+  let format = dateFormats.get(key);
+  if (!format) {
+    const options: Intl.DateTimeFormatOptions = { day: '2-digit', month: 'short', year: 'numeric' };
+    if (withTime) Object.assign(options, { hour: '2-digit', minute: '2-digit' });
+    try {
+      format = new Intl.DateTimeFormat(locale, options);
+    } catch {
+      format = new Intl.DateTimeFormat(undefined, options);
+    }
+    dateFormats.set(key, format);
   }
+  return format;
 }

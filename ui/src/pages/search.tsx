@@ -108,13 +108,18 @@ function SearchView() {
   startRef.current = startSearch;
 
   // The address is read on first display and whenever its query string changes, and only then.
+  // A search submitted here already runs when its address arrives (see submit).
   const addressQuery = useRef<string | null>(null);
+  const startedFor = useRef<string | null>(null);
   useEffect(() => {
     const form = parseSearchAddress(address).filters;
     addressQuery.current = form.query;
     setEdited(form);
     setApplied(form);
     setTopText(form.query);
+    const started = startedFor.current === address;
+    startedFor.current = null;
+    if (started) return;
     markActionUnlessPending(MARK_SEARCH_SUBMIT);
     void startRef.current(form);
   }, [address, setTopText]);
@@ -136,6 +141,10 @@ function SearchView() {
       void startRef.current(form);
       return;
     }
+    // The core starts on the new address's search at once, not after the page has been drawn
+    // for the new address: that drawing runs while the core works.
+    startedFor.current = next;
+    void startRef.current(parseSearchAddress(next).filters);
     void navigate(next === '' ? '/search' : `/search?${next}`);
   }, [edited, address, navigate]);
 

@@ -127,17 +127,26 @@ function ExplorerView({ uuid }: { uuid: string }) {
     };
   }, [loadVolume, loadTags, refresh]);
 
-  // A new folder, text, "missing" flag or type choice lists from the start.
+  // A new folder, text, "missing" flag or type choice lists from the start; a folder opened
+  // here is already being listed when its address arrives (see openFolder).
   const typesKey = form.itemTypes.join(',');
+  const startedFor = useRef<string | null>(null);
   useEffect(() => {
+    const started = startedFor.current === folder;
+    startedFor.current = null;
+    if (started) return;
     markActionUnlessPending(MARK_EXPLORER_NAVIGATE);
     restart(inputRef.current);
   }, [folder, deferredText, form.includeMissing, typesKey, restart]);
 
   const openFolder = (path: string) => {
-    if (folderOfAddress(path) === folder) return; // the folder shown: nothing to open, no history entry
+    const next = folderOfAddress(path);
+    if (next === folder) return; // the folder shown: nothing to open, no history entry
     const target = explorerLink(uuid, path);
     markAction(MARK_EXPLORER_NAVIGATE);
+    // The core lists the folder while the page is drawn for its address.
+    startedFor.current = next;
+    restart({ ...inputRef.current, folder: next });
     // Recorded here with the location's own spelling, so the top bar records no second entry.
     pushNav({ path: target });
     void navigate(target);

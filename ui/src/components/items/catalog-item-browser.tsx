@@ -2,9 +2,10 @@
 // Lists of 180 items and more draw only the rows near the visible band of the host's scroll
 // container, with spacers keeping the scroll range. Inputs only; it keeps just that band.
 import {
-  Fragment, useEffect, useState, type CSSProperties, type DragEvent, type KeyboardEvent, type ReactNode,
-  type RefObject,
+  Fragment, memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type DragEvent,
+  type KeyboardEvent, type ReactNode, type RefObject,
 } from 'react';
+import { flushSync } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { joinClassNames } from '@/lib/class-names';
 import { formatBytes } from '@/lib/format-bytes';
@@ -44,14 +45,23 @@ export interface CatalogItemBrowserProps<T> {
   wrapItem?(element: ReactNode, item: BrowserItem<T>, index: number): ReactNode;
 }
 
+// One style object per delay, so memoised rows see the same style from render to render.
+const entryStyles = new Map<string, CSSProperties>();
+
 function entryStyle(index: number, count: number, grid: boolean): CSSProperties | undefined {
   if (count > ANIMATE_MAX_ITEMS) return undefined;
   const staggered = grid ? index < 24 : index < 28;
   const delay = staggered ? index * (grid ? 20 : 14) : 0;
-  return {
-    animation: grid ? 'velmor-fade-in 200ms ease-out both' : 'velmor-row-in 150ms ease-out both',
-    animationDelay: delay ? `${delay}ms` : undefined,
-  };
+  const key = `${grid ? 'g' : 'l'}${delay}`;
+  let style = entryStyles.get(key);
+  if (!style) {
+    style = {
+      animation: grid ? 'velmor-fade-in 200ms ease-out both' : 'velmor-row-in 150ms ease-out both',
+      animationDelay: delay ? `${delay}ms` : undefined,
+    };
+    entryStyles.set(key, style);
+  }
+  return style;
 }
 
 interface ItemHandlers<T> {
@@ -76,11 +86,37 @@ function itemEvents<T>(item: BrowserItem<T>, handlers: ItemHandlers<T>) {
   };
 }
 
-/** The band drawn for the host's container; null while the list is drawn whole. */
+/**
+ * Handlers that keep one identity for the browser's life and call the host's latest ones, so a
+ * memoised row is not drawn again because the host made new closures.
+ */
+function useStableHandlers<T>(handlers: ItemHandlers<T>): ItemHandlers<T> {
+  const latest = useRef(handlers);
+  useLayoutEffect(() => {
+    latest.current = handlers;
+  });
+  const [onSelect] = useState(() => (item: BrowserItem<T>) => latest.current.onSelect(item));
+  const [onOpen] = useState(() => (item: BrowserItem<T>) => latest.current.onOpen?.(item));
+  const [onDragStart] = useState(() => (event: DragEvent<HTMLElement>, item: BrowserItem<T>) => latest.current.onDragStart?.(event, item));
+  const canOpen = !!handlers.onOpen;
+  const canDrag = !!handlers.onDragStart;
+  return useMemo(
+    () => ({ onSelect, onOpen: canOpen ? onOpen : undefined, onDragStart: canDrag ? onDragStart : undefined }),
+    [onSelect, onOpen, onDragStart, canOpen, canDrag],
+  );
+}
+
+/**
+ * The band drawn for the host's container; null while the list is drawn whole. The band is
+ * worked out in the scroll event itself and drawn at once (flushSync), so the rows of a frame
+ * are drawn in that frame; a scroll within the band draws nothing.
+ */
 function useListBand(
   active: boolean, count: number, container: RefObject<HTMLElement | null> | undefined, estimate: number, overscan: number,
 ): ListWindow | null {
   const [view, setView] = useState<{ top: number; height: number } | null>(null);
+  const band = useRef({ count, estimate, overscan });
+  band.current = { count, estimate, overscan };
   // A passive effect: the host's container ref is attached only after this component's own commit.
   useEffect(() => {
     const element = container?.current;
@@ -88,22 +124,20 @@ function useListBand(
       setView(null);
       return;
     }
-    let frame = 0;
-    const read = () => {
-      frame = 0;
+    const read = (sync: boolean) => {
       const next = { top: element.scrollTop, height: element.clientHeight };
-      setView((previous) => (previous && previous.top === next.top && previous.height === next.height ? previous : next));
+      const update = () => setView((previous) => (previous && sameBand(previous, next, band.current) ? previous : next));
+      if (sync) flushSync(update);
+      else update();
     };
-    const schedule = () => {
-      if (frame === 0) frame = requestAnimationFrame(read);
-    };
-    read();
-    element.addEventListener('scroll', schedule, { passive: true });
-    window.addEventListener('resize', schedule, { passive: true });
+    const onScroll = () => read(true);
+    const onResize = () => read(false);
+    read(false);
+    element.addEventListener('scroll', onScroll, { passive: true });
+    window.addEventListener('resize', onResize, { passive: true });
     return () => {
-      if (frame !== 0) cancelAnimationFrame(frame);
-      element.removeEventListener('scroll', schedule);
-      window.removeEventListener('resize', schedule);
+      element.removeEventListener('scroll', onScroll);
+      window.removeEventListener('resize', onResize);
     };
   }, [active, container]);
   if (!active) return null;
@@ -113,18 +147,39 @@ function useListBand(
   return listWindow(count, assumed.top, assumed.height, estimate, overscan);
 }
 
+function sameBand(
+  a: { top: number; height: number }, b: { top: number; height: number },
+  { count, estimate, overscan }: { count: number; estimate: number; overscan: number },
+): boolean {
+  const x = listWindow(count, a.top, a.height, estimate, overscan);
+  const y = listWindow(count, b.top, b.height, estimate, overscan);
+  return x.first === y.first && x.end === y.end;
+}
+
+/**
+ * Keys of the drawn rows of a banded list: by position modulo a span at least the band's
+ * length, so a row scrolled out hands its elements to the row scrolled in instead of being
+ * destroyed and built again.
+ */
+function slotSpan(bandLength: number): number {
+  let span = 64;
+  while (span < bandLength) span *= 2;
+  return span;
+}
+
 export function CatalogItemBrowser<T>({
   items, viewMode, listVariant = 'default', virtualizeList = true, listScrollContainerRef,
   listItemEstimatePx = DEFAULT_ROW_ESTIMATE_PX, listOverscan = DEFAULT_OVERSCAN, isSelected, onSelect, onOpen,
   onDragStart, wrapItem,
 }: CatalogItemBrowserProps<T>) {
   const hideGridSize = useAppStore((state) => state.hideGridSize);
-  const { i18n } = useTranslation();
-  const handlers: ItemHandlers<T> = { onSelect, onOpen, onDragStart };
+  const { t, i18n } = useTranslation();
+  const handlers = useStableHandlers<T>({ onSelect, onOpen, onDragStart });
   const virtual = shouldVirtualize(viewMode, virtualizeList, items.length, !!listScrollContainerRef);
   const band = useListBand(virtual, items.length, listScrollContainerRef, listItemEstimatePx, listOverscan);
+  const span = band ? slotSpan(band.end - band.first) : 0;
   const wrap = (element: ReactNode, item: BrowserItem<T>, index: number) => (
-    <Fragment key={item.key}>{wrapItem ? wrapItem(element, item, index) : element}</Fragment>
+    <Fragment key={band ? index % span : item.key}>{wrapItem ? wrapItem(element, item, index) : element}</Fragment>
   );
 
   if (viewMode === 'grid') {
@@ -150,6 +205,7 @@ export function CatalogItemBrowser<T>({
     );
   }
 
+  const folderLabel = t('common.folder');
   const first = band?.first ?? 0;
   const end = band?.end ?? items.length;
   const shown = band ? items.slice(first, end) : items;
@@ -164,8 +220,9 @@ export function CatalogItemBrowser<T>({
             variant={listVariant}
             selected={isSelected(item)}
             locale={i18n.language}
+            folderLabel={folderLabel}
             style={entryStyle(index, items.length, false)}
-            {...itemEvents(item, handlers)}
+            handlers={handlers}
           />,
           item,
           index,
@@ -178,12 +235,14 @@ export function CatalogItemBrowser<T>({
   );
 }
 
-interface ListRowProps<T> extends ReturnType<typeof itemEvents<T>> {
+interface ListRowProps<T> {
   item: BrowserItem<T>;
   variant: ListVariant;
   selected: boolean;
   locale: string;
+  folderLabel: string;
   style?: CSSProperties;
+  handlers: ItemHandlers<T>;
 }
 
 function sizeText(item: BrowserItem, folderLabel: string): string {
@@ -191,10 +250,12 @@ function sizeText(item: BrowserItem, folderLabel: string): string {
   return formatBytes(item.sizeBytes ?? 0);
 }
 
-function ListRow<T>({ item, variant, selected, locale, style, ...events }: ListRowProps<T>) {
-  const { t } = useTranslation();
-  const size = sizeText(item as BrowserItem, t('common.folder'));
+// Drawn again only when its own inputs change: scrolling a long list draws just the rows that
+// come into the band.
+const ListRow = memo(function ListRow<T>({ item, variant, selected, locale, folderLabel, style, handlers }: ListRowProps<T>) {
+  const size = sizeText(item as BrowserItem, folderLabel);
   const date = item.kind === 'file' ? formatItemDate(item.modifiedAt, locale) : '';
+  const events = itemEvents(item, handlers);
   const nameCell = (
     <div className="flex min-w-0 flex-1 items-center gap-3">
       <ItemThumbnail
@@ -251,4 +312,4 @@ function ListRow<T>({ item, variant, selected, locale, style, ...events }: ListR
       )}
     </div>
   );
-}
+}) as <T>(props: ListRowProps<T>) => ReactNode;

@@ -1,7 +1,7 @@
 // ItemThumbnail: the icon of a file or folder in every item view. Image files of mounted
 // volumes show a thumbnail once they come near the viewport, loaded through the shared
 // ThumbnailLoader; everything else shows its grey picture, tinted with the volume colour.
-import { useEffect, useReducer, useRef, type CSSProperties } from 'react';
+import { useEffect, useReducer, useRef, type CSSProperties, type RefObject } from 'react';
 import { tintOverlay } from '@/components/icons/tinted-icon';
 import { joinClassNames } from '@/lib/class-names';
 import { fallbackIcon, wantsThumbnail } from '@/lib/item-display';
@@ -22,24 +22,28 @@ export interface ItemThumbnailProps {
   volumeColor?: string | null;
 }
 
-export function ItemThumbnail({
-  kind, fileName, previewPath, allowPreview = true, className, size, volumeColor,
-}: ItemThumbnailProps) {
+export function ItemThumbnail(props: ItemThumbnailProps) {
+  const { kind, fileName, previewPath, allowPreview = true } = props;
+  // Most items never show a thumbnail: their icon is drawn without the visibility watch, which
+  // keeps long lists cheap to draw.
+  if (!wantsThumbnail(kind, fileName, previewPath, allowPreview)) return <IconBox {...props} thumbnail={undefined} />;
+  return <LiveThumbnail {...props} path={previewPath!} />;
+}
+
+function LiveThumbnail({ path, ...props }: ItemThumbnailProps & { path: string }) {
   const boxRef = useRef<HTMLSpanElement>(null);
-  const wanted = wantsThumbnail(kind, fileName, previewPath, allowPreview);
-  const path = wanted ? previewPath! : '';
   // Thumbnails far from the viewport let go of their image, so long unvirtualised grids keep
   // only what is near the screen (and what the bounded cache holds). The image lives in a ref,
   // not in state, so no earlier render keeps a copy of it.
-  const near = useNearViewport(boxRef, wanted);
+  const near = useNearViewport(boxRef, true);
   const shown = useRef<{ path: string; url: string } | null>(null);
   const [, redraw] = useReducer((count: number) => count + 1, 0);
 
   useEffect(() => {
-    if (!wanted || near === false) {
+    if (near === false) {
       shown.current = null;
       // One more render, so that no earlier render's props still hold the picture.
-      if (near === false) redraw();
+      redraw();
       return;
     }
     if (near === undefined) return;
@@ -63,14 +67,22 @@ export function ItemThumbnail({
       live = false;
       request.cancel();
     };
-  }, [wanted, near, path]);
+  }, [near, path]);
 
-  const fallback = iconUrl(fallbackIcon(kind, fileName));
   let thumbnail: string | undefined;
-  if (wanted && near !== false) {
+  if (near !== false) {
     // A cached picture shows at once, before the first visibility report.
     thumbnail = shown.current?.path === path ? shown.current.url : thumbnailLoader.cached(path);
   }
+  return <IconBox {...props} thumbnail={thumbnail} boxRef={boxRef} />;
+}
+
+/** The box of an item's picture: the thumbnail when given, else the tinted grey icon. */
+function IconBox({ kind, fileName, className, size, volumeColor, thumbnail, boxRef }: ItemThumbnailProps & {
+  thumbnail: string | undefined;
+  boxRef?: RefObject<HTMLSpanElement | null>;
+}) {
+  const fallback = iconUrl(fallbackIcon(kind, fileName));
   const tint = thumbnail === undefined ? (volumeColor ?? '').trim() : '';
   const style: CSSProperties | undefined = size !== undefined ? { width: size, height: size } : undefined;
 
