@@ -26,32 +26,14 @@ std::int64_t add_saturating(std::int64_t a, std::int64_t b) {
   return out;
 }
 
-struct DayTotals {
-  std::int64_t present_count = 0, present_size = 0, all_count = 0, all_size = 0;
-};
-
-// (time_kind, day) -> totals.
-using DayMap = std::map<std::pair<int, std::int64_t>, DayTotals>;
-
 // Adds the rows of stmt (modified_at, created_at_fs, size_bytes, is_present).
-DayMap day_totals(sqlite::Statement& stmt) {
-  DayMap map;
+DaySummary day_totals(sqlite::Statement& stmt) {
+  DaySummary summary;
   while (stmt.step()) {
-    const std::int64_t size = stmt.get_int64(2);
-    const bool present = stmt.get_int64(3) == 1;
-    for (int kind = 0; kind < 2; ++kind) {
-      const auto t = stmt.get_opt_int64(kind);
-      if (!t || *t < kFirstSecond || *t > kLastSecond) continue;
-      auto& d = map[{kind, utc_day_of(*t)}];
-      d.all_count += 1;
-      d.all_size = add_saturating(d.all_size, size);
-      if (present) {
-        d.present_count += 1;
-        d.present_size = add_saturating(d.present_size, size);
-      }
-    }
+    summary.add(stmt.get_opt_int64(0), stmt.get_opt_int64(1), stmt.get_int64(2),
+                stmt.get_int64(3) == 1);
   }
-  return map;
+  return summary;
 }
 
 constexpr const char* kDayColumns = "modified_at, created_at_fs, size_bytes, is_present";
@@ -69,22 +51,40 @@ std::int64_t utc_day_of(std::int64_t seconds) {
   return seconds / 86400 - (seconds % 86400 < 0 ? 1 : 0);
 }
 
-void rebuild_day_stats(sqlite::Connection& conn, std::int64_t volume_id) {
-  auto rows =
-      conn.prepare(std::string("SELECT ") + kDayColumns + " FROM files WHERE volume_id = ?1");
-  rows.bind(1, volume_id);
-  const DayMap map = day_totals(rows);
+void DaySummary::add(std::optional<std::int64_t> modified_at,
+                     std::optional<std::int64_t> created_at_fs, std::int64_t size, bool present) {
+  for (int kind = 0; kind < 2; ++kind) {
+    const auto& t = kind == 0 ? modified_at : created_at_fs;
+    if (!t || *t < kFirstSecond || *t > kLastSecond) continue;
+    auto& d = days_[{kind, utc_day_of(*t)}];
+    d.all_count += 1;
+    d.all_size = add_saturating(d.all_size, size);
+    if (present) {
+      d.present_count += 1;
+      d.present_size = add_saturating(d.present_size, size);
+    }
+  }
+}
+
+void DaySummary::write(sqlite::Connection& conn, std::int64_t volume_id) const {
   conn.execute("DELETE FROM volume_day_stats WHERE volume_id = ?1", volume_id);
   auto insert = conn.prepare(
       "INSERT INTO volume_day_stats (volume_id, time_kind, day, present_count, present_size, "
       "all_count, "
       "all_size) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-  for (const auto& [key, d] : map) {
+  for (const auto& [key, d] : days_) {
     insert.bind_all(volume_id, std::int64_t{key.first}, key.second, d.present_count, d.present_size,
                     d.all_count, d.all_size);
     insert.execute();
     insert.reset();
   }
+}
+
+void rebuild_day_stats(sqlite::Connection& conn, std::int64_t volume_id) {
+  auto rows =
+      conn.prepare(std::string("SELECT ") + kDayColumns + " FROM files WHERE volume_id = ?1");
+  rows.bind(1, volume_id);
+  day_totals(rows).write(conn, volume_id);
 }
 
 void ensure_day_stats(sqlite::Connection& conn) {
@@ -111,13 +111,13 @@ void subtract_files(sqlite::Connection& conn, std::int64_t volume_id,
     auto rows =
         conn.prepare(std::string("SELECT ") + kDayColumns + " FROM files WHERE " + file_filter);
     bind_filter(rows, volume_id, params);
-    const DayMap map = day_totals(rows);
+    const DaySummary summary = day_totals(rows);
     auto update = conn.prepare(
         "UPDATE volume_day_stats SET present_count = present_count - ?4, present_size = "
         "present_size - ?5, "
         "all_count = all_count - ?6, all_size = all_size - ?7 WHERE volume_id = ?1 AND time_kind = "
         "?2 AND day = ?3");
-    for (const auto& [key, d] : map) {
+    for (const auto& [key, d] : summary.days()) {
       update.bind_all(volume_id, std::int64_t{key.first}, key.second, d.present_count,
                       d.present_size, d.all_count, d.all_size);
       update.execute();

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "util/sqlite.h"
@@ -14,6 +17,25 @@ namespace velmor::db {
 
 // The UTC day of a Unix time in seconds (floor division).
 std::int64_t utc_day_of(std::int64_t seconds);
+
+// The day summary of a set of file rows, added up one row at a time (the
+// row's modified_at, created_at_fs, size_bytes and is_present).
+class DaySummary {
+ public:
+  void add(std::optional<std::int64_t> modified_at, std::optional<std::int64_t> created_at_fs,
+           std::int64_t size, bool present);
+  // Replaces the volume's rows of volume_day_stats with this summary.
+  void write(sqlite::Connection& conn, std::int64_t volume_id) const;
+
+  struct Totals {
+    std::int64_t present_count = 0, present_size = 0, all_count = 0, all_size = 0;
+  };
+  // (time_kind, day) -> totals.
+  const std::map<std::pair<int, std::int64_t>, Totals>& days() const { return days_; }
+
+ private:
+  std::map<std::pair<int, std::int64_t>, Totals> days_;
+};
 
 // Rewrites the volume's day summary from its file rows.
 void rebuild_day_stats(sqlite::Connection& conn, std::int64_t volume_id);

@@ -1,8 +1,9 @@
 #include "packages/index_import.h"
 
 #include <algorithm>
-#include <set>
+#include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -24,11 +25,12 @@ using organize::ImportIndexesResult;
 using organize::ImportTagCache;
 using PathIds = std::unordered_map<std::string, std::int64_t>;
 
-// A name-index entry the insert trigger would have written.
+// A name-index entry the insert trigger would have written; the texts are
+// the bundle's own.
 struct NameEntry {
   std::int64_t rowid;
-  std::string first;
-  std::optional<std::string> second;
+  const std::string* first;
+  std::optional<std::int64_t> second;
 };
 
 struct FileContext {
@@ -36,7 +38,8 @@ struct FileContext {
   ImportIndexesResult& result;
   ImportTagCache tag_cache;
   std::unordered_map<std::string, std::string> volume_uuid_map;
-  std::set<std::int64_t>& volume_ids;
+  // Per imported volume, the totals of the last bundle stored into it.
+  std::map<std::int64_t, ImportedTotals>& totals;
   const WallClock& clock;
 };
 
@@ -147,7 +150,7 @@ void write_name_entries(sqlite::Connection& conn, const std::vector<NameEntry>& 
   if (!folders.empty() && has_trigger("folders_name_fts_ai")) {
     auto insert = conn.prepare("INSERT INTO folders_name_fts(rowid, name) VALUES (?1, ?2)");
     for (const auto& e : folders) {
-      insert.bind_all(e.rowid, e.first);
+      insert.bind_all(e.rowid, *e.first);
       insert.execute();
       insert.reset();
     }
@@ -156,7 +159,10 @@ void write_name_entries(sqlite::Connection& conn, const std::vector<NameEntry>& 
     auto insert = conn.prepare(
         "INSERT INTO files_name_fts(rowid, normalized_name, modified_at) VALUES (?1, ?2, ?3)");
     for (const auto& e : files) {
-      insert.bind_all(e.rowid, e.first, e.second);
+      // The text of the integer, as the trigger hands it over.
+      insert.bind_all(
+          e.rowid, *e.first,
+          e.second ? std::optional<std::string>(std::to_string(*e.second)) : std::nullopt);
       insert.execute();
       insert.reset();
     }
@@ -212,24 +218,32 @@ void import_bundle(FileContext& ctx, const ExportVolumeBundle& bundle) {
   } triggers_on{conn};
 
   PathIds folder_ids;
+  const std::vector<ExportFolder> sorted_folders = sort_export_folders(bundle.folders);
   {
     auto insert = conn.prepare(
         "INSERT INTO folders (volume_id, relative_path, parent_relative_path, name, depth, "
         "created_at, updated_at, last_seen_scan_id, is_present) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-    for (const auto& folder : sort_export_folders(bundle.folders)) {
+    folder_names.reserve(sorted_folders.size());
+    for (const auto& folder : sorted_folders) {
       insert.bind_all(volume_id, folder.relative_path, folder.parent_relative_path, folder.name,
                       folder.depth, folder.created_at, folder.updated_at,
                       scan_id_at(scan_ids, folder.last_seen_scan_index), folder.is_present);
       insert.execute();
       insert.reset();
       folder_ids[folder.relative_path] = conn.last_insert_rowid();
-      folder_names.push_back({conn.last_insert_rowid(), folder.name, std::nullopt});
+      folder_names.push_back({conn.last_insert_rowid(), &folder.name, std::nullopt});
       ++ctx.result.imported_folders;
     }
   }
 
+  // Only the files that notes or tags name need their id looked up again.
+  std::unordered_set<std::string_view> noted_files;
+  for (const auto& note : bundle.file_notes) noted_files.insert(note.relative_path);
+  for (const auto& tag : bundle.file_tags) noted_files.insert(tag.relative_path);
   PathIds file_ids;
+  ImportedTotals totals;
+  file_names.reserve(bundle.files.size());
   {
     auto insert = conn.prepare(
         "INSERT INTO files (volume_id, relative_path, folder_id, name, extension, "
@@ -243,16 +257,19 @@ void import_bundle(FileContext& ctx, const ExportVolumeBundle& bundle) {
       const auto folder = folder_ids.find(file.folder_relative_path);
       if (folder == folder_ids.end()) throw folder_not_found_for_file_error(file);
       const auto modified = file_time(file.modified_at);
+      const auto created = file_time(file.created_at_fs);
       insert.bind_all(volume_id, file.relative_path, folder->second, file.name, file.extension,
-                      file.normalized_name, file.size_bytes, modified,
-                      file_time(file.created_at_fs), file.created_at, file.updated_at,
-                      scan_id_at(scan_ids, file.last_seen_scan_index), file.is_present);
+                      file.normalized_name, file.size_bytes, modified, created, file.created_at,
+                      file.updated_at, scan_id_at(scan_ids, file.last_seen_scan_index),
+                      file.is_present);
       insert.execute();
       insert.reset();
-      file_ids[file.relative_path] = conn.last_insert_rowid();
-      file_names.push_back(
-          {conn.last_insert_rowid(), file.normalized_name,
-           modified ? std::optional<std::string>(std::to_string(*modified)) : std::nullopt});
+      const std::int64_t id = conn.last_insert_rowid();
+      if (!noted_files.empty() && noted_files.count(file.relative_path) != 0)
+        file_ids[file.relative_path] = id;
+      file_names.push_back({id, &file.normalized_name, modified});
+      totals.add_file(file.relative_path, file.extension, file.size_bytes, modified, created,
+                      file.is_present);
       ++ctx.result.imported_files;
     }
   }
@@ -266,7 +283,7 @@ void import_bundle(FileContext& ctx, const ExportVolumeBundle& bundle) {
   insert_path_tags(ctx, bundle.file_tags, file_ids, "file", stamp);
 
   ctx.volume_uuid_map[bundle.volume.uuid] = catalog_uuid;
-  ctx.volume_ids.insert(volume_id);
+  ctx.totals[volume_id] = std::move(totals);
 }
 
 void import_smart_folder(FileContext& ctx, const ExportSmartFolder& f) {
@@ -360,12 +377,12 @@ organize::ImportIndexesResult db_import_indexes(const db::Catalog& catalog,
   // sorted keys: the same entries at a fraction of the cost.
   const bool rebuild_indexes = catalog_is_empty(conn) && db::drop_row_indexes(conn);
   ImportIndexesResult result;
-  std::set<std::int64_t> volume_ids;
+  std::map<std::int64_t, ImportedTotals> totals;
   for (const std::string& path : file_paths) {
     const IndexPackage package = load_index_package(path);
     check_package_contents(package, path);
     ++result.files_processed;
-    FileContext ctx{conn, result, {}, {}, volume_ids, clock};
+    FileContext ctx{conn, result, {}, {}, totals, clock};
     for (const auto& tag : package.tags) {
       organize::db_resolve_import_tag(conn, ctx.tag_cache, tag.name, tag.color, result, clock);
     }
@@ -374,9 +391,7 @@ organize::ImportIndexesResult db_import_indexes(const db::Catalog& catalog,
   }
   if (rebuild_indexes) conn.exec(db::kIndexBatch);
   const std::string now = util::now_rfc3339(clock);
-  for (const std::int64_t volume_id : volume_ids) {
-    recompute_imported_volume_totals(conn, volume_id, now);
-  }
+  for (const auto& [volume_id, volume_totals] : totals) volume_totals.write(conn, volume_id, now);
   tx.commit();
   return result;
 }

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <limits>
 
+#include "packages/imported_totals.h"
 #include "packages/index_export.h"
 #include "packages/package_file.h"
 #include "packages/package_reader.h"
@@ -15,6 +17,7 @@
 #include "testing/sample_catalog.h"
 #include "testing/sample_packages.h"
 #include "util/error.h"
+#include "util/time.h"
 
 namespace velmor::packages {
 namespace {
@@ -166,6 +169,75 @@ TEST(IndexImportTest, TotalsOfImportedVolumesAreRecomputed) {
           fmt::format("{} {} {}", stmt.get_text(0), stmt.get_int64(1), stmt.get_int64(2)));
     EXPECT_EQ(stats, (std::vector<std::string>{"bin 0 1", "jpg 250 2", "txt 100 1"}))
         << into_source;
+  }
+}
+
+// Every summary of every volume: counts and totals, folder totals, extension
+// statistics and day summary.
+std::string summaries(const db::Catalog& catalog) {
+  auto conn = db::open_catalog_connection(catalog);
+  std::string out;
+  for (const char* q : {
+           "SELECT id, file_count, folder_count, total_size FROM volumes ORDER BY id",
+           "SELECT volume_id, relative_path, total_size, file_count FROM folders ORDER BY id",
+           "SELECT volume_id, hex(extension), total_size, file_count, updated_at FROM "
+           "volume_extension_stats ORDER BY volume_id, extension",
+           "SELECT volume_id, time_kind, day, present_count, present_size, all_count, all_size "
+           "FROM volume_day_stats ORDER BY volume_id, time_kind, day",
+       }) {
+    auto stmt = conn.prepare(q);
+    while (stmt.step()) {
+      for (int i = 0; i < stmt.column_count(); ++i) out += stmt.get_opt_text(i).value_or("N") + "|";
+      out += "\n";
+    }
+    out += "--\n";
+  }
+  return out;
+}
+
+// The import adds its totals up while it inserts the rows; they are the ones
+// a recount from the rows gives, over extensions that differ in case or are
+// blank, missing files, files without times or with times out of range, and a
+// volume imported twice in one call.
+TEST(IndexImportTest, TotalsAddedUpOnImportAreThoseOfARecount) {
+  Exported a;
+  IndexPackage p = deserialize_index_package(read_file(a.all));
+  auto& files = p.volumes[0].files;
+  ASSERT_GE(files.size(), 4u);
+  files[0].extension = "JPG";
+  files[0].is_present = true;
+  files[1].extension = "  ";
+  files[1].modified_at = std::nullopt;
+  files[1].is_present = true;
+  files[2].extension = "";
+  files[2].created_at_fs = "0000-01-01T00:00:00+00:00";
+  files[2].is_present = false;
+  files[3].extension = " Tx\xc3\x89 ";
+  files[3].modified_at = "1969-12-31T23:59:59+00:00";
+  files[3].is_present = true;
+  files.push_back(files[0]);
+  files.back().relative_path += ".copy";
+  files.back().size_bytes = std::numeric_limits<std::int64_t>::max() / 2;
+  const auto edited = a.fx.dir().write_file("edited.velmor", serialize_index_package(p));
+
+  const FakeWallClock clock;
+  for (const bool into_source : {false, true}) {
+    testing::CatalogFixture empty;
+    const testing::CatalogFixture& fx = into_source ? a.fx : empty;
+    db_import_indexes(fx.catalog(), {edited.string(), edited.string()}, clock);
+    const std::string added = summaries(fx.catalog());
+    {
+      auto conn = fx.connect();
+      sqlite::Transaction tx(conn, "BEGIN IMMEDIATE");
+      std::vector<std::int64_t> ids;
+      auto stmt = conn.prepare("SELECT id FROM volumes");
+      while (stmt.step()) ids.push_back(stmt.get_int64(0));
+      stmt = {};
+      for (auto id : ids) recompute_imported_volume_totals(conn, id, util::now_rfc3339(clock));
+      tx.commit();
+    }
+    EXPECT_EQ(added, summaries(fx.catalog())) << into_source;
+    EXPECT_GT(std::count(added.begin(), added.end(), '\n'), 20) << added;
   }
 }
 
