@@ -17,8 +17,8 @@
 
 namespace velmor::shell {
 
-// The browser tests serve the interface with the same policy, plus frames and
-// media for the previews.
+// The browser tests serve the interface with the same policy
+// (tests/e2e/harness.ts); previews use data: and blob: frames and media.
 const char* const kContentSecurityPolicy =
     "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: "
     "blob:; "

@@ -18,7 +18,7 @@ export const DRIVER_PATH = process.env.VELMOR_DRIVER ?? path.join(REPO_ROOT, 'bu
 /** The page's origin in the tests; every request is answered from ui/dist, nothing leaves the machine. */
 export const ORIGIN = 'http://velmor.localhost';
 
-/** The policy the shell serves every asset with. */
+/** The policy the shell serves every asset with (kContentSecurityPolicy in src/shell/bridge.cpp). */
 export const CONTENT_SECURITY_POLICY = [
   "default-src 'self'",
   "script-src 'self'",
@@ -26,8 +26,11 @@ export const CONTENT_SECURITY_POLICY = [
   "img-src 'self' data: blob:",
   "font-src 'self'",
   "connect-src 'self'",
+  "media-src 'self' blob: data:",
+  "frame-src 'self' blob: data:",
   "object-src 'none'",
   "base-uri 'none'",
+  "form-action 'self'",
   "frame-ancestors 'none'",
 ].join('; ');
 
