@@ -209,6 +209,43 @@ TEST(CatalogTest, UnknownVersionsAreLeftAloneButRepaired) {
   }
 }
 
+// Dropped and built again inside one transaction, with or without a
+// temporary table in the way of the storage switch: every index is back as
+// it was, the rows check out against them and temporary storage stays in
+// memory afterwards.
+TEST(CatalogTest, RowIndexesDroppedAndBuiltAgainInsideATransaction) {
+  for (const bool temp_table_open : {false, true}) {
+    TempDir dir;
+    auto catalog = open_catalog(dir / "velmor.sqlite3");
+    auto conn = open_catalog_connection(catalog);
+    const char* const list =
+        "SELECT group_concat(name || sql, ';') FROM (SELECT name, sql FROM "
+        "sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name)";
+    const std::string before = conn.query_one<std::string>(list);
+    conn.exec("BEGIN IMMEDIATE");
+    if (temp_table_open) conn.exec("CREATE TEMP TABLE t(x); INSERT INTO t VALUES (1)");
+    ASSERT_TRUE(drop_row_indexes(conn));
+    EXPECT_FALSE(has_index(conn, "idx_files_normalized_name"));
+    conn.exec(
+        "INSERT INTO volumes (uuid, signature, name, filesystem, mount_point, root_path, "
+        "created_at, updated_at) VALUES ('u', 's', 'V', 'ext4', '/v', '/v', 't', 't')");
+    conn.exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+        "INSERT INTO files (volume_id, relative_path, name, extension, normalized_name, "
+        "size_bytes, modified_at, created_at, updated_at) SELECT 1, 'f' || i, 'F' || i, "
+        "'e' || (i % 7), 'f' || i, i * 3 % 101, i * 86400, 't', 't' FROM n");
+    build_row_indexes(conn);
+    conn.exec("COMMIT");
+    EXPECT_EQ(conn.query_one<std::string>(list), before) << temp_table_open;
+    EXPECT_EQ(conn.query_one<std::string>("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(conn.query_one<std::int64_t>("PRAGMA temp_store"), 2) << temp_table_open;
+    EXPECT_EQ(count(conn,
+                    "SELECT COUNT(*) FROM files INDEXED BY idx_files_size_bytes WHERE "
+                    "size_bytes > 50"),
+              count(conn, "SELECT COUNT(*) FROM files NOT INDEXED WHERE size_bytes > 50"));
+  }
+}
+
 std::string file_bytes(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};

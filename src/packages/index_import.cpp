@@ -8,7 +8,6 @@
 #include <fmt/format.h>
 
 #include "db/catalog.h"
-#include "db/schema.h"
 #include "organize/import_tags.h"
 #include "organize/smart_folder_criteria.h"
 #include "packages/imported_totals.h"
@@ -389,7 +388,7 @@ organize::ImportIndexesResult db_import_indexes(const db::Catalog& catalog,
     for (const auto& bundle : package.volumes) import_bundle(ctx, bundle);
     for (const auto& folder : package.smart_folders) import_smart_folder(ctx, folder);
   }
-  if (rebuild_indexes) conn.exec(db::kIndexBatch);
+  if (rebuild_indexes) db::build_row_indexes(conn);
   const std::string now = util::now_rfc3339(clock);
   for (const auto& [volume_id, volume_totals] : totals) volume_totals.write(conn, volume_id, now);
   tx.commit();
