@@ -4,7 +4,10 @@
 //
 //   search_bench build CATALOG PATHS_TXT [--files N] [--volumes V]
 //   search_bench run CATALOG [--plocate-db DB] [--only TEXT]
+#include <sys/resource.h>
+#include <time.h>
 #include <algorithm>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -254,28 +257,46 @@ void build(const std::string& db_path, const std::string& paths_txt, std::int64_
 }
 
 struct Figures {
-  double median = 0, p95 = 0;
+  double median = 0, p95 = 0, cpu = 0;
   std::int64_t result = 0;
   int runs = 0;
 };
 
+// CPU time of this thread and of finished child processes: on a shared,
+// loaded machine it moves much less than the wall time between runs.
+double cpu_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  rusage children{};
+  getrusage(RUSAGE_CHILDREN, &children);
+  auto ms = [](const timeval& tv) {
+    return static_cast<double>(tv.tv_sec) * 1e3 + static_cast<double>(tv.tv_usec) / 1e3;
+  };
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6 +
+         ms(children.ru_utime) + ms(children.ru_stime);
+}
+
 Figures measure(const std::function<std::int64_t()>& fn) {
   fn();  // warm-up
-  std::vector<double> ms;
+  std::vector<double> ms, cpu;
   std::int64_t result = 0;
   const auto start = std::chrono::steady_clock::now();
   while (ms.size() < 20) {
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = cpu_ms();
     result = fn();
+    cpu.push_back(cpu_ms() - c0);
     ms.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     if (ms.size() >= 3 && std::chrono::steady_clock::now() - start > std::chrono::seconds(20))
       break;
   }
   std::sort(ms.begin(), ms.end());
+  std::sort(cpu.begin(), cpu.end());
   Figures f;
   f.median = ms[ms.size() / 2];
   f.p95 = ms[std::min(ms.size() - 1, static_cast<std::size_t>(ms.size() * 95 / 100))];
+  f.cpu = cpu[cpu.size() / 2];
   f.result = result;
   f.runs = static_cast<int>(ms.size());
   return f;
@@ -295,8 +316,8 @@ std::int64_t run_command(const std::string& cmd) {
 }
 
 void report(const std::string& what, const Figures& f) {
-  std::cout << fmt::format("{:<58} {:>10.2f} {:>10.2f} {:>10} {:>5}\n", what, f.median, f.p95,
-                           f.result, f.runs)
+  std::cout << fmt::format("{:<58} {:>10.2f} {:>10.2f} {:>10.2f} {:>10} {:>5}\n", what, f.median,
+                           f.p95, f.cpu, f.result, f.runs)
             << std::flush;
 }
 
@@ -318,9 +339,13 @@ void run(const std::string& db_path, const std::string& plocate_db) {
   const auto folder_filter = conn.query_one<std::string>(
       "SELECT relative_path FROM folders WHERE volume_id = (SELECT id FROM volumes WHERE uuid = "
       "'bench-0') AND depth = 2 ORDER BY file_count DESC LIMIT 1");
+  // A folder of about 2,000 files below it: few matches of a common term pass.
+  const auto small_folder = conn.query_one<std::string>(
+      "SELECT relative_path FROM folders WHERE volume_id = (SELECT id FROM volumes WHERE uuid = "
+      "'bench-0') AND depth = 3 ORDER BY ABS(file_count - 2000), relative_path LIMIT 1");
   conn.close();
-  std::cout << fmt::format("{:<58} {:>10} {:>10} {:>10} {:>5}\n", "query", "median ms", "p95 ms",
-                           "result", "runs");
+  std::cout << fmt::format("{:<58} {:>10} {:>10} {:>10} {:>10} {:>5}\n", "query", "median ms",
+                           "p95 ms", "cpu ms", "result", "runs");
   struct Term {
     const char* label;
     const char* text;
@@ -364,10 +389,29 @@ void run(const std::string& db_path, const std::string& plocate_db) {
     folder.folder_paths = std::vector<std::string>{folder_filter};
     timed(name + ": page, folder filter", (page(folder)));
     timed(name + ": count, folder filter", (count(folder)));
+    // Filters that few matches pass: about 100 files of 1 GB or more, one
+    // day of modification times, a folder of about 2,000 files.
+    auto size = base();
+    size.min_size_bytes = 1000000000;
+    timed(name + ": page, size 1 GB or more", (page(size)));
+    timed(name + ": count, size 1 GB or more", (count(size)));
+    auto day = base();
+    day.modified_after = "2020-03-01T00:00:00Z";
+    day.modified_before = "2020-03-01T23:59:59Z";
+    timed(name + ": page, modified on one day", (page(day)));
+    timed(name + ": count, modified on one day", (count(day)));
+    auto small = base();
+    small.folder_paths = std::vector<std::string>{small_folder};
+    timed(name + ": page, small folder filter", (page(small)));
+    timed(name + ": count, small folder filter", (count(small)));
     if (!plocate_db.empty()) {
       // plocate sees the same names when told to match base names only, every
       // term on its own (all must match) and a 2-letter text as a prefix. It
-      // also counts the 1% of files the catalog holds as missing.
+      // also counts the 1% of files the catalog holds as missing: the count
+      // with missing files is the one that must equal plocate's.
+      auto all = base();
+      all.include_missing = true;
+      timed(name + ": count with missing files", (count(all)));
       std::string patterns;
       if (std::string(t.label) == "2-letter prefix") {
         patterns = fmt::format("--regex '^{}'", t.text);

@@ -5,6 +5,8 @@
 #include <list>
 #include <string>
 
+#include "search/id_set.h"
+
 namespace velmor::search {
 
 namespace {
@@ -39,6 +41,7 @@ sqlite::Connection& thread_read_connection(const db::Catalog& catalog) {
   }
   auto conn = db::open_catalog_connection(catalog);
   conn.exec(kSearchPragmas);
+  register_id_set_functions(conn);
   struct stat opened {};
   ::stat(path.c_str(), &opened);
   entries.push_front(Entry{path, opened.st_dev, opened.st_ino, std::move(conn)});

@@ -2,23 +2,21 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
+#include <stdexcept>
+
+#include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
 
 #include "search/criteria.h"
+#include "search/id_set.h"
 #include "search/read_connection.h"
 #include "search/search_query.h"
 
 namespace velmor::search {
 
 namespace {
-
-std::int64_t count_part(sqlite::Connection& conn, const SqlPart& body) {
-  auto stmt = conn.cached("SELECT COUNT(*) " + body.sql);
-  bind_params(*stmt, body.params);
-  stmt->step();
-  return stmt->get_int64(0);
-}
 
 // No filter but presence: every id of the name indexes is a file row (the
 // full-text triggers keep it so while the index is flagged ready).
@@ -28,36 +26,55 @@ bool counts_from_index_alone(const SearchCriteria& c) {
          !c.before;
 }
 
-// A set of row ids as one bit per id up to the table's largest id.
-class IdSet {
- public:
-  explicit IdSet(std::int64_t max_id)
-      : bits_(static_cast<std::size_t>(std::max<std::int64_t>(max_id, 0) / 64 + 1)) {}
-  void add(std::int64_t id) {
-    if (in_range(id)) bits_[index(id)] |= mask(id);
-  }
-  bool contains(std::int64_t id) const { return in_range(id) && (bits_[index(id)] & mask(id)); }
-  // Removes id; true when it was there.
-  bool take(std::int64_t id) {
-    if (!contains(id)) return false;
-    bits_[index(id)] &= ~mask(id);
-    return true;
-  }
-
- private:
-  bool in_range(std::int64_t id) const {
-    return id >= 0 && static_cast<std::size_t>(id / 64) < bits_.size();
-  }
-  static std::size_t index(std::int64_t id) { return static_cast<std::size_t>(id / 64); }
-  static std::uint64_t mask(std::int64_t id) { return std::uint64_t{1} << (id % 64); }
-  std::vector<std::uint64_t> bits_;
-};
-
-std::int64_t count_rows(sqlite::Connection& conn, const SqlPart& select) {
-  auto stmt = conn.cached("SELECT COUNT(*) FROM (" + select.sql + ")");
-  bind_params(*stmt, select.params);
+std::int64_t single_value(sqlite::Connection& conn, const std::string& sql,
+                          const std::vector<SqlParam>& params) {
+  auto stmt = conn.cached(sql);
+  bind_params(*stmt, params);
   stmt->step();
   return stmt->get_int64(0);
+}
+
+std::vector<SqlParam> joined(std::vector<SqlParam> params, const std::vector<SqlParam>& more) {
+  params.insert(params.end(), more.begin(), more.end());
+  return params;
+}
+
+std::int64_t count_part(sqlite::Connection& conn, const SqlPart& body) {
+  return single_value(conn, "SELECT COUNT(*) " + body.sql, body.params);
+}
+
+std::int64_t count_rows(sqlite::Connection& conn, const SqlPart& select) {
+  return single_value(conn, "SELECT COUNT(*) FROM (" + select.sql + ")", select.params);
+}
+
+// Adds each id the names statement yields to set; returns their number.
+std::int64_t add_names(sqlite::Connection& conn, IdSet& set, const SqlPart& names) {
+  return single_value(conn, "SELECT velmor_id_set_add_all(?, id) FROM (" + names.sql + ")",
+                      joined({&set}, names.params));
+}
+
+// The ids the names statement yields that set holds (or does not hold).
+std::int64_t count_held(sqlite::Connection& conn, const SqlPart& names, IdSet& set,
+                        bool held = true) {
+  return single_value(conn, "SELECT velmor_id_set_count(?, id, ?) FROM (" + names.sql + ")",
+                      joined({&set, std::int64_t{held ? 1 : 0}}, names.params));
+}
+
+// A filter id statement (file_filter_id_statements) with its ids handed to
+// the aggregate `fn` instead, whose only parameter is the set: the aggregate
+// sees only the rows that meet every condition. Nullopt when the set's budget
+// ran out.
+std::optional<std::int64_t> aggregate_filter_ids(sqlite::Connection& conn, const SqlPart& part,
+                                                 const char* fn, IdSet& set) {
+  constexpr std::string_view kIdColumn = "SELECT f.id ";
+  if (!part.sql.starts_with(kIdColumn)) throw std::logic_error("filter ids: " + part.sql);
+  try {
+    return single_value(conn, fmt::format("SELECT {} {}", fn, part.sql.substr(kIdColumn.size())),
+                        joined({&set}, part.params));
+  } catch (const sqlite::SqliteError&) {
+    if (set.over_budget()) return std::nullopt;
+    throw;
+  }
 }
 
 // Nullopt when the ids run too high for a bit set.
@@ -67,60 +84,54 @@ std::optional<std::int64_t> max_file_id(sqlite::Connection& conn) {
   return id;
 }
 
-// Counts the file matches from the ids of the name indexes. Many matches are
-// tested against the ids that pass the filters, read from the narrow
-// covering indexes, so no file row is read; otherwise only the rows of the
-// matches are. Nullopt when the name indexes cannot list the matches.
-std::optional<std::int64_t> count_files_by_ids(sqlite::Connection& conn, const SearchCriteria& c) {
-  const auto names = file_name_id_statement(c);
-  if (!names) return std::nullopt;
-  if (counts_from_index_alone(c) && c.include_missing) return count_rows(conn, *names);
-  const auto max_id = max_file_id(conn);
-  if (!max_id) return std::nullopt;
-  if (counts_from_index_alone(c)) {
-    IdSet missing(*max_id);
-    {
-      auto stmt = conn.cached("SELECT id FROM files WHERE is_present = 0");
-      while (stmt->step()) missing.add(stmt->get_int64(0));
+// The files that pass the filters (the name left out), read from the
+// filters' own indexes into a set; nullopt when they are more than limit.
+std::optional<IdSet> passing_set(sqlite::Connection& conn, const SearchCriteria& c,
+                                 std::int64_t max_id, std::int64_t limit) {
+  IdSet set(max_id);
+  set.set_budget(limit);
+  for (const auto& part : file_filter_id_statements(c)) {
+    if (!aggregate_filter_ids(conn, part, "velmor_id_set_add_all(?, f.id)", set)) {
+      return std::nullopt;
     }
-    auto stmt = conn.cached(names->sql);
-    bind_params(*stmt, names->params);
-    std::int64_t n = 0;
-    while (stmt->step()) n += missing.contains(stmt->get_int64(0)) ? 0 : 1;
-    return n;
   }
-  std::vector<std::int64_t> ids;
-  {
-    auto stmt = conn.cached(names->sql);
-    bind_params(*stmt, names->params);
-    while (stmt->step()) ids.push_back(stmt->get_int64(0));
+  set.set_budget(std::numeric_limits<std::int64_t>::max());
+  return set;
+}
+
+// The full-text matches among the passing files, ascending, at most `most`,
+// found by probing the full-text index for each passing file.
+std::vector<std::int64_t> probed_matches(sqlite::Connection& conn, const SqlPart& names,
+                                         const IdSet& passing, std::int64_t most) {
+  std::vector<std::int64_t> out;
+  auto probe = conn.cached(names.sql + " AND rowid = ?");
+  auto params = joined(names.params, {std::int64_t{0}});
+  for (const auto id : passing.ids()) {
+    if (static_cast<std::int64_t>(out.size()) >= most) break;
+    params.back() = id;
+    probe->reset();
+    bind_params(*probe, params);
+    if (probe->step()) out.push_back(id);
   }
-  const auto& limits = plan_thresholds();
-  const auto matches = static_cast<std::int64_t>(ids.size());
-  if (matches >= limits.few_matches) {
-    IdSet matching(*max_id);
-    for (auto id : ids) matching.add(id);
-    const std::int64_t cap = limits.filter_side_factor * matches;
-    std::int64_t read = 0;
-    std::int64_t total = 0;
-    bool capped = false;
-    for (const auto& part : file_filter_id_statements(c)) {
-      auto stmt = conn.cached(part.sql);
-      bind_params(*stmt, part.params);
-      while (!capped && stmt->step()) {
-        capped = ++read > cap;
-        // Taken out once counted: the statements may yield a file twice.
-        if (matching.take(stmt->get_int64(0))) ++total;
-      }
-    }
-    if (!capped) return total;
-  }
-  // The rows of the matches are read, found by the ids already in hand.
-  const SqlPart body = file_part_body_for_ids(c, ids);
-  auto stmt = conn.cached("SELECT COUNT(*) " + body.sql);
-  bind_params(*stmt, body.params);
-  stmt->step();
-  return stmt->get_int64(0);
+  probe->reset();
+  return out;
+}
+
+// The files that pass the filters when they are so few against the
+// estimated full-text matches that probing the index for each costs less
+// than reading the matches; nullopt otherwise (having read no more than that).
+std::optional<IdSet> few_passing(sqlite::Connection& conn, const SearchCriteria& c,
+                                 std::int64_t max_id, double matches) {
+  const auto probe_rows = static_cast<double>(plan_thresholds().probe_rows);
+  const std::int64_t most = probe_rows > 0 ? static_cast<std::int64_t>(matches / probe_rows)
+                                           : std::numeric_limits<std::int64_t>::max() - 1;
+  return passing_set(conn, c, max_id, most);
+}
+
+// Counts the listed files that pass the filters, reading their rows.
+std::int64_t count_listed(sqlite::Connection& conn, const SearchCriteria& c,
+                          const std::vector<std::int64_t>& ids) {
+  return count_part(conn, file_part_body_for_ids(c, ids));
 }
 
 // The full-text matches found at evenly spaced places of the id range: a
@@ -209,6 +220,54 @@ std::optional<std::vector<std::int64_t>> walk_page(
     page.push_back(hits[k].id);
   }
   return page;
+}
+
+// Counts the file matches from the ids of the name indexes, so that no row
+// of a match that fails the filters is read. Full-text matches are first
+// estimated from a sample: when the files that pass the filters are few
+// against them, each is probed in the full-text index. Otherwise the matches
+// are read into a set and the ids that pass the filters, read from the
+// filters' own indexes, counted against it; few matches are counted from
+// their rows. Nullopt when the name indexes cannot list the matches or the
+// filters pass too many files.
+std::optional<std::int64_t> count_files_by_ids(sqlite::Connection& conn, const SearchCriteria& c) {
+  const auto names = file_name_id_statement(c);
+  if (!names) return std::nullopt;
+  if (counts_from_index_alone(c) && c.include_missing) return count_rows(conn, *names);
+  const auto max_id = max_file_id(conn);
+  if (!max_id) return std::nullopt;
+  if (counts_from_index_alone(c)) {
+    IdSet missing(*max_id);
+    single_value(conn, "SELECT velmor_id_set_add_all(?, id) FROM files WHERE is_present = 0",
+                 {&missing});
+    return count_held(conn, *names, missing, false);
+  }
+  const auto& limits = plan_thresholds();
+  if (c.file_mode == NameMode::kFullText) {
+    if (auto few = all_if_fewer(conn, *names, limits.sample_reads)) {
+      return count_listed(conn, c, *few);
+    }
+    const auto sample = sample_matches(conn, *names, *max_id);
+    if (sample.complete) return count_listed(conn, c, sample.ids);
+    if (auto passing = few_passing(conn, c, *max_id, sample.estimate)) {
+      return static_cast<std::int64_t>(
+          probed_matches(conn, *names, *passing, passing->size()).size());
+    }
+  }
+  IdSet matching(*max_id);
+  const std::int64_t matches = add_names(conn, matching, *names);
+  if (matches < limits.few_matches) return count_listed(conn, c, matching.ids());
+  // Each match a filter statement yields passes and is taken out of the set
+  // (the statements may yield a file twice). When they pass too many files
+  // to read, the rows of the matches still in the set are read instead.
+  matching.set_budget(limits.filter_side_factor * matches);
+  for (const auto& part : file_filter_id_statements(c)) {
+    if (!aggregate_filter_ids(conn, part, "velmor_id_set_take_all(?, f.id)", matching)) {
+      const auto rest = matching.ids();
+      return matches - matching.size() + count_listed(conn, c, rest);
+    }
+  }
+  return matches - matching.size();
 }
 
 // The files a sorted page is chosen from, as ids from the name indexes: with
@@ -301,10 +360,11 @@ std::optional<std::vector<std::int64_t>> sorted_page_file_ids(sqlite::Connection
 // An unsorted page whose full-text matches are many but pass the filters
 // rarely: the ids that pass, found from the name index and the filters' own
 // indexes as the count finds them, so no row fails the filters after being
-// read. A sample of the first matches tells how many rows the plain plan
-// would read for the page; nullopt leaves it that plan when that is cheaper
-// (about ten ids cost one row), when the matches are few, the filters select
-// much more than the names, or too many pass to list.
+// read. Files that pass the filters, when few, are probed in the full-text
+// index until the page is full. A sample of the matches tells how many rows
+// the plain plan would read for the page; nullopt leaves it that plan when
+// that is cheaper (about ten ids cost one row), when the matches are few,
+// the filters pass far more files than match, or too many pass to list.
 std::optional<std::vector<std::int64_t>> filtered_page_file_ids(sqlite::Connection& conn,
                                                                 const SearchCriteria& c) {
   if (c.has_sort || !c.include_files || c.file_mode != NameMode::kFullText ||
@@ -316,49 +376,43 @@ std::optional<std::vector<std::int64_t>> filtered_page_file_ids(sqlite::Connecti
   if (!max_id) return std::nullopt;
   const auto& limits = plan_thresholds();
   if (all_if_fewer(conn, *names, limits.sample_reads)) return std::nullopt;
+  const auto sample = sample_matches(conn, *names, *max_id);
+  if (sample.estimate < static_cast<double>(limits.few_matches)) return std::nullopt;
+  const std::int64_t window = c.limit + c.offset;
   {
-    const auto sample = sample_matches(conn, *names, *max_id);
-    if (sample.estimate < static_cast<double>(limits.few_matches)) return std::nullopt;
-    const SqlPart body = file_part_body_for_ids(c, sample.ids);
-    auto stmt = conn.cached("SELECT COUNT(*) " + body.sql);
-    bind_params(*stmt, body.params);
-    stmt->step();
-    const double passing = static_cast<double>(stmt->get_int64(0));
-    const double window = static_cast<double>(c.limit + c.offset);
+    const double passing = static_cast<double>(count_listed(conn, c, sample.ids));
     const double sampled = static_cast<double>(sample.ids.size());
     // Rows the plain plan reads: window * sampled / passing; this plan reads
     // every match and about as many filter ids.
     if (passing * sample.estimate * static_cast<double>(limits.rows_per_match) >=
-        window * sampled) {
+        static_cast<double>(window) * sampled) {
       return std::nullopt;
     }
   }
-  IdSet matching(*max_id);
-  std::int64_t matches = 0;
-  {
-    auto stmt = conn.cached(names->sql);
-    bind_params(*stmt, names->params);
-    while (stmt->step()) {
-      matching.add(stmt->get_int64(0));
-      ++matches;
-    }
+  if (auto passing = few_passing(conn, c, *max_id, sample.estimate)) {
+    // Past the window no file of the page can come from the ids.
+    return probed_matches(conn, *names, *passing, window);
   }
-  if (matches < limits.few_matches) return std::nullopt;
-  const std::int64_t cap = limits.filter_side_factor * matches;
-  std::int64_t read = 0;
+  IdSet matching(*max_id);
+  if (add_names(conn, matching, *names) < limits.few_matches) return std::nullopt;
+  matching.set_budget(limits.filter_side_factor * matching.size());
   std::vector<std::int64_t> ids;
   for (const auto& part : file_filter_id_statements(c)) {
-    auto stmt = conn.cached(part.sql);
-    bind_params(*stmt, part.params);
-    while (stmt->step()) {
-      if (++read > cap) return std::nullopt;
-      const std::int64_t id = stmt->get_int64(0);
-      if (!matching.take(id)) continue;
-      ids.push_back(id);
-      if (static_cast<std::int64_t>(ids.size()) > limits.max_id_list) return std::nullopt;
+    auto stmt = conn.cached(part.sql + " AND velmor_id_set_has(?, f.id)");
+    bind_params(*stmt, joined(part.params, {&matching}));
+    try {
+      while (stmt->step()) {
+        ids.push_back(stmt->get_int64(0));
+        if (static_cast<std::int64_t>(ids.size()) > limits.max_id_list) return std::nullopt;
+      }
+    } catch (const sqlite::SqliteError&) {
+      if (matching.over_budget()) return std::nullopt;
+      throw;
     }
   }
+  // The statements may yield a file twice.
   std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   return ids;
 }
 

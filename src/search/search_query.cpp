@@ -7,6 +7,7 @@
 
 #include "db/search_index.h"
 #include "search/criteria.h"
+#include "search/id_set.h"
 #include "util/text.h"
 #include "util/time.h"
 
@@ -414,7 +415,7 @@ SqlPart folder_part_body(const SearchCriteria& c) {
 std::optional<SqlPart> file_name_id_statement(const SearchCriteria& c) {
   SqlPart p;
   if (c.file_mode == NameMode::kFullText) {
-    p.sql = "SELECT rowid FROM files_name_fts WHERE normalized_name MATCH ?";
+    p.sql = "SELECT rowid AS id FROM files_name_fts WHERE normalized_name MATCH ?";
     p.params.emplace_back(name_pattern(c.file_mode, c.normalized_query));
     return p;
   }
@@ -596,7 +597,15 @@ void bind_params(sqlite::Statement& stmt, const std::vector<SqlParam>& params) {
   int index = 0;
   for (const auto& param : params) {
     ++index;
-    std::visit([&](const auto& value) { stmt.bind(index, value); }, param);
+    std::visit(
+        [&](const auto& value) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(value)>, IdSet*>) {
+            bind_id_set(stmt, index, value);
+          } else {
+            stmt.bind(index, value);
+          }
+        },
+        param);
   }
 }
 

@@ -44,7 +44,10 @@ struct SearchCriteria {
   std::int64_t offset = 0;
 };
 
-using SqlParam = std::variant<std::int64_t, std::string>;
+class IdSet;
+
+// An id set binds as the pointer the id set functions take (id_set.h).
+using SqlParam = std::variant<std::int64_t, std::string, IdSet*>;
 
 // SQL text and its parameters, in the order of their "?".
 struct SqlPart {
@@ -58,8 +61,9 @@ struct PlanThresholds {
   // Below this many full-text matches reading the matching rows is cheap.
   std::int64_t few_matches = 20000;
   // Filters alone may select up to this many times the matches before
-  // reading the matching rows is the cheaper way to count.
-  std::int64_t filter_side_factor = 4;
+  // reading the matching rows is the cheaper way to count (the ids that pass
+  // are read from narrow indexes, without handing them back one by one).
+  std::int64_t filter_side_factor = 8;
   // Largest row id kept in an id bit set (32 MiB).
   std::int64_t max_set_id = std::int64_t{1} << 28;
   // Most rows a sorted page may walk in sort order before the matches are
@@ -86,6 +90,10 @@ struct PlanThresholds {
   // rarely that the plain plan would read more rows than this many times the
   // matches.
   std::int64_t rows_per_match = 10;
+  // Full-text matches read into an id set that cost as much as probing the
+  // full-text index for one id: the files that pass the filters are probed
+  // one by one when they are this many times fewer than the matches.
+  std::int64_t probe_rows = 400;
 };
 PlanThresholds& plan_thresholds();
 
@@ -101,8 +109,8 @@ SearchCriteria derive_criteria(sqlite::Connection& conn, const SearchFilesReques
 SqlPart file_part_body(const SearchCriteria& criteria, bool keys_only = false);
 SqlPart folder_part_body(const SearchCriteria& criteria);
 
-// A statement selecting the id of each file whose name matches, read from
-// the name indexes alone (each id once); nullopt for the contains mode,
+// A statement selecting the id (as `id`) of each file whose name matches, read
+// from the name indexes alone (each id once); nullopt for the contains mode,
 // which would read the whole name index, and when there is no name.
 std::optional<SqlPart> file_name_id_statement(const SearchCriteria& criteria);
 

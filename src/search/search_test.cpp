@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <tuple>
 
 #include "search/criteria.h"
 #include "search/search_query.h"
@@ -443,19 +444,47 @@ TEST_F(SearchTest, CountPlansAgreeWithTheRows) {
     r.modified_after = "2018-06-20T00:00:00Z";
     r.include_system_files = false;
     requests.push_back({"tag, date, no system", r});
+    // Filters that pass no file, every file, and one file of a folder.
+    auto edge = q(text);
+    edge.extensions = Strings{"nothing"};
+    requests.push_back({"passes none", edge});
+    edge.extensions.reset();
+    edge.min_size_bytes = 0;
+    edge.include_missing = true;
+    requests.push_back({"passes all", edge});
+    edge.min_size_bytes.reset();
+    edge.include_missing.reset();
+    edge.folder_paths = Strings{"."};
+    requests.push_back({"root folder: passes all present", edge});
+    edge.folder_paths = Strings{"docs/cv"};
+    edge.modified_before = "2018-01-03T00:00:00Z";
+    requests.push_back({"passes one", edge});
   }
   std::vector<std::int64_t> expected;
   for (const auto& [what, r] : requests) {
     expected.push_back(static_cast<std::int64_t>(run_sorted(r).size()));
     EXPECT_EQ(count(r), expected.back()) << r.query << ": " << what;
   }
+  // Full-text matches sampled and the passing files probed one by one; the
+  // matches read into a set and the passing ids tested against it, with and
+  // without running out; listed matches read; no id set at all.
+  auto sampled = [](std::int64_t factor, std::int64_t probe_rows) {
+    PlanThresholds custom = thresholds(1, factor, 1 << 28);
+    custom.sample_reads = 1;
+    custom.sample_points = 3;
+    custom.sample_per_point = 1;
+    custom.probe_rows = probe_rows;
+    return custom;
+  };
   for (const auto& limits :
-       {thresholds(1, 4, 1 << 28), thresholds(1, 0, 1 << 28), thresholds(1, 1000, 0)}) {
+       {sampled(1000, 0), sampled(1000, 1000000), sampled(0, 1000000), thresholds(1, 4, 1 << 28),
+        thresholds(1, 0, 1 << 28), thresholds(1, 1000, 0)}) {
     ScopedThresholds scope(limits);
     for (std::size_t k = 0; k < requests.size(); ++k) {
       EXPECT_EQ(count(requests[k].second), expected[k])
           << requests[k].second.query << ": " << requests[k].first
-          << " factor=" << limits.filter_side_factor << " max id=" << limits.max_set_id;
+          << " factor=" << limits.filter_side_factor << " max id=" << limits.max_set_id
+          << " probe rows=" << limits.probe_rows << " sample reads=" << limits.sample_reads;
     }
   }
 }
@@ -660,6 +689,15 @@ TEST_F(SearchTest, FilteredPagesAgreeWithThePlainPlan) {
     requests.push_back({"folder", r});
     r.item_types = Strings{"file"};
     requests.push_back({"folder, files only", r});
+    r.item_types.reset();
+    r.folder_paths.reset();
+    r.extensions = Strings{"nothing"};
+    requests.push_back({"passes none", r});
+    r.extensions.reset();
+    r.min_size_bytes = 0;
+    requests.push_back({"passes all", r});
+    r.min_size_bytes = 59;
+    requests.push_back({"passes one", r});
   }
   auto pages = [&](SearchFilesRequest r) {
     Strings out;
@@ -674,8 +712,12 @@ TEST_F(SearchTest, FilteredPagesAgreeWithThePlainPlan) {
   };
   for (const auto& [what, r] : requests) {
     const auto expected = pages(r);
-    // The id plan taken, and given up for too many passing ids.
-    for (const std::int64_t id_list : {200000, 1}) {
+    // The id plan taken: the passing files probed one by one, or tested
+    // against the matches; given up for too many passing ids, and for too
+    // many passing files to read.
+    for (const auto& [id_list, probe_rows, factor] :
+         {std::tuple{200000, 0, 1000}, std::tuple{200000, 1000000, 1000},
+          std::tuple{1, 1000000, 1000}, std::tuple{200000, 1000000, 0}}) {
       PlanThresholds limits;
       limits.few_matches = 1;
       limits.sample_reads = 1;
@@ -683,8 +725,11 @@ TEST_F(SearchTest, FilteredPagesAgreeWithThePlainPlan) {
       limits.sample_per_point = 1;
       limits.rows_per_match = 0;
       limits.max_id_list = id_list;
+      limits.probe_rows = probe_rows;
+      limits.filter_side_factor = factor;
       ScopedThresholds scope(limits);
-      EXPECT_EQ(pages(r), expected) << r.query << ": " << what << " id list " << id_list;
+      EXPECT_EQ(pages(r), expected) << r.query << ": " << what << " id list " << id_list
+                                    << " probe rows " << probe_rows << " factor " << factor;
     }
   }
 }
