@@ -1,6 +1,7 @@
 #include "packages/package_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,36 +114,125 @@ void write_index_package(std::string_view path_argument, const IndexPackage& pac
   cannot_write_export_file_error(path, [&] { replace_file(path, text); });
 }
 
-std::string read_import_file(const std::filesystem::path& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) throw_errno(errno, "open");
-  std::string data;
-  struct stat st {};
-  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    data.reserve(static_cast<std::size_t>(st.st_size));
-  }
-  char buf[1 << 16];
-  while (true) {
-    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+namespace {
+
+// Reads into `out` up to `room` bytes; fewer only at the end of the file.
+std::size_t read_up_to(int fd, char* out, std::size_t room) {
+  std::size_t done = 0;
+  while (done < room) {
+    const ssize_t n = ::read(fd, out + done, room - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw_errno(errno, "read");
     }
     if (n == 0) break;
-    data.append(buf, static_cast<std::size_t>(n));
+    done += static_cast<std::size_t>(n);
   }
+  return done;
+}
+
+void append_rest(int fd, std::string& data) {
+  char buf[1 << 16];
+  while (const std::size_t n = read_up_to(fd, buf, sizeof buf)) data.append(buf, n);
+}
+
+void check_utf8(std::string_view data) {
   if (const std::size_t bad = util::first_invalid_utf8(data); bad != data.size()) {
     throw Error(fmt::format("stream did not contain valid UTF-8 (byte {})", bad));
   }
-  return data;
 }
+
+// Files from this size on are read into memory of their own, which the
+// parse gives back a chunk at a time as it goes.
+constexpr std::size_t kReleasedReadSize = 64 << 20;
+constexpr std::size_t kReleaseChunk = 16 << 20;
+
+// The bytes of one package file. A large regular file lives in an anonymous
+// mapping whose pages already parsed return to the system, so the text and
+// the records read from it are not held whole at once.
+class PackageText final : public PackageReader::Releasable {
+ public:
+  explicit PackageText(const std::filesystem::path& path) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) throw_errno(errno, "open");
+    struct stat st {};
+    const bool regular = ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    const std::size_t expected = regular ? static_cast<std::size_t>(st.st_size) : 0;
+    if (expected >= kReleasedReadSize) {
+      // One byte more than the file holds shows a file that grew meanwhile.
+      map_size_ = expected + 1;
+      void* map = ::mmap(nullptr, map_size_, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      if (map == MAP_FAILED) throw_errno(errno, "mmap");
+      map_ = static_cast<char*>(map);
+      size_ = read_up_to(fd.get(), map_, map_size_);
+      if (size_ <= expected) {
+        check_utf8(view());
+        return;
+      }
+      text_.assign(map_, size_);
+      unmap();
+    } else if (expected > 0) {
+      text_.reserve(expected);
+    }
+    append_rest(fd.get(), text_);
+    check_utf8(text_);
+  }
+  ~PackageText() override { unmap(); }
+  PackageText(const PackageText&) = delete;
+  PackageText& operator=(const PackageText&) = delete;
+
+  std::string_view view() const {
+    return map_ ? std::string_view(map_, size_) : std::string_view(text_);
+  }
+  std::string take_text() && {
+    if (map_) text_.assign(map_, size_);
+    unmap();
+    return std::move(text_);
+  }
+
+  void release_before(std::size_t offset) override {
+    if (!map_) return;
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t end = std::min(offset, size_) / page * page;
+    if (end <= released_) return;
+    ::madvise(map_ + released_, end - released_, MADV_DONTNEED);
+    released_ = end;
+  }
+
+ private:
+  void unmap() {
+    if (map_) ::munmap(map_, map_size_);
+    map_ = nullptr;
+  }
+
+  char* map_ = nullptr;
+  std::size_t map_size_ = 0;
+  std::size_t size_ = 0;
+  std::size_t released_ = 0;
+  std::string text_;
+};
+
+}  // namespace
+
+std::string read_import_file(const std::filesystem::path& path) {
+  return PackageText(path).take_text();
+}
+
+namespace {
+
+IndexPackage read_package_text(const std::filesystem::path& path) {
+  std::optional<PackageText> text;
+  cannot_read_import_file_error(path, [&] { text.emplace(path); });
+  return cannot_parse_package_error(
+      path, [&] { return deserialize_index_package(text->view(), *text, kReleaseChunk); });
+}
+
+}  // namespace
 
 IndexPackage load_index_package(std::string_view path_argument) {
   const std::filesystem::path path = resolve_path_argument(path_argument);
-  const std::string bytes =
-      cannot_read_import_file_error(path, [&] { return read_import_file(path); });
-  IndexPackage package =
-      cannot_parse_package_error(path, [&] { return deserialize_index_package(bytes); });
+  IndexPackage package = read_package_text(path);
   check_supported_package(package, path_argument);
   return package;
 }

@@ -1,4 +1,5 @@
 #include "packages/package_file.h"
+#include "packages/package_reader.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -193,6 +194,27 @@ TEST(LoadIndexPackageTest, RefusesBadFilesWithTheirMessage) {
   EXPECT_NO_THROW(load_index_package(
       dir.write_file("bogus.velmor", with("\"status\": \"completed\"", "\"status\": \"bogus\""))
           .string()));
+}
+
+// A file past the size read into memory of its own: what it holds and how it
+// fails are those of the same text in an ordinary buffer.
+TEST(LoadIndexPackageTest, LargeFilesReadAsSmallOnes) {
+  TempDir dir;
+  const std::string padding(65 << 20, '\n');
+  const std::string good = serialize_index_package(samples::small_package());
+  const fs::path path = dir.write_file("large.velmor", padding + good);
+  EXPECT_EQ(load_index_package(path.string()), samples::small_package());
+
+  const std::string late = padding + good.substr(0, good.size() - 1) + ", \"x\": [1, 2.5}";
+  dir.write_file("large.velmor", late);
+  const Error e = error_of([&] { load_index_package(path.string()); });
+  EXPECT_EQ(e.message(), "Cannot parse .velmor file " + path.string());
+  ASSERT_TRUE(e.cause());
+  EXPECT_EQ(e.cause()->message(), error_of([&] { deserialize_index_package(late); }).message());
+
+  dir.write_file("large.velmor", padding + good + "\xff");
+  EXPECT_EQ(error_of([&] { load_index_package(path.string()); }).message(),
+            "Cannot read import file " + path.string());
 }
 
 TEST(LoadIndexPackageTest, NamesTheResolvedPathOrTheArgumentAsTheStepDoes) {

@@ -47,13 +47,27 @@ void append_utf8(std::string& out, std::uint32_t cp) {
 // ---- JSON values -----------------------------------------------------------
 
 void PackageReader::fail_at(std::size_t pos, std::string_view reason) const {
-  pos = std::min(pos, text_.size());
-  const std::string_view before = text_.substr(0, pos);
-  const std::size_t line =
-      1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-  const std::size_t last_break = before.rfind('\n');
-  const std::size_t column = last_break == std::string_view::npos ? pos + 1 : pos - last_break;
+  pos = std::max(std::min(pos, text_.size()), released_);
+  const std::string_view before = text_.substr(released_, pos - released_);
+  const std::size_t line = 1 + released_breaks_ +
+                           static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  std::optional<std::size_t> last_break = released_last_break_;
+  if (const std::size_t at = before.rfind('\n'); at != std::string_view::npos) {
+    last_break = released_ + at;
+  }
+  const std::size_t column = last_break ? pos - *last_break : pos + 1;
   throw Error(fmt::format("{} at line {} column {}", reason, line, column));
+}
+
+void PackageReader::release_read_text() {
+  if (owner_ == nullptr || pos_ - released_ < chunk_) return;
+  const std::string_view part = text_.substr(released_, pos_ - released_);
+  released_breaks_ += static_cast<std::size_t>(std::count(part.begin(), part.end(), '\n'));
+  if (const std::size_t at = part.rfind('\n'); at != std::string_view::npos) {
+    released_last_break_ = released_ + at;
+  }
+  released_ = pos_;
+  owner_->release_before(pos_);
 }
 
 void PackageReader::fail(std::string_view reason) const { fail_at(pos_, reason); }
@@ -455,6 +469,7 @@ std::vector<R> read_record_list(PackageReader& r) {
   std::vector<R> out;
   for (bool first = true; r.next_element(first); first = false) {
     out.push_back(read_record_value(r, static_cast<R*>(nullptr)));
+    r.release_read_text();
   }
   r.close();
   return out;
@@ -603,11 +618,25 @@ std::vector<std::string> deserialize_text_list(PackageReader& reader) {
   return reader.read_text_list();
 }
 
-IndexPackage deserialize_index_package(std::string_view bytes) {
-  PackageReader reader(bytes);
+namespace {
+
+IndexPackage read_whole_package(PackageReader& reader) {
   IndexPackage package = deserialize_index_package(reader);
   reader.expect_end();
   return package;
+}
+
+}  // namespace
+
+IndexPackage deserialize_index_package(std::string_view bytes) {
+  PackageReader reader(bytes);
+  return read_whole_package(reader);
+}
+
+IndexPackage deserialize_index_package(std::string_view bytes, PackageReader::Releasable& owner,
+                                       std::size_t chunk) {
+  PackageReader reader(bytes, owner, chunk);
+  return read_whole_package(reader);
 }
 
 }  // namespace velmor::packages

@@ -23,8 +23,20 @@ inline constexpr int kPackageNestingDepth = 128;
 // The value readers below each consume one JSON value at the position.
 class PackageReader {
  public:
+  // The owner of a text that can take back the memory of a part already read.
+  class Releasable {
+   public:
+    virtual ~Releasable() = default;
+    // Nothing at or after `offset` is given back; nothing before it is read again.
+    virtual void release_before(std::size_t offset) = 0;
+  };
+
   explicit PackageReader(std::string_view text, int depth = kPackageNestingDepth)
       : text_(text), depth_(depth) {}
+  // Hands the text read so far back to `owner` each time `chunk` more bytes
+  // have been read, between the elements of a list.
+  PackageReader(std::string_view text, Releasable& owner, std::size_t chunk)
+      : text_(text), depth_(kPackageNestingDepth), owner_(&owner), chunk_(chunk) {}
 
   // Whitespace is space, tab, line feed and carriage return only.
   void skip_whitespace();
@@ -56,6 +68,10 @@ class PackageReader {
   bool next_member(bool first, std::string& key);
   // Leaves an object or array entered before.
   void close() { ++depth_; }
+  // Between two elements of a list: gives the text before the position back
+  // to its owner once a chunk has been read. Errors still count their line
+  // and column from the start of the text.
+  void release_read_text();
   // True when the next value (after whitespace) is null, which it consumes.
   bool take_null();
 
@@ -82,11 +98,21 @@ class PackageReader {
   std::string_view text_;
   std::size_t pos_ = 0;
   int depth_;
+  Releasable* owner_ = nullptr;
+  std::size_t chunk_ = 0;
+  // What an error needs of the text given back: its end, its line breaks
+  // and the offset of its last one.
+  std::size_t released_ = 0;
+  std::size_t released_breaks_ = 0;
+  std::optional<std::size_t> released_last_break_;
 };
 
 // The whole file: one IndexPackage followed by whitespace only. Checks neither
 // the format marker nor the version; see check_supported_package.
 IndexPackage deserialize_index_package(std::string_view bytes);
+// The same, giving the text back to `owner` a chunk at a time as it is read.
+IndexPackage deserialize_index_package(std::string_view bytes, PackageReader::Releasable& owner,
+                                       std::size_t chunk);
 
 // One record at the reader's position, in object or positional form.
 IndexPackage deserialize_index_package(PackageReader& reader);

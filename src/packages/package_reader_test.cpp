@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -254,6 +255,45 @@ TEST(PackageReaderTest, RefusesWithAReason) {
 TEST(PackageReaderTest, NamesLineAndColumn) {
   EXPECT_EQ(read_error("{\n  \"format\": 1\n}"),
             "invalid type: integer `1`, expected a string at line 2 column 13");
+}
+
+// An owner that spoils whatever the reader gives back, so a second look at
+// released text would show.
+class SpoilingOwner final : public PackageReader::Releasable {
+ public:
+  explicit SpoilingOwner(std::string contents) : text(std::move(contents)) {}
+  void release_before(std::size_t offset) override {
+    ASSERT_LE(offset, text.size());
+    std::fill(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '#');
+    released = std::max(released, offset);
+  }
+  std::string text;
+  std::size_t released = 0;
+};
+
+TEST(PackageReaderTest, TextGivenBackIsNotReadAgainAndErrorsKeepTheirPlace) {
+  const std::string good = serialize_index_package(samples::full_package());
+  SpoilingOwner owner(good);
+  EXPECT_EQ(deserialize_index_package(owner.text, owner, 1), samples::full_package());
+  EXPECT_GT(owner.released, good.size() / 2);
+
+  // Errors after released text, on its last line and further down.
+  const auto last = good.rfind("\"is_present\"");
+  ASSERT_NE(last, std::string::npos);
+  for (const std::string& bad :
+       {good.substr(0, last) + "\"is_present\": 1" + good.substr(good.find(',', last)),
+        good.substr(0, good.size() - 1) + "\n\n  x"}) {
+    SpoilingOwner spoiled(bad);
+    std::string released;
+    try {
+      deserialize_index_package(spoiled.text, spoiled, 1);
+    } catch (const Error& e) {
+      released = e.what();
+    }
+    EXPECT_EQ(released, read_error(bad));
+    EXPECT_NE(released.find(" at line "), std::string::npos) << released;
+    EXPECT_GT(spoiled.released, 0u);
+  }
 }
 
 TEST(PackageReaderTest, ReadsOneRecordFromTheReaderState) {
