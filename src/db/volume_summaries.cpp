@@ -81,8 +81,16 @@ void DaySummary::write(sqlite::Connection& conn, std::int64_t volume_id) const {
 }
 
 void rebuild_day_stats(sqlite::Connection& conn, std::int64_t volume_id) {
-  auto rows =
-      conn.prepare(std::string("SELECT ") + kDayColumns + " FROM files WHERE volume_id = ?1");
+  // Through (volume_id, is_present), the rows come in id order within each
+  // state; without statistics the planner may take an index in time order
+  // instead, one random read of the table per row.
+  const bool by_state = conn.query_optional<std::int64_t>(
+                                "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = "
+                                "'idx_files_volume_present'")
+                            .has_value();
+  auto rows = conn.prepare(std::string("SELECT ") + kDayColumns + " FROM files" +
+                           (by_state ? " INDEXED BY idx_files_volume_present" : "") +
+                           " WHERE volume_id = ?1");
   rows.bind(1, volume_id);
   day_totals(rows).write(conn, volume_id);
 }

@@ -164,8 +164,8 @@ void ScanWriter::begin(bool defer_indexes) {
   last_commit_ = clock_.now();
   page_size_ = conn_.query_one<std::int64_t>("PRAGMA page_size");
   pages_written_ = log_pages_written(conn_);
-  // Before any cycle was measured: a few pages per row at most.
-  cycle_row_limit_ = std::max<std::uint64_t>(cycle_budget_pages() / 4, kFileBatchRows);
+  const std::uint64_t budget = cycle_budget_pages();
+  set_checkpoint_point(budget);
   if (defer_indexes && skip_unchanged_) {
     // Nothing another search could need: no file row at all and no folder of
     // another volume.
@@ -179,6 +179,10 @@ void ScanWriter::begin(bool defer_indexes) {
     }
     if (empty) indexes_deferred_ = db::drop_row_indexes(conn_);
   }
+  // Before any cycle was measured: a few pages per row at most, less than
+  // one without the indexes.
+  cycle_row_limit_ =
+      std::max<std::uint64_t>(indexes_deferred_ ? budget : budget / 4, kFileBatchRows);
   if (skip_unchanged_) {
     sqlite3_db_config(conn_.raw(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     folder_upsert_ = conn_.prepare(std::string(kFolderUpsert) + kFolderChanged);
@@ -214,15 +218,25 @@ void ScanWriter::size_next_cycle(std::uint64_t rows) {
   const std::int64_t written = log_pages_written(conn_);
   const std::int64_t pages = written - pages_written_;
   pages_written_ = written;
+  const std::uint64_t budget = cycle_budget_pages();
   std::uint64_t next = 2 * cycle_row_limit_;
   if (pages > 0 && rows > 0) {
     // A larger cycle writes no more pages per row than a smaller one (rows
     // share pages), so the estimate errs on the safe side.
-    next = std::min(next, static_cast<std::uint64_t>(static_cast<double>(rows) *
-                                                     static_cast<double>(cycle_budget_pages()) /
-                                                     static_cast<double>(pages)));
+    next = std::min(
+        next, static_cast<std::uint64_t>(static_cast<double>(rows) * static_cast<double>(budget) /
+                                         static_cast<double>(pages)));
   }
   cycle_row_limit_ = std::max<std::uint64_t>(next, kFileBatchRows);
+  set_checkpoint_point(budget);
+}
+
+void ScanWriter::set_checkpoint_point(std::uint64_t budget_pages) {
+  // The log then holds at most this and one cycle: below 64 MiB, or 3/8 of
+  // a larger catalog. Rarer checkpoints of the scan's own keep re-scans fast.
+  const std::uint64_t pages =
+      std::max<std::uint64_t>(budget_pages / 2, kCheckpointBytes / page_size_);
+  conn_.exec("PRAGMA wal_autocheckpoint = " + std::to_string(pages));
 }
 
 std::uint64_t ScanWriter::cycle_budget_pages() {

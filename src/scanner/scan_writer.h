@@ -6,7 +6,9 @@
 // its rows would write more than its share of the log: a quarter of the
 // catalog, at least cycle_log_bytes. The rows a cycle may hold follow from
 // the pages the previous cycle wrote per row, growing at most twofold; the
-// first cycle allows four pages per row.
+// first cycle allows four pages per row (one without the secondary indexes).
+// The scan's own checkpoint comes once the log holds half a cycle's share,
+// at least 32 MiB, so the log stays below max(64 MiB, half the catalog).
 //
 // When the catalog holds no file row and no folder of another volume, the
 // secondary indexes of files and folders are dropped at the start and built
@@ -49,9 +51,11 @@ struct PendingFileRow {
 
 inline constexpr std::size_t kFileBatchRows = 75;
 inline constexpr std::chrono::seconds kCommitInterval{2};
-// The least log a cycle may write; with the scan's checkpoint after 32 MiB
-// the log stays below 64 MiB, or below half of a larger catalog.
+// The least log a cycle may write, and the least the log holds before the
+// scan copies it back itself at a commit (the next cycle then starts it
+// over): together below 64 MiB.
 inline constexpr std::int64_t kCycleLogBytes = 24 << 20;
+inline constexpr std::int64_t kCheckpointBytes = 32 << 20;
 
 class ScanWriter {
  public:
@@ -113,6 +117,8 @@ class ScanWriter {
   void size_next_cycle(std::uint64_t rows);
   // A cycle's share of the log, in pages.
   std::uint64_t cycle_budget_pages();
+  // The log size, in pages, at which a commit copies the log back.
+  void set_checkpoint_point(std::uint64_t budget_pages);
   void bind_batch(sqlite::Statement& stmt);
   void write_batch();
   void write_batch_direct();

@@ -216,10 +216,9 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
   // so the disk's confirmation costs little; the catalog survives a power
   // loss. The page cache holds the index pages a commit cycle touches. The
   // log is copied back by the checkpointer as the scan goes and by the scan
-  // itself once it holds 32 MiB, so the next cycle starts it over; it is cut
-  // back to 64 MiB whenever it starts over.
+  // itself at the point the writer sets, and cut back to 64 MiB whenever it
+  // starts over.
   conn.exec("PRAGMA cache_size = -262144");
-  conn.exec("PRAGMA wal_autocheckpoint = 8192");
   conn.exec("PRAGMA journal_size_limit = 67108864");
 
   ProgressTicker ticker(env.clock, env.events, env.scan_epoch, started_epoch, target.uuid, scan_id,
