@@ -246,6 +246,47 @@ TEST(CatalogTest, RowIndexesDroppedAndBuiltAgainInsideATransaction) {
   }
 }
 
+// The row indexes built one transaction each and stopped after the third
+// commit, as a kill between two of them leaves it: the committed ones stay,
+// and the next open builds the rest with the same definitions.
+TEST(CatalogTest, IndexesBuiltOneByOneAndStoppedAreCompletedByTheNextOpen) {
+  TempDir dir;
+  auto path = dir / "velmor.sqlite3";
+  auto list = [](sqlite::Connection& c) {
+    std::vector<std::string> out;
+    auto s = c.prepare(
+        "SELECT name || ' ' || sql FROM sqlite_master WHERE type = 'index' ORDER BY name");
+    while (s.step()) out.push_back(s.get_text(0));
+    return out;
+  };
+  std::vector<std::string> schema;
+  {
+    auto catalog = open_catalog(path);
+    auto conn = open_catalog_connection(catalog);
+    schema = list(conn);
+    conn.exec("BEGIN IMMEDIATE");
+    ASSERT_TRUE(drop_row_indexes(conn));
+    conn.exec("COMMIT; BEGIN");
+    const std::size_t dropped = list(conn).size();
+    ASSERT_LT(dropped, schema.size());
+    int built = 0;
+    struct Stop {};
+    EXPECT_THROW(create_missing_indexes(conn,
+                                        [&] {
+                                          conn.exec("COMMIT; BEGIN");
+                                          if (++built == 3) throw Stop{};
+                                        }),
+                 Stop);
+    conn.exec("ROLLBACK");
+    const std::size_t kept = list(conn).size();
+    EXPECT_GT(kept, dropped);
+    EXPECT_LT(kept, schema.size());
+  }
+  auto conn = open_catalog_connection(open_catalog(path));
+  EXPECT_EQ(list(conn), schema);
+  EXPECT_EQ(conn.query_one<std::string>("PRAGMA integrity_check"), "ok");
+}
+
 std::string file_bytes(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
