@@ -97,6 +97,8 @@ describe('volume explorer requests', () => {
     await page.getByRole('button', { name: 'Back', exact: true }).click();
     await expect.poll(() => new URL(page.url()).hash).toBe(`#/volume/${UUID}`);
     await expect.poll(names).toContain('Photos');
+    // Listed once, from the double click: its address, drawn before Back, listed nothing more.
+    expect(app.callsOf('list_folder_contents').filter((call) => call.args.folderRelativePath === 'My Folder')).toHaveLength(1);
     // One step back reached the parent: the next Back leaves the explorer.
     await page.getByRole('button', { name: 'Back', exact: true }).click();
     await expect.poll(() => new URL(page.url()).hash).not.toContain('/volume/');

@@ -189,6 +189,10 @@ describe('search page requests', () => {
     // The words of the query just searched keep every hit, in any order.
     await expect.poll(rows).toHaveLength(30);
     expect((await rows())[0]).toBe('3-report-1.pdf');
+    // Searched once, on Enter: its address, drawn before Back, searched nothing more.
+    await page.getByRole('button', { name: 'Back', exact: true }).click();
+    await app.waitForCall('search_files', 3);
+    expect(app.callsOf('search_files').filter((call) => (call.args.request as { query: string }).query === 'report 3')).toHaveLength(1);
   });
 
   it('reruns an identical address without a new history entry, and reset replaces it', async () => {

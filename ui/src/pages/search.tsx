@@ -133,18 +133,20 @@ function SearchView() {
   }, [topText]);
 
   const submit = useCallback(() => {
-    const form = { ...edited, query: useAppStore.getState().catalogSearchValue.trim() };
-    const next = searchAddressOf(form);
+    const submitted = { ...edited, query: useAppStore.getState().catalogSearchValue.trim() };
+    const next = searchAddressOf(submitted);
     markAction(MARK_SEARCH_SUBMIT);
     if (next === address) {
-      setApplied(form);
-      void startRef.current(form);
+      setApplied(submitted);
+      void startRef.current(submitted);
       return;
     }
-    // The core starts on the new address's search at once, not after the page has been drawn
-    // for the new address: that drawing runs while the core works.
+    // The core starts on the new address's search at once and its hits show as they come, not
+    // after the page has been drawn for the new address: that drawing runs while the core works.
+    const form = parseSearchAddress(next).filters;
     startedFor.current = next;
-    void startRef.current(parseSearchAddress(next).filters);
+    setApplied(form);
+    void startRef.current(form);
     void navigate(next === '' ? '/search' : `/search?${next}`);
   }, [edited, address, navigate]);
 
@@ -179,9 +181,11 @@ function SearchView() {
     [screen, lists.volumesByUuid, folderLabel],
   );
 
+  // Rows of a search with criteria only: the start hint is no answer.
+  const answered = !run.searching && hasSearchCriteria(applied);
   useEffect(() => {
-    if (!run.searching) markRowsPainted();
-  }, [items, run.searching]);
+    if (answered) markRowsPainted();
+  }, [items, answered]);
 
   const next = async () => {
     const key = viewKey;

@@ -5,7 +5,6 @@ import {
   Fragment, memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type DragEvent,
   type KeyboardEvent, type ReactNode, type RefObject,
 } from 'react';
-import { flushSync } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { joinClassNames } from '@/lib/class-names';
 import { formatBytes } from '@/lib/format-bytes';
@@ -51,6 +50,9 @@ const entryStyles = new Map<string, CSSProperties>();
 function entryStyle(index: number, count: number, grid: boolean): CSSProperties | undefined {
   if (count > ANIMATE_MAX_ITEMS) return undefined;
   const staggered = grid ? index < 24 : index < 28;
+  // Rows past the staggered ones lie below the first screenful, where their slide cannot be
+  // seen; animating them all would cost the answer's first frame a style pass per row.
+  if (!grid && !staggered) return undefined;
   const delay = staggered ? index * (grid ? 20 : 14) : 0;
   const key = `${grid ? 'g' : 'l'}${delay}`;
   let style = entryStyles.get(key);
@@ -107,9 +109,8 @@ function useStableHandlers<T>(handlers: ItemHandlers<T>): ItemHandlers<T> {
 }
 
 /**
- * The band drawn for the host's container; null while the list is drawn whole. The band is
- * worked out in the scroll event itself and drawn at once (flushSync), so the rows of a frame
- * are drawn in that frame; a scroll within the band draws nothing.
+ * The band drawn for the host's container; null while the list is drawn whole. A scroll that
+ * keeps the same band draws nothing.
  */
 function useListBand(
   active: boolean, count: number, container: RefObject<HTMLElement | null> | undefined, estimate: number, overscan: number,
@@ -124,20 +125,16 @@ function useListBand(
       setView(null);
       return;
     }
-    const read = (sync: boolean) => {
+    const read = () => {
       const next = { top: element.scrollTop, height: element.clientHeight };
-      const update = () => setView((previous) => (previous && sameBand(previous, next, band.current) ? previous : next));
-      if (sync) flushSync(update);
-      else update();
+      setView((previous) => (previous && sameBand(previous, next, band.current) ? previous : next));
     };
-    const onScroll = () => read(true);
-    const onResize = () => read(false);
-    read(false);
-    element.addEventListener('scroll', onScroll, { passive: true });
-    window.addEventListener('resize', onResize, { passive: true });
+    read();
+    element.addEventListener('scroll', read, { passive: true });
+    window.addEventListener('resize', read, { passive: true });
     return () => {
-      element.removeEventListener('scroll', onScroll);
-      window.removeEventListener('resize', onResize);
+      element.removeEventListener('scroll', read);
+      window.removeEventListener('resize', read);
     };
   }, [active, container]);
   if (!active) return null;
@@ -156,17 +153,6 @@ function sameBand(
   return x.first === y.first && x.end === y.end;
 }
 
-/**
- * Keys of the drawn rows of a banded list: by position modulo a span at least the band's
- * length, so a row scrolled out hands its elements to the row scrolled in instead of being
- * destroyed and built again.
- */
-function slotSpan(bandLength: number): number {
-  let span = 64;
-  while (span < bandLength) span *= 2;
-  return span;
-}
-
 export function CatalogItemBrowser<T>({
   items, viewMode, listVariant = 'default', virtualizeList = true, listScrollContainerRef,
   listItemEstimatePx = DEFAULT_ROW_ESTIMATE_PX, listOverscan = DEFAULT_OVERSCAN, isSelected, onSelect, onOpen,
@@ -177,9 +163,8 @@ export function CatalogItemBrowser<T>({
   const handlers = useStableHandlers<T>({ onSelect, onOpen, onDragStart });
   const virtual = shouldVirtualize(viewMode, virtualizeList, items.length, !!listScrollContainerRef);
   const band = useListBand(virtual, items.length, listScrollContainerRef, listItemEstimatePx, listOverscan);
-  const span = band ? slotSpan(band.end - band.first) : 0;
   const wrap = (element: ReactNode, item: BrowserItem<T>, index: number) => (
-    <Fragment key={band ? index % span : item.key}>{wrapItem ? wrapItem(element, item, index) : element}</Fragment>
+    <Fragment key={item.key}>{wrapItem ? wrapItem(element, item, index) : element}</Fragment>
   );
 
   if (viewMode === 'grid') {
@@ -222,6 +207,7 @@ export function CatalogItemBrowser<T>({
             locale={i18n.language}
             folderLabel={folderLabel}
             style={entryStyle(index, items.length, false)}
+            skipOffscreen={!band}
             handlers={handlers}
           />,
           item,
@@ -242,6 +228,8 @@ interface ListRowProps<T> {
   locale: string;
   folderLabel: string;
   style?: CSSProperties;
+  /** Let the engine skip drawing the row while it is off screen. */
+  skipOffscreen: boolean;
   handlers: ItemHandlers<T>;
 }
 
@@ -250,9 +238,15 @@ function sizeText(item: BrowserItem, folderLabel: string): string {
   return formatBytes(item.sizeBytes ?? 0);
 }
 
+// Rows of a list drawn whole that lie off screen are skipped by the engine's layout and paint
+// (a row is about 45 px high). A banded list draws few rows beyond the screen and gains nothing.
+const ROW_STYLE: CSSProperties = { contentVisibility: 'auto', containIntrinsicSize: 'auto 45px' };
+
 // Drawn again only when its own inputs change: scrolling a long list draws just the rows that
 // come into the band.
-const ListRow = memo(function ListRow<T>({ item, variant, selected, locale, folderLabel, style, handlers }: ListRowProps<T>) {
+const ListRow = memo(function ListRow<T>({
+  item, variant, selected, locale, folderLabel, style, skipOffscreen, handlers,
+}: ListRowProps<T>) {
   const size = sizeText(item as BrowserItem, folderLabel);
   const date = item.kind === 'file' ? formatItemDate(item.modifiedAt, locale) : '';
   const events = itemEvents(item, handlers);
@@ -284,7 +278,7 @@ const ListRow = memo(function ListRow<T>({ item, variant, selected, locale, fold
         item.isHidden && 'opacity-50',
         variant === 'default' ? 'flex' : LIST_COLUMNS[variant],
       )}
-      style={style}
+      style={!skipOffscreen ? style : style === undefined ? ROW_STYLE : { ...ROW_STYLE, ...style }}
       {...events}
     >
       {nameCell}
