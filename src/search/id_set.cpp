@@ -12,41 +12,53 @@ constexpr const char* kPointerType = "velmor_id_set";
 std::size_t word(std::int64_t id) { return static_cast<std::size_t>(id / 64); }
 std::uint64_t mask(std::int64_t id) { return std::uint64_t{1} << (id % 64); }
 
-// The set a call names, nullptr (and the statement failed) when none is bound
-// or its budget is spent.
-IdSet* set_argument(sqlite3_context* ctx, sqlite3_value** argv) {
-  auto* set = static_cast<IdSet*>(sqlite3_value_pointer(argv[0], kPointerType));
-  if (set == nullptr) {
-    sqlite3_result_error(ctx, "velmor_id_set: no id set bound", -1);
-    return nullptr;
-  }
-  if (!set->spend()) {
-    sqlite3_result_error(ctx, "velmor_id_set: budget spent", -1);
-    return nullptr;
-  }
+IdSet* bound_set(sqlite3_context* ctx, sqlite3_value* value) {
+  auto* set = static_cast<IdSet*>(sqlite3_value_pointer(value, kPointerType));
+  if (set == nullptr) sqlite3_result_error(ctx, "velmor_id_set: no id set bound", -1);
   return set;
 }
 
+// False (and the statement failed) when the set's budget is spent.
+bool spend(sqlite3_context* ctx, IdSet& set) {
+  if (set.spend()) return true;
+  sqlite3_result_error(ctx, "velmor_id_set: budget spent", -1);
+  return false;
+}
+
 void has_function(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  if (auto* set = set_argument(ctx, argv)) {
+  // The set is a bound parameter, the same on every row: looked up once.
+  auto* set = static_cast<IdSet*>(sqlite3_get_auxdata(ctx, 0));
+  if (set == nullptr) {
+    set = bound_set(ctx, argv[0]);
+    if (set == nullptr) return;
+    sqlite3_set_auxdata(ctx, 0, set, nullptr);
+  }
+  if (spend(ctx, *set)) {
     sqlite3_result_int(ctx, set->contains(sqlite3_value_int64(argv[1])) ? 1 : 0);
   }
 }
 
-// The aggregates count in their context what their step tells.
+// The aggregates keep the set (looked up on the first row) and the rows
+// their step counts.
+struct Tally {
+  IdSet* set;
+  std::int64_t n;
+};
+
 template <bool (*Step)(IdSet&, sqlite3_value**)>
 void counting_step(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  auto* n = static_cast<std::int64_t*>(sqlite3_aggregate_context(ctx, sizeof(std::int64_t)));
-  if (n == nullptr) {
+  auto* tally = static_cast<Tally*>(sqlite3_aggregate_context(ctx, sizeof(Tally)));
+  if (tally == nullptr) {
     sqlite3_result_error_nomem(ctx);
     return;
   }
-  if (auto* set = set_argument(ctx, argv)) *n += Step(*set, argv) ? 1 : 0;
+  if (tally->set == nullptr && (tally->set = bound_set(ctx, argv[0])) == nullptr) return;
+  if (spend(ctx, *tally->set)) tally->n += Step(*tally->set, argv) ? 1 : 0;
 }
 
 void counting_final(sqlite3_context* ctx) {
-  const auto* n = static_cast<std::int64_t*>(sqlite3_aggregate_context(ctx, 0));
-  sqlite3_result_int64(ctx, n != nullptr ? *n : 0);
+  const auto* tally = static_cast<Tally*>(sqlite3_aggregate_context(ctx, 0));
+  sqlite3_result_int64(ctx, tally != nullptr ? tally->n : 0);
 }
 
 bool add_step(IdSet& set, sqlite3_value** argv) {

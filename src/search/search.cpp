@@ -99,13 +99,14 @@ std::optional<IdSet> passing_set(sqlite::Connection& conn, const SearchCriteria&
   return set;
 }
 
-// The full-text matches among the passing files, ascending, at most `most`,
-// found by probing the full-text index for each passing file.
-std::vector<std::int64_t> probed_matches(sqlite::Connection& conn, const SqlPart& names,
+// The name matches among the passing files, ascending, at most `most`,
+// found by probing the name index for each passing file.
+std::vector<std::int64_t> probed_matches(sqlite::Connection& conn, const SearchCriteria& c,
                                          const IdSet& passing, std::int64_t most) {
   std::vector<std::int64_t> out;
-  auto probe = conn.cached(names.sql + " AND rowid = ?");
-  auto params = joined(names.params, {std::int64_t{0}});
+  const auto statement = file_name_probe_statement(c);
+  auto probe = conn.cached(statement->sql);
+  auto params = joined(statement->params, {std::int64_t{0}});
   for (const auto id : passing.ids()) {
     if (static_cast<std::int64_t>(out.size()) >= most) break;
     params.back() = id;
@@ -250,8 +251,7 @@ std::optional<std::int64_t> count_files_by_ids(sqlite::Connection& conn, const S
     const auto sample = sample_matches(conn, *names, *max_id);
     if (sample.complete) return count_listed(conn, c, sample.ids);
     if (auto passing = few_passing(conn, c, *max_id, sample.estimate)) {
-      return static_cast<std::int64_t>(
-          probed_matches(conn, *names, *passing, passing->size()).size());
+      return static_cast<std::int64_t>(probed_matches(conn, c, *passing, passing->size()).size());
     }
   }
   IdSet matching(*max_id);
@@ -360,25 +360,29 @@ std::optional<std::vector<std::int64_t>> sorted_page_file_ids(sqlite::Connection
 // An unsorted page whose full-text matches are many but pass the filters
 // rarely: the ids that pass, found from the name index and the filters' own
 // indexes as the count finds them, so no row fails the filters after being
-// read. Files that pass the filters, when few, are probed in the full-text
-// index until the page is full. A sample of the matches tells how many rows
-// the plain plan would read for the page; nullopt leaves it that plan when
-// that is cheaper (about ten ids cost one row), when the matches are few,
-// the filters pass far more files than match, or too many pass to list.
+// read. Files that pass the filters, when few, are probed in the name index
+// until the page is full (for a prefix, when fewer than few_matches). A sample of the matches tells
+// how many rows the plain plan would read for the page; nullopt leaves it that plan when that is
+// cheaper (about ten ids cost one row), when the matches are few, the filters pass far more files
+// than match, or too many pass to list.
 std::optional<std::vector<std::int64_t>> filtered_page_file_ids(sqlite::Connection& conn,
                                                                 const SearchCriteria& c) {
-  if (c.has_sort || !c.include_files || c.file_mode != NameMode::kFullText ||
-      counts_from_index_alone(c)) {
-    return std::nullopt;
-  }
+  if (c.has_sort || !c.include_files || counts_from_index_alone(c)) return std::nullopt;
   const auto names = file_name_id_statement(c);
   const auto max_id = names ? max_file_id(conn) : std::nullopt;
   if (!max_id) return std::nullopt;
   const auto& limits = plan_thresholds();
+  const std::int64_t window = c.limit + c.offset;
+  if (c.file_mode == NameMode::kPrefix) {
+    // Prefix matches lie in name order, so they cannot be sampled: files
+    // that pass the filters are probed when few enough to read every row.
+    auto passing = passing_set(conn, c, *max_id, limits.few_matches);
+    if (!passing) return std::nullopt;
+    return probed_matches(conn, c, *passing, window);
+  }
   if (all_if_fewer(conn, *names, limits.sample_reads)) return std::nullopt;
   const auto sample = sample_matches(conn, *names, *max_id);
   if (sample.estimate < static_cast<double>(limits.few_matches)) return std::nullopt;
-  const std::int64_t window = c.limit + c.offset;
   {
     const double passing = static_cast<double>(count_listed(conn, c, sample.ids));
     const double sampled = static_cast<double>(sample.ids.size());
@@ -391,7 +395,7 @@ std::optional<std::vector<std::int64_t>> filtered_page_file_ids(sqlite::Connecti
   }
   if (auto passing = few_passing(conn, c, *max_id, sample.estimate)) {
     // Past the window no file of the page can come from the ids.
-    return probed_matches(conn, *names, *passing, window);
+    return probed_matches(conn, c, *passing, window);
   }
   IdSet matching(*max_id);
   if (add_names(conn, matching, *names) < limits.few_matches) return std::nullopt;

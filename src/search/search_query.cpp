@@ -425,6 +425,20 @@ std::optional<SqlPart> file_name_id_statement(const SearchCriteria& c) {
   return p;
 }
 
+std::optional<SqlPart> file_name_probe_statement(const SearchCriteria& c) {
+  auto names = file_name_id_statement(c);
+  if (!names) return std::nullopt;
+  if (c.file_mode == NameMode::kFullText) {
+    names->sql += " AND rowid = ?";
+    return names;
+  }
+  SqlPart p;
+  p.sql = "SELECT id FROM files WHERE (";
+  append_prefix_ranges(p, c.normalized_query);
+  p.sql += ") AND id = ?";
+  return p;
+}
+
 std::vector<SqlPart> file_filter_id_statements(const SearchCriteria& c) {
   SearchCriteria filters = c;
   filters.file_mode = NameMode::kNone;

@@ -114,6 +114,11 @@ SqlPart folder_part_body(const SearchCriteria& criteria);
 // which would read the whole name index, and when there is no name.
 std::optional<SqlPart> file_name_id_statement(const SearchCriteria& criteria);
 
+// A statement yielding a row when the file whose id is bound to its last
+// parameter has a matching name, read from that file's entries alone;
+// nullopt when file_name_id_statement is.
+std::optional<SqlPart> file_name_probe_statement(const SearchCriteria& criteria);
+
 // Statements selecting `f.id` of every file that passes the filters, the
 // name left out; together they yield each such file at least once. Folder
 // paths are read through the folder ids so the folder index drives them.

@@ -672,7 +672,7 @@ TEST_F(SearchTest, FilteredPagesAgreeWithThePlainPlan) {
     tx.commit();
   }
   std::vector<std::pair<std::string, SearchFilesRequest>> requests;
-  for (const char* text : {"rare", "txt rare", "zzz"}) {
+  for (const char* text : {"rare", "txt rare", "zzz", "Ra"}) {
     auto r = q(text);
     r.extensions = Strings{"pdf"};
     requests.push_back({"extension", r});
@@ -714,12 +714,13 @@ TEST_F(SearchTest, FilteredPagesAgreeWithThePlainPlan) {
     const auto expected = pages(r);
     // The id plan taken: the passing files probed one by one, or tested
     // against the matches; given up for too many passing ids, and for too
-    // many passing files to read.
-    for (const auto& [id_list, probe_rows, factor] :
-         {std::tuple{200000, 0, 1000}, std::tuple{200000, 1000000, 1000},
-          std::tuple{1, 1000000, 1000}, std::tuple{200000, 1000000, 0}}) {
+    // many passing files to read; a prefix's passing files probed.
+    for (const auto& [id_list, probe_rows, factor, few] :
+         {std::tuple{200000, 0, 1000, 1}, std::tuple{200000, 1000000, 1000, 1},
+          std::tuple{1, 1000000, 1000, 1}, std::tuple{200000, 1000000, 0, 1},
+          std::tuple{200000, 0, 1000, 1000}}) {
       PlanThresholds limits;
-      limits.few_matches = 1;
+      limits.few_matches = few;
       limits.sample_reads = 1;
       limits.sample_points = 3;
       limits.sample_per_point = 1;
@@ -728,8 +729,9 @@ TEST_F(SearchTest, FilteredPagesAgreeWithThePlainPlan) {
       limits.probe_rows = probe_rows;
       limits.filter_side_factor = factor;
       ScopedThresholds scope(limits);
-      EXPECT_EQ(pages(r), expected) << r.query << ": " << what << " id list " << id_list
-                                    << " probe rows " << probe_rows << " factor " << factor;
+      EXPECT_EQ(pages(r), expected)
+          << r.query << ": " << what << " id list " << id_list << " probe rows " << probe_rows
+          << " factor " << factor << " few " << few;
     }
   }
 }
