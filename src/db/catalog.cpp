@@ -18,6 +18,10 @@ namespace velmor::db {
 
 namespace {
 
+// The sorter's runs while indexes are built one by one, and its threads.
+constexpr std::int64_t kIndexSortRunKiB = 4096;
+constexpr int kIndexSortThreads = 4;
+
 constexpr const char* kConnectionPragmas[] = {
     "PRAGMA foreign_keys = 1",    "PRAGMA journal_mode = WAL",   "PRAGMA synchronous = NORMAL",
     "PRAGMA temp_store = MEMORY", "PRAGMA cache_size = -131072", "PRAGMA mmap_size = 1073741824",
@@ -207,6 +211,27 @@ bool drop_row_indexes(sqlite::Connection& conn) {
 }
 
 void create_missing_indexes(sqlite::Connection& conn, const std::function<void()>& after_each) {
+  // Each sort in runs of the cache's size, sorted by worker threads and
+  // merged from temporary files; with temporary storage in memory SQLite's
+  // sorter takes one allocation per key and never sorts in parallel. The
+  // connection's own settings come back afterwards, on every path.
+  struct Settings {
+    sqlite::Connection& conn;
+    std::int64_t cache_size = conn.query_one<std::int64_t>("PRAGMA cache_size");
+    std::int64_t threads = conn.query_one<std::int64_t>("PRAGMA threads");
+    bool in_files = sqlite3_exec(conn.raw(), "PRAGMA temp_store = FILE", nullptr, nullptr,
+                                 nullptr) == SQLITE_OK;
+    ~Settings() {
+      const std::string back = "PRAGMA cache_size = " + std::to_string(cache_size) +
+                               "; PRAGMA threads = " + std::to_string(threads) + ";" +
+                               (in_files ? " PRAGMA temp_store = MEMORY;" : "");
+      sqlite3_exec(conn.raw(), back.c_str(), nullptr, nullptr, nullptr);
+    }
+  } settings{conn};
+  if (settings.in_files) {
+    conn.exec("PRAGMA cache_size = " + std::to_string(-kIndexSortRunKiB) +
+              "; PRAGMA threads = " + std::to_string(kIndexSortThreads));
+  }
   // The batch holds only CREATE INDEX statements, none with a ';' inside.
   const std::string_view batch = kIndexBatch;
   for (std::size_t pos = 0; pos < batch.size();) {
