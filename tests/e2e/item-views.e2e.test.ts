@@ -124,16 +124,35 @@ describe.skipIf(!driverAvailable)('item views and inspector with recorded answer
         };
       });
     const top = await band();
-    expect(top.rows).toBe(Math.ceil(top.height / 48) + 10);
+    expect(top.rows).toBe(Math.ceil(top.height / 45) + 10);
     expect(top.first).toBe('Album 01');
-    expect(top.scrollHeight).toBeGreaterThan((5020 - top.rows) * 48);
+    expect(top.scrollHeight).toBeGreaterThanOrEqual(5020 * 45);
 
-    await page.evaluate(() => document.querySelector('[data-testid="scroller"]')!.scrollTo(0, 48 * 2500));
+    // A fast scroll, about nine rows a frame: each row that stays drawn keeps its place in the
+    // content (a row drawn higher or lower than the spacers count would make the list jump).
+    const moves = await page.evaluate(async () => {
+      const scroller = document.querySelector<HTMLElement>('[data-testid="scroller"]')!;
+      const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+      const places = () => new Map([...scroller.querySelectorAll('[data-slot="item-row"]')].map(
+        (row) => [row.getAttribute('title'), row.getBoundingClientRect().top + scroller.scrollTop]));
+      const found: number[] = [];
+      for (let y = 400; y <= 12_000; y += 400) {
+        const before = places();
+        scroller.scrollTop = y;
+        await frame();
+        await frame();
+        for (const [name, place] of places()) if (before.has(name)) found.push(Math.round(place - before.get(name)!));
+      }
+      return found;
+    });
+    expect(moves.length).toBeGreaterThan(100);
+    expect(moves.filter((move) => move !== 0)).toEqual([]);
+
+    await page.evaluate(() => document.querySelector('[data-testid="scroller"]')!.scrollTo(0, 45 * 2500));
     await page.waitForFunction(() => document.querySelector('[data-slot="item-name"]')?.textContent === 'IMG_02470.jpg');
     const middle = await band();
-    expect(middle.rows).toBeLessThanOrEqual(Math.ceil(middle.height / 48) + 21);
-    // Rows are a little under the 48 px estimate, so the length moves by a few rows at most.
-    expect(Math.abs(middle.scrollHeight - top.scrollHeight)).toBeLessThanOrEqual(48 * 40);
+    expect(middle.rows).toBeLessThanOrEqual(Math.ceil(middle.height / 45) + 21);
+    expect(middle.scrollHeight).toBe(top.scrollHeight);
   });
 
   const previewCases = [

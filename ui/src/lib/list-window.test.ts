@@ -12,7 +12,7 @@ describe('listWindow', () => {
     [10, 0, 600, 0, 10],
     [0, 0, 600, 0, 0],
   ])('%i rows at %i in %i px: %i..%i', (count, top, height, first, end) => {
-    const band = listWindow(count, top, height);
+    const band = listWindow(count, top, height, 48);
     expect([band.first, band.end]).toEqual([first, end]);
     expect(band.topSpacerPx).toBe(first * 48);
     // The spacers and drawn rows together keep the scroll range of the whole list.

@@ -3,7 +3,9 @@
 
 /** Lists shorter than this are drawn whole. */
 export const VIRTUALIZE_MIN_ITEMS = 180;
-export const DEFAULT_ROW_ESTIMATE_PX = 48;
+/** A list row's height: banded rows are drawn exactly this high, so the spacers stand in for
+ * the rows they replace and rows already drawn never move when the band does. */
+export const DEFAULT_ROW_ESTIMATE_PX = 45;
 export const DEFAULT_OVERSCAN = 10;
 
 export interface ListWindow {

@@ -207,6 +207,7 @@ export function CatalogItemBrowser<T>({
             locale={i18n.language}
             folderLabel={folderLabel}
             style={entryStyle(index, items.length, false)}
+            heightPx={band ? listItemEstimatePx : undefined}
             skipOffscreen={!band}
             handlers={handlers}
           />,
@@ -228,6 +229,8 @@ interface ListRowProps<T> {
   locale: string;
   folderLabel: string;
   style?: CSSProperties;
+  /** The fixed height of a banded row (the band's estimate). */
+  heightPx?: number;
   /** Let the engine skip drawing the row while it is off screen. */
   skipOffscreen: boolean;
   handlers: ItemHandlers<T>;
@@ -242,10 +245,16 @@ function sizeText(item: BrowserItem, folderLabel: string): string {
 // (a row is about 45 px high). A banded list draws few rows beyond the screen and gains nothing.
 const ROW_STYLE: CSSProperties = { contentVisibility: 'auto', containIntrinsicSize: 'auto 45px' };
 
+function rowStyle(style: CSSProperties | undefined, heightPx: number | undefined, skipOffscreen: boolean) {
+  if (heightPx !== undefined) return { ...style, height: heightPx };
+  if (!skipOffscreen) return style;
+  return style === undefined ? ROW_STYLE : { ...ROW_STYLE, ...style };
+}
+
 // Drawn again only when its own inputs change: scrolling a long list draws just the rows that
 // come into the band.
 const ListRow = memo(function ListRow<T>({
-  item, variant, selected, locale, folderLabel, style, skipOffscreen, handlers,
+  item, variant, selected, locale, folderLabel, style, heightPx, skipOffscreen, handlers,
 }: ListRowProps<T>) {
   const size = sizeText(item as BrowserItem, folderLabel);
   const date = item.kind === 'file' ? formatItemDate(item.modifiedAt, locale) : '';
@@ -278,7 +287,7 @@ const ListRow = memo(function ListRow<T>({
         item.isHidden && 'opacity-50',
         variant === 'default' ? 'flex' : LIST_COLUMNS[variant],
       )}
-      style={!skipOffscreen ? style : style === undefined ? ROW_STYLE : { ...ROW_STYLE, ...style }}
+      style={rowStyle(style, heightPx, skipOffscreen)}
       {...events}
     >
       {nameCell}

@@ -7,6 +7,7 @@ import { installFakeBridge, removeBridge } from '@/test/fake-bridge';
 import { addToFavorites } from '@/lib/velmor-tags';
 import { EVENT_TAGS_CHANGED } from '@/lib/backend';
 import type { Volume } from '@/lib/types';
+import { DEFAULT_ROW_ESTIMATE_PX as ROW } from '@/lib/list-window';
 import { CatalogItemBrowser, type BrowserItem } from './catalog-item-browser';
 import { GridCard } from './grid-card';
 import { VolumeTile } from './volume-tile';
@@ -56,8 +57,8 @@ describe('CatalogItemBrowser list virtualisation', () => {
   it.each([
     [179, true, 179],
     [180, false, 180],
-    [180, true, 23],
-    [3000, true, 23],
+    [180, true, 24],
+    [3000, true, 24],
   ])('%i items (container %s) draw %i rows at the top', (count, container, drawn) => {
     render(<Host items={files(count)} withContainer={container} />);
     expect(rows()).toHaveLength(drawn);
@@ -67,14 +68,16 @@ describe('CatalogItemBrowser list virtualisation', () => {
     render(<Host items={files(3000)} />);
     const scroller = screen.getByTestId('scroller');
     act(() => {
-      scroller.scrollTop = 48 * 1000;
+      scroller.scrollTop = ROW * 1000;
       fireEvent.scroll(scroller);
     });
-    expect(rows()).toHaveLength(33);
+    expect(rows()).toHaveLength(34);
     expect(rows()[0].textContent).toContain('file-990.txt');
     const [top, bottom] = spacers();
-    expect(top).toBe(990 * 48);
-    expect(top + 33 * 48 + bottom).toBe(3000 * 48);
+    expect(top).toBe(990 * ROW);
+    expect(top + 34 * ROW + bottom).toBe(3000 * ROW);
+    // Banded rows are exactly as high as the spacers count them.
+    expect([...rows()].every((row) => (row as HTMLElement).style.height === `${ROW}px`)).toBe(true);
   });
 });
 
