@@ -310,8 +310,8 @@ await figure(`explorer: enter ${BIG_FOLDER} (3,000 of 100,000 files)`, ['list_fo
 
 // Scrolling the loaded rows end to end, 400 px (about nine rows) a frame.
 await page.locator('[data-slot="browse-content"]').evaluate((box) => box.scrollTo({ top: 0 }));
-const scroll = await page.evaluate(async () => {
-  const box = document.querySelector('[data-slot="browse-content"]');
+const scrollFrames = (selector) => page.evaluate(async (selector) => {
+  const box = document.querySelector(selector);
   const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
   const long = [];
   let observer = null;
@@ -337,7 +337,23 @@ const scroll = await page.evaluate(async () => {
     p95: lengths[Math.floor(lengths.length * 0.95)], longFrames: long.length, longWorst: long.length ? Math.max(...long) : 0,
     loaded: document.querySelector('[data-slot="explorer-footer"]')?.textContent ?? '',
   };
-});
+}, selector);
+const scroll = await scrollFrames('[data-slot="browse-content"]');
+// The floor: the same scroll over a blank scroller of the same size and length laid over the
+// page, which shows what the browser and the machine cost a frame with nothing to draw.
+await page.evaluate(({ height }) => {
+  const box = document.querySelector('[data-slot="browse-content"]').getBoundingClientRect();
+  const blank = document.createElement('div');
+  blank.id = 'bench-blank-scroller';
+  Object.assign(blank.style, { position: 'fixed', left: `${box.left}px`, top: `${box.top}px`, width: `${box.width}px`,
+    height: `${box.height}px`, overflow: 'auto', background: 'Canvas', zIndex: 9999 });
+  const content = document.createElement('div');
+  content.style.height = `${height}px`;
+  blank.append(content);
+  document.body.append(blank);
+}, { height: scroll.height });
+const floor = await scrollFrames('#bench-blank-scroller');
+await page.evaluate(() => document.getElementById('bench-blank-scroller').remove());
 
 // 3. The disk map of all volumes (from another page) and of one volume (a click on its row);
 // a timeline month (June 2024, chosen in the page's own date field: a faked page clock would
@@ -398,6 +414,7 @@ for (const r of results) {
 const frameMet = scroll.worst < FRAME_GOAL_MS;
 console.log(`${`scroll ${BIG_FOLDER}'s loaded rows end to end`.padEnd(50)} worst frame ${ms(scroll.worst, 0)}, median ${ms(scroll.median, 0)}, p95 ${ms(scroll.p95, 0)} (goal worst < ${FRAME_GOAL_MS})  ${verdict(frameMet)}`);
 console.log(`${''.padEnd(50)} ${scroll.frames} frames over ${scroll.height} px, at most ${scroll.maxRows} rows drawn; ${scroll.longFrames} long animation frames (worst ${ms(scroll.longWorst, 0)}); ${scroll.loaded.trim()}`);
+console.log(`${'  the same scroll over a blank scroller (floor)'.padEnd(50)} worst frame ${ms(floor.worst, 0)}, median ${ms(floor.median, 0)}, p95 ${ms(floor.p95, 0)}`);
 failed ||= !frameMet;
 if (pageErrors.length) console.log(`page errors: ${pageErrors.join('; ')}`);
 process.exit(failed ? 1 : 0);
