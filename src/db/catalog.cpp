@@ -246,19 +246,7 @@ void create_missing_indexes(sqlite::Connection& conn, const std::function<void()
 }
 
 void build_row_indexes(sqlite::Connection& conn) {
-  // SQLite refuses the switch inside a transaction once the temporary
-  // database is open; the build then runs as the connection stands.
-  const bool switched =
-      sqlite3_exec(conn.raw(), "PRAGMA temp_store = FILE", nullptr, nullptr, nullptr) == SQLITE_OK;
-  struct Restore {
-    sqlite::Connection& conn;
-    bool switched;
-    ~Restore() {
-      if (switched)
-        sqlite3_exec(conn.raw(), "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
-    }
-  } restore{conn, switched};
-  conn.exec(kIndexBatch);
+  create_missing_indexes(conn, [] {});
 }
 
 std::int64_t read_user_version(const Catalog& catalog) {

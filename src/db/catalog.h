@@ -56,12 +56,9 @@ Catalog open_catalog(const std::filesystem::path& path,
 // with kIndexBatch. True when any was dropped.
 bool drop_row_indexes(sqlite::Connection& conn);
 
-// Runs kIndexBatch on conn (inside the caller's transaction) with temporary
-// storage in files for its duration where SQLite allows the switch (no
-// temporary table open): the sorter then keeps the keys of each new index in
-// one growing block instead of one allocation per key, which builds a
-// million-row table's indexes about a fifth faster. Below its cache size the
-// sort still never leaves memory.
+// Builds every missing index of kIndexBatch inside the caller's transaction
+// (create_missing_indexes without a step between indexes), for a bulk load
+// that commits once.
 void build_row_indexes(sqlite::Connection& conn);
 
 // Builds the indexes of kIndexBatch that are missing, one CREATE INDEX at a
