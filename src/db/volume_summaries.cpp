@@ -3,6 +3,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -193,6 +194,61 @@ void subtract_files(sqlite::Connection& conn, std::int64_t volume_id,
     }
     conn.execute("DELETE FROM volume_extension_stats WHERE volume_id = ?1 AND file_count <= 0",
                  volume_id);
+  }
+}
+
+void write_folder_totals(sqlite::Connection& conn, std::int64_t volume_id,
+                         const SizeAndCountMap& totals, bool only_changed) {
+  conn.exec(
+      "CREATE TEMP TABLE _folder_totals(volume_id INTEGER, relative_path TEXT PRIMARY KEY, "
+      "total_size INTEGER, file_count INTEGER)");
+  {
+    auto insert = conn.prepare(
+        "INSERT INTO _folder_totals(volume_id, relative_path, total_size, file_count) "
+        "VALUES (?1, ?2, ?3, ?4)");
+    for (const auto& [path, value] : totals) {
+      insert.bind_all(volume_id, path, value.first, value.second);
+      insert.execute();
+      insert.reset();
+    }
+  }
+  std::string update =
+      "UPDATE folders SET total_size = ft.total_size, file_count = ft.file_count "
+      "FROM _folder_totals AS ft WHERE folders.volume_id = ft.volume_id "
+      "AND folders.relative_path = ft.relative_path";
+  // A folder with no present file below it holds nothing.
+  std::string zero =
+      "UPDATE folders SET total_size = 0, file_count = 0 WHERE volume_id = ?1 "
+      "AND relative_path NOT IN (SELECT relative_path FROM _folder_totals)";
+  if (only_changed) {
+    update +=
+        " AND (folders.total_size IS NOT ft.total_size OR folders.file_count IS NOT "
+        "ft.file_count)";
+    zero += " AND (total_size IS NOT 0 OR file_count IS NOT 0)";
+  }
+  conn.prepare(update).execute();
+  auto zero_stmt = conn.prepare(zero);
+  zero_stmt.bind(1, volume_id);
+  zero_stmt.execute();
+  conn.exec("DROP TABLE _folder_totals");
+}
+
+void clear_extension_stats(sqlite::Connection& conn, std::int64_t volume_id) {
+  auto clear = conn.prepare("DELETE FROM volume_extension_stats WHERE volume_id = ?1");
+  clear.bind(1, volume_id);
+  clear.execute();
+}
+
+void write_extension_stats(sqlite::Connection& conn, std::int64_t volume_id,
+                           const SizeAndCountMap& totals, const std::string& now) {
+  clear_extension_stats(conn, volume_id);
+  auto insert = conn.prepare(
+      "INSERT INTO volume_extension_stats (volume_id, extension, total_size, file_count, "
+      "updated_at) VALUES (?1, ?2, ?3, ?4, ?5)");
+  for (const auto& [extension, value] : totals) {
+    insert.bind_all(volume_id, extension, value.first, value.second, now);
+    insert.execute();
+    insert.reset();
   }
 }
 

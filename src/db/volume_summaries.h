@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,23 @@ class DaySummary {
  private:
   std::map<std::pair<int, std::int64_t>, Totals> days_;
 };
+
+// (size, count) by folder path or by extension key.
+using SizeAndCountMap = std::unordered_map<std::string, std::pair<std::int64_t, std::int64_t>>;
+
+// Sets the totals of the volume's folders from `totals` (relative path ->
+// size, count); a folder not in it holds nothing. only_changed leaves the
+// rows already right unwritten.
+void write_folder_totals(sqlite::Connection& conn, std::int64_t volume_id,
+                         const SizeAndCountMap& totals, bool only_changed);
+
+// Empties the volume's extension statistics.
+void clear_extension_stats(sqlite::Connection& conn, std::int64_t volume_id);
+
+// Replaces the volume's extension statistics with `totals` (extension key ->
+// size, count), stamped `now`.
+void write_extension_stats(sqlite::Connection& conn, std::int64_t volume_id,
+                           const SizeAndCountMap& totals, const std::string& now);
 
 // Rewrites the volume's day summary from its file rows.
 void rebuild_day_stats(sqlite::Connection& conn, std::int64_t volume_id);

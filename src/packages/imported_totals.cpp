@@ -71,37 +71,6 @@ void write_volume_totals(sqlite::Connection& conn, std::int64_t volume_id) {
   stmt.execute();
 }
 
-void write_folder_totals(sqlite::Connection& conn, std::int64_t volume_id, const Totals& totals) {
-  conn.exec(
-      "CREATE TEMP TABLE _folder_totals(volume_id INTEGER, relative_path TEXT PRIMARY KEY, "
-      "total_size INTEGER, file_count INTEGER)");
-  auto insert = conn.prepare(
-      "INSERT INTO _folder_totals(volume_id, relative_path, total_size, file_count) "
-      "VALUES (?1, ?2, ?3, ?4)");
-  for (const auto& [path, value] : totals) {
-    insert.bind_all(volume_id, path, value.first, value.second);
-    insert.execute();
-    insert.reset();
-  }
-  conn.prepare(
-          "UPDATE folders SET total_size = ft.total_size, file_count = ft.file_count "
-          "FROM _folder_totals AS ft WHERE folders.volume_id = ft.volume_id "
-          "AND folders.relative_path = ft.relative_path")
-      .execute();
-  auto zero = conn.prepare(
-      "UPDATE folders SET total_size = 0, file_count = 0 WHERE volume_id = ?1 "
-      "AND relative_path NOT IN (SELECT relative_path FROM _folder_totals)");
-  zero.bind(1, volume_id);
-  zero.execute();
-  conn.exec("DROP TABLE _folder_totals");
-}
-
-void clear_extension_stats(sqlite::Connection& conn, std::int64_t volume_id) {
-  auto clear = conn.prepare("DELETE FROM volume_extension_stats WHERE volume_id = ?1");
-  clear.bind(1, volume_id);
-  clear.execute();
-}
-
 }  // namespace
 
 void recompute_imported_volume_totals(sqlite::Connection& conn, std::int64_t volume_id,
@@ -113,9 +82,9 @@ void recompute_imported_volume_totals(sqlite::Connection& conn, std::int64_t vol
         "SELECT relative_path, size_bytes FROM files WHERE volume_id = ?1 AND is_present = 1");
     files.bind(1, volume_id);
     while (files.step()) add_to_ancestors(totals, files.get_text(0), files.get_int64(1));
-    write_folder_totals(conn, volume_id, totals);
+    db::write_folder_totals(conn, volume_id, totals, false);
   }
-  clear_extension_stats(conn, volume_id);
+  db::clear_extension_stats(conn, volume_id);
   auto stats = conn.prepare(
       "INSERT INTO volume_extension_stats (volume_id, extension, total_size, file_count, "
       "updated_at) SELECT ?1, CASE WHEN TRIM(extension) = '' THEN '(none)' ELSE "
@@ -140,16 +109,8 @@ void ImportedTotals::write(sqlite::Connection& conn, std::int64_t volume_id,
   // The volume's sum comes first: where it overflows, the import fails as the
   // recount fails, and below it no extension's sum can overflow.
   write_volume_totals(conn, volume_id);
-  write_folder_totals(conn, volume_id, folders_);
-  clear_extension_stats(conn, volume_id);
-  auto insert = conn.prepare(
-      "INSERT INTO volume_extension_stats (volume_id, extension, total_size, file_count, "
-      "updated_at) VALUES (?1, ?2, ?3, ?4, ?5)");
-  for (const auto& [extension, value] : extensions_) {
-    insert.bind_all(volume_id, extension, value.first, value.second, now);
-    insert.execute();
-    insert.reset();
-  }
+  db::write_folder_totals(conn, volume_id, folders_, false);
+  db::write_extension_stats(conn, volume_id, extensions_, now);
   days_.write(conn, volume_id);
 }
 

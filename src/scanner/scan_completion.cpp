@@ -95,12 +95,6 @@ std::int64_t sum_present_file_sizes(sqlite::Connection& conn, std::int64_t volum
       volume_id);
 }
 
-void write_extension_stats(sqlite::Connection& conn, std::int64_t volume_id) {
-  auto stmt = conn.prepare("DELETE FROM volume_extension_stats WHERE volume_id = ?1");
-  stmt.bind(1, volume_id);
-  stmt.execute();
-}
-
 std::string complete_scan(sqlite::Connection& conn, std::int64_t volume_id, std::int64_t scan_id,
                           const std::string& scan_time, bool mark_missing, const ScanTotals& totals,
                           bool skip_unchanged, const std::vector<std::int64_t>* seen_file_ids,
@@ -159,53 +153,12 @@ std::string complete_scan(sqlite::Connection& conn, std::int64_t volume_id, std:
 
   {
     auto map = mark_missing ? totals.folder_totals() : folder_totals_from_catalog(conn, volume_id);
-    conn.exec(
-        "CREATE TEMP TABLE _folder_totals(volume_id INTEGER, relative_path TEXT PRIMARY KEY, "
-        "total_size INTEGER, "
-        "file_count INTEGER)");
-    {
-      auto insert = conn.prepare(
-          "INSERT INTO _folder_totals(volume_id, relative_path, total_size, file_count) VALUES "
-          "(?1, ?2, ?3, ?4)");
-      for (const auto& [path, value] : map) {
-        insert.bind_all(volume_id, path, value.first, value.second);
-        insert.execute();
-        insert.reset();
-      }
-    }
-    std::string update =
-        "UPDATE folders SET total_size = ft.total_size, file_count = ft.file_count FROM "
-        "_folder_totals AS ft "
-        "WHERE folders.volume_id = ft.volume_id AND folders.relative_path = ft.relative_path";
-    // A folder with no present file below it holds nothing.
-    std::string zero =
-        "UPDATE folders SET total_size = 0, file_count = 0 WHERE volume_id = ?1 "
-        "AND relative_path NOT IN (SELECT relative_path FROM _folder_totals)";
-    if (skip_unchanged) {
-      update +=
-          " AND (folders.total_size IS NOT ft.total_size OR folders.file_count IS NOT "
-          "ft.file_count)";
-      zero += " AND (total_size IS NOT 0 OR file_count IS NOT 0)";
-    }
-    conn.prepare(update).execute();
-    auto zero_stmt = conn.prepare(zero);
-    zero_stmt.bind(1, volume_id);
-    zero_stmt.execute();
-    conn.exec("DROP TABLE _folder_totals");
+    db::write_folder_totals(conn, volume_id, map, skip_unchanged);
   }
 
   {
     auto map = mark_missing ? totals.extensions() : extension_totals_from_catalog(conn, volume_id);
-    write_extension_stats(conn, volume_id);
-    auto insert = conn.prepare(
-        "INSERT INTO volume_extension_stats (volume_id, extension, total_size, file_count, "
-        "updated_at) "
-        "VALUES (?1, ?2, ?3, ?4, ?5)");
-    for (const auto& [key, value] : map) {
-      insert.bind_all(volume_id, key, value.first, value.second, finished_at);
-      insert.execute();
-      insert.reset();
-    }
+    db::write_extension_stats(conn, volume_id, map, finished_at);
   }
 
   if (files_changed) db::rebuild_day_stats(conn, volume_id);

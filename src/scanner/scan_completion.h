@@ -49,6 +49,5 @@ std::string complete_scan(sqlite::Connection& conn, std::int64_t volume_id, std:
                           bool files_changed = true);
 
 std::int64_t sum_present_file_sizes(sqlite::Connection& conn, std::int64_t volume_id);
-void write_extension_stats(sqlite::Connection& conn, std::int64_t volume_id);
 
 }  // namespace velmor::scanner
