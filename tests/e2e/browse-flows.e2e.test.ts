@@ -61,7 +61,7 @@ describe.skipIf(!driverAvailable)('browsing a scanned volume on the real core', 
     if (tmp) rmSync(tmp, { recursive: true, force: true });
   });
 
-  const names = () => app.page.locator('[data-slot="item-row"] [data-slot="item-name"]').allInnerTexts();
+  const names = () => app.page.locator('[data-slot="item-row"] [data-slot="item-name"]').allTextContents();
   const footer = async () => [
     await app.page.locator('[data-slot="footer-stats"]').innerText(),
     await app.page.locator('[data-slot="page-status"]').innerText(),

@@ -69,7 +69,8 @@ describe('volume explorer requests', () => {
     await app.waitForCall('list_folder_contents');
   }
 
-  const names = () => page.locator('[data-slot="item-row"] [data-slot="item-name"]').allInnerTexts();
+  // The rows' own text: a row the engine has not laid out yet (content-visibility) has no inner text.
+  const names = () => page.locator('[data-slot="item-row"] [data-slot="item-name"]').allTextContents();
   const footer = () => page.locator('[data-slot="explorer-footer"]').innerText();
   const lastListing = () => app.callsOf('list_folder_contents').at(-1)!.args;
 

@@ -81,7 +81,7 @@ describe('search page requests', () => {
     await app.waitForCall('list_smart_folders');
   }
 
-  const rows = () => page.locator('[data-slot="item-row"] [data-slot="item-name"]').allInnerTexts();
+  const rows = () => page.locator('[data-slot="item-row"] [data-slot="item-name"]').allTextContents();
   const footer = async () => [
     await page.locator('[data-slot="footer-stats"]').innerText({ timeout: 5000 }),
     await page.locator('[data-slot="page-status"]').innerText({ timeout: 5000 }),
