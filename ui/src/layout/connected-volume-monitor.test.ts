@@ -4,7 +4,7 @@ import {
   AUTO_REFRESH_GAP_MS, ConnectedVolumeMonitor, HIDDEN_REFRESH_MS, isStaleIndex, MONITOR_POLL_MS,
   MONITOR_THROTTLE_MS, catalogByMountPoint, type MonitorClock, type MonitorEnvironment,
 } from './connected-volume-monitor';
-import { volumeDisplayName } from '@/sidebar/display-name';
+import { volumeDisplayName } from '@/lib/volume-name';
 
 const DAY = 86_400_000;
 const START = Date.parse('2026-03-10T12:00:00Z');

@@ -5,7 +5,7 @@
 // tests drive it on a fake clock; use-connected-volume-monitor.ts wires it to the page.
 import { lastScanMs } from '@/lib/scan-time';
 import type { ConnectedVolume, Volume } from '@/lib/types';
-import { volumeDisplayName } from '@/sidebar/display-name';
+import { volumeDisplayName } from '@/lib/volume-name';
 
 export const MONITOR_THROTTLE_MS = 3_500;
 export const MONITOR_POLL_MS = 45_000;

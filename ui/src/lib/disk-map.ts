@@ -3,6 +3,7 @@
 // called by the disk map page on the page's script thread.
 import type { DiskMapSummary, Volume } from './types';
 import { formatBytes } from './format-bytes';
+import { volumeDisplayName } from './volume-name';
 
 export const DISK_MAP_PALETTE = [
   '#0ea5e9', '#22c55e', '#f59e0b', '#f97316', '#ef4444', '#8b5cf6', '#06b6d4', '#84cc16',
@@ -29,18 +30,13 @@ export interface DiskMapBucket {
   path?: string;
 }
 
-/** Volume name, then the label in square brackets when it has one. */
-export function volumeDisplayName(name: string, label: string | null | undefined): string {
-  return label ? `${name} [${label}]` : name;
-}
-
 /** One bucket per summary volume; a catalog volume's own colour goes before the palette. */
 export function volumeBuckets(summary: DiskMapSummary | null, volumes: readonly Volume[]): DiskMapBucket[] {
   if (!summary) return [];
   const colorOf = new Map(volumes.map((volume) => [volume.uuid, volume.color?.trim() ?? '']));
   return summary.volumes.map((row, index) => ({
     key: row.volumeUuid,
-    name: volumeDisplayName(row.volumeName, row.volumeLabel),
+    name: volumeDisplayName({ name: row.volumeName, label: row.volumeLabel }),
     sizeBytes: row.sizeBytes,
     fileCount: row.fileCount,
     volumeUuid: row.volumeUuid,

@@ -7,6 +7,7 @@ import { explorerLink } from './folder-listing';
 import { columnComparator, type ColumnSort } from './item-sort';
 import type { SearchItem, SmartFolder, Tag, Volume } from './types';
 import { isHiddenPath, joinVolumePath, remapRootPath } from './volume-paths';
+import { volumeDisplayName } from './volume-name';
 
 export const SEARCH_PAGE_SIZE = 100;
 
@@ -89,10 +90,6 @@ export function hitFullPath(hit: SearchItem, volume: Volume | undefined): string
   return joinVolumePath(root, hit.relativePath);
 }
 
-export function volumeDisplayName(name: string, label: string | null | undefined): string {
-  return label ? `${name} [${label}]` : name;
-}
-
 /** The hit as a row or card of the item browser. */
 export function hitToBrowserItem(hit: SearchItem, volume: Volume | undefined, folderLabel: string): BrowserItem<SearchItem> {
   const folder = hit.itemType === 'folder' ? hit.relativePath : hit.folderRelativePath;
@@ -105,7 +102,7 @@ export function hitToBrowserItem(hit: SearchItem, volume: Volume | undefined, fo
     previewPath: hit.itemType !== 'folder' && hit.volumeStatus === 'mounted' ? hitFullPath(hit, volume) : undefined,
     sizeBytes: hit.sizeBytes,
     modifiedAt: hit.modifiedAt,
-    secondaryText: `${volumeDisplayName(hit.volumeName, hit.volumeLabel)} · ${folder === '' ? '.' : folder}`,
+    secondaryText: `${volumeDisplayName({ name: hit.volumeName, label: hit.volumeLabel })} · ${folder === '' ? '.' : folder}`,
     typeLabel: hit.itemType === 'folder' ? folderLabel : undefined,
     isHidden: isHiddenPath(hit.relativePath, hit.name),
     volumeColor: color ? color : null,

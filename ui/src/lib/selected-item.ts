@@ -2,6 +2,7 @@
 // name, entity, volume, paths and preview kind. Pure functions on the page's script thread.
 import type { FileEntry, FolderEntry, SearchItem, Volume } from './types';
 import { joinVolumePath, remapRootPath } from './volume-paths';
+import { volumeDisplayName } from './volume-name';
 
 interface VolumeItemBase {
   volumeUuid: string;
@@ -49,8 +50,7 @@ export function isSelectionMounted(item: SelectedItem): boolean {
 /** "Name [label]" for a search hit; the volume name the page already built otherwise. */
 export function selectionVolumeLabel(item: SelectedItem): string {
   if (item.kind !== 'search') return item.volumeName;
-  const label = item.search.volumeLabel;
-  return label ? `${item.search.volumeName} [${label}]` : item.search.volumeName;
+  return volumeDisplayName({ name: item.search.volumeName, label: item.search.volumeLabel });
 }
 
 export function selectionRelativePath(item: SelectedItem): string {

@@ -4,6 +4,7 @@ import type { BrowserItem } from '@/components/items/browser-item';
 import type { TimeField } from './timeline-period';
 import type { SearchItem, Volume } from './types';
 import { isHiddenPath, joinVolumePath, remapRootPath } from './volume-paths';
+import { volumeDisplayName } from './volume-name';
 
 export function hitKey(hit: SearchItem): string {
   return [hit.volumeUuid, hit.itemType, hit.id, hit.relativePath].join('-');
@@ -38,7 +39,7 @@ export function hitToBrowserItem(
   hit: SearchItem, volume: Volume | undefined, timeField: TimeField, folderLabel: string,
 ): BrowserItem<SearchItem> {
   const where = hit.itemType === 'folder' ? hit.relativePath : hit.folderRelativePath;
-  const volumeName = hit.volumeLabel ? `${hit.volumeName} [${hit.volumeLabel}]` : hit.volumeName;
+  const volumeName = volumeDisplayName({ name: hit.volumeName, label: hit.volumeLabel });
   return {
     key: hitKey(hit),
     kind: hit.itemType,

@@ -11,8 +11,7 @@ import {
 } from '@/lib/backend';
 import { formatBytes } from '@/lib/format-bytes';
 import {
-  chartSlices, folderBuckets, pathSegments, volumeBuckets, volumeDisplayName,
-  type DiskMapBucket,
+  chartSlices, folderBuckets, pathSegments, volumeBuckets, type DiskMapBucket,
 } from '@/lib/disk-map';
 import { markAction, markActionUnlessPending, markRowsPainted, MARK_DISK_MAP_REQUEST } from '@/lib/perf-marks';
 import type { DiskMapSummary, FileEntry, Volume } from '@/lib/types';
@@ -25,6 +24,7 @@ import { copyPath, favorite, menuIcons, revealPath } from '@/components/menus/it
 import type { MenuGroups } from '@/components/menus/item-menu';
 import { failureAsText, failureNotice, sortedByName } from '@/lib/failure-notice';
 import { joinVolumePath, remapRootPath } from '@/lib/volume-paths';
+import { volumeDisplayName } from '@/lib/volume-name';
 
 export const FOLDERS_LIMIT = 220;
 export const FILES_LIMIT = 1200;
@@ -248,7 +248,7 @@ function DiskMapView() {
     }
   };
 
-  const volumeName = selectedVolume ? volumeDisplayName(selectedVolume.name, selectedVolume.label) : t('common.volume');
+  const volumeName = selectedVolume ? volumeDisplayName(selectedVolume) : t('common.volume');
 
   return (
     <section data-page="disk-map" className="flex h-full min-h-0 flex-col pt-1">

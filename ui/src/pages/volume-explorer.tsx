@@ -28,7 +28,7 @@ import {
   markAction, markActionUnlessPending, markRowsPainted, MARK_EXPLORER_LOAD_MORE, MARK_EXPLORER_NAVIGATE, MARK_SEARCH_SUBMIT,
 } from '@/lib/perf-marks';
 import { makeSearchFilters, type SearchFilters } from '@/lib/search-filters';
-import { volumeDisplayName } from '@/lib/search-results';
+import { volumeDisplayName } from '@/lib/volume-name';
 import type { FileEntry, FolderEntry, FolderStats, Tag, Volume } from '@/lib/types';
 import { joinVolumePath } from '@/lib/volume-paths';
 import { useAppStore } from '@/stores/app-store';
@@ -183,7 +183,7 @@ function ExplorerView({ uuid }: { uuid: string }) {
   const mounted = volume?.status === 'mounted';
   const root = volume ? volumeRoot(volume) : '';
   const fullPath = (relative: string) => joinVolumePath(root, relative);
-  const volumeName = volume ? volumeDisplayName(volume.name, volume.label) : '';
+  const volumeName = volume ? volumeDisplayName(volume) : '';
 
   const select = (item: BrowserItem<ExplorerEntry>) => {
     const base = { volumeUuid: uuid, volumeName, volumeStatus: volume?.status ?? '', rootPath: root };

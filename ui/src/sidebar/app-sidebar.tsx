@@ -24,7 +24,7 @@ import { UNCOLORED_TAG_COLOR } from '@/lib/colors';
 import { failureNotice } from '@/lib/failure-notice';
 import type { SmartFolder, Tag, Volume } from '@/lib/types';
 import { routeVolumeUuid, searchRoute } from './active-route';
-import { volumeDisplayName } from './display-name';
+import { volumeDisplayName } from '@/lib/volume-name';
 import { EntryContextMenu } from './entry-menu';
 import { RemoveVolumeDialog } from './remove-volume-dialog';
 import { SidebarEntryButton } from './sidebar-entry';

@@ -8,7 +8,7 @@ import {
   ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuSeparator, ContextMenuTrigger,
 } from '@/components/ui/menu';
 import type { Volume } from '@/lib/types';
-import { volumeDisplayName } from './display-name';
+import { volumeDisplayName } from '@/lib/volume-name';
 
 export interface VolumeContextMenuProps {
   volume: Volume;

@@ -4,7 +4,7 @@ import { fireEvent, render, screen } from '@testing-library/react';
 import '@/i18n';
 import { i18n } from '@/i18n';
 import { makeSearchFilters, type SearchFilters } from '@/lib/search-filters';
-import { FiltersPanel, toggleItemType, toggleTagId, volumeOptionLabel } from './filters-panel';
+import { FiltersPanel, toggleItemType, toggleTagId } from './filters-panel';
 
 const TAGS = [
   { id: 1, name: 'Client <b>A</b>', color: '#dc2626' },
@@ -47,14 +47,6 @@ describe('filter edits', () => {
     [['folder'], 'file', ['folder', 'file']],
   ])('types %j toggling %s -> %j', (types, type, result) => {
     expect(toggleItemType(types, type)).toEqual(result);
-  });
-
-  it.each([
-    [{ name: 'Disk', label: 'Archive' }, 'Disk [Archive]'],
-    [{ name: 'Disk', label: '  ' }, 'Disk'],
-    [{ name: 'Disk', label: null }, 'Disk'],
-  ])('volume %j reads %s', (volume, text) => {
-    expect(volumeOptionLabel(volume)).toBe(text);
   });
 });
 

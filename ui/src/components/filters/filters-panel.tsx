@@ -13,6 +13,7 @@ import { UNCOLORED_TAG_COLOR } from '@/lib/colors';
 import { WITHIN_UNITS } from '@/lib/filter-inputs';
 import { ALL_VOLUMES, type ItemType, type SearchFilters } from '@/lib/search-filters';
 import type { Tag, Volume } from '@/lib/types';
+import { volumeDisplayName } from '@/lib/volume-name';
 
 export interface FiltersPanelProps {
   /** Small caption above the heading. */
@@ -55,12 +56,6 @@ export function toggleTagId(ids: readonly number[], id: number): number[] {
 export function toggleItemType(types: readonly ItemType[], type: ItemType): ItemType[] {
   if (!types.includes(type)) return [...types, type];
   return types.length > 1 ? types.filter((other) => other !== type) : [...types];
-}
-
-/** "name [label]" when the volume has a label, else the name. */
-export function volumeOptionLabel(volume: Pick<Volume, 'name' | 'label'>): string {
-  const label = (volume.label ?? '').trim();
-  return label === '' ? volume.name : `${volume.name} [${label}]`;
 }
 
 function Field({ label, htmlFor, children, className }: { label: string; htmlFor?: string; children: ReactNode; className?: string }) {
@@ -143,7 +138,7 @@ export function FiltersPanel({
                 <SelectItem value={ALL_VOLUMES}>{t('filters.allVolumes')}</SelectItem>
                 {volumes.map((volume) => (
                   <SelectItem key={volume.uuid} value={volume.uuid}>
-                    {volumeOptionLabel(volume)}
+                    {volumeDisplayName(volume)}
                   </SelectItem>
                 ))}
               </SelectContent>

@@ -3,7 +3,7 @@
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { joinClassNames } from '@/lib/class-names';
-import { volumeDisplayName } from '@/lib/disk-map';
+import { volumeDisplayName } from '@/lib/volume-name';
 import type { SmartFolder, Volume } from '@/lib/types';
 import { TintedIcon, VolumeIcon } from '@/components/icons/tinted-icon';
 import { SidebarHiddenItems, type HiddenKind } from '@/sidebar/sidebar-storage';
@@ -84,7 +84,7 @@ export function VisibilityTab({ volumes, smartFolders, lists, setLists }: {
       title: t('sidebar.disks'),
       empty: t('sidebar.noDisks'),
       entries: volumes.map((volume) => ({
-        kind: 'volumes', id: volume.uuid, name: volumeDisplayName(volume.name, volume.label), icon: <VolumeIcon volume={volume} size={18} />,
+        kind: 'volumes', id: volume.uuid, name: volumeDisplayName(volume), icon: <VolumeIcon volume={volume} size={18} />,
       })),
     },
     {

@@ -9,6 +9,7 @@ import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@
 import { ALL_VOLUMES } from '@/lib/search-filters';
 import type { Granularity, TimeField } from '@/lib/timeline-period';
 import type { Volume } from '@/lib/types';
+import { volumeDisplayName } from '@/lib/volume-name';
 import { joinClassNames } from '@/lib/class-names';
 
 export function TimelineHeader({
@@ -45,7 +46,7 @@ export function TimelineHeader({
             <SelectItem value={ALL_VOLUMES}>{t('filters.allVolumes')}</SelectItem>
             {volumes.map((volume) => (
               <SelectItem key={volume.uuid} value={volume.uuid}>
-                {volume.label ? `${volume.name} [${volume.label}]` : volume.name}
+                {volumeDisplayName(volume)}
               </SelectItem>
             ))}
           </SelectContent>
