@@ -7,7 +7,7 @@ import { useTranslation } from 'react-i18next';
 import { CircleNotch } from '@phosphor-icons/react';
 import { toast } from 'sonner';
 import {
-  deleteFile, deleteFolder, getDiskMapSummary, getFolderId, isDesktopRuntime, listFolderContents, listVolumes,
+  deleteFile, deleteFolder, getDiskMapSummary, getFolderId, listFolderContents, listVolumes,
 } from '@/lib/backend';
 import { formatBytes } from '@/lib/format-bytes';
 import {
@@ -15,6 +15,7 @@ import {
 } from '@/lib/disk-map';
 import { markAction, markActionUnlessPending, markRowsPainted, MARK_DISK_MAP_REQUEST } from '@/lib/perf-marks';
 import type { DiskMapSummary, FileEntry, Volume } from '@/lib/types';
+import { DesktopOnly } from './page-notice';
 import { DiskMapBreadcrumb } from './disk-map/disk-map-breadcrumb';
 import { DiskMapTable } from './disk-map/disk-map-table';
 import { RoseChart } from './disk-map/rose-chart';
@@ -36,16 +37,11 @@ interface FolderToDelete { path: string; volumeUuid: string; name: string }
 
 export default function DiskMapPage() {
   const { t } = useTranslation();
-  const desktop = isDesktopRuntime();
-  if (!desktop) {
-    return (
-      <section data-page="disk-map" className="flex h-full items-center justify-center text-sm text-muted-foreground">
-        <h1 className="sr-only">{t('diskMap.title')}</h1>
-        {t('search.desktopRequired')}
-      </section>
-    );
-  }
-  return <DiskMapView />;
+  return (
+    <DesktopOnly page="disk-map" heading={t('diskMap.title')} notice={t('search.desktopRequired')}>
+      <DiskMapView />
+    </DesktopOnly>
+  );
 }
 
 function DiskMapView() {

@@ -13,7 +13,7 @@ import { DeleteFileConfirmDialog } from '@/components/items/delete-file-confirm-
 import { Spinner } from '@/components/ui/logo';
 import { copyPath, favorite, ItemTagDialog, menuIcons, revealPath } from '@/components/menus/item-actions';
 import type { MenuGroups } from '@/components/menus/item-menu';
-import { countSearchFiles, deleteFile, isDesktopRuntime, searchFiles } from '@/lib/backend';
+import { countSearchFiles, deleteFile, searchFiles } from '@/lib/backend';
 import { failureAsText } from '@/lib/failure-notice';
 import { nextColumnSort, type ColumnKey, type ColumnSort } from '@/lib/item-sort';
 import { markAction, markActionUnlessPending, markRowsPainted, MARK_SEARCH_FILTER, MARK_SEARCH_SUBMIT } from '@/lib/perf-marks';
@@ -25,6 +25,7 @@ import {
 import { emptySearchRunState, SearchRunner, type SearchRunState } from '@/lib/search-run';
 import type { SearchItem } from '@/lib/types';
 import { useAppStore } from '@/stores/app-store';
+import { DesktopOnly } from './page-notice';
 import { BreadcrumbHeader, BrowseFrame } from './search/browse-frame';
 import { ColumnHeader } from './search/column-header';
 import { ItemResults } from './search/item-results';
@@ -34,15 +35,11 @@ import { useFilterLists } from './search/use-filter-lists';
 
 export default function SearchPage() {
   const { t } = useTranslation();
-  if (!isDesktopRuntime()) {
-    return (
-      <section data-page="search" className="flex h-full items-center justify-center text-sm text-muted-foreground">
-        <h1 className="sr-only">{t('search.title')}</h1>
-        {t('search.desktopRequired')}
-      </section>
-    );
-  }
-  return <SearchView />;
+  return (
+    <DesktopOnly page="search" heading={t('search.title')} notice={t('search.desktopRequired')}>
+      <SearchView />
+    </DesktopOnly>
+  );
 }
 
 const queryOf = (search: string) => (search.startsWith('?') ? search.slice(1) : search);

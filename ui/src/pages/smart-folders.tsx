@@ -23,6 +23,7 @@ import { smartFolderLink } from '@/sidebar/smart-folder-link';
 import { useCatalogLoad } from '@/hooks/use-catalog-load';
 import { ColorBox, EntityRow } from './organize/entity-row';
 import { OrganizePage, OrganizePanel } from './organize/organize-page';
+import { PageNotice } from './page-notice';
 
 /** The volumes and tags of the criteria form and the stored smart folders, each by name. */
 async function loadLists(): Promise<{ volumes: Volume[]; tags: Tag[]; folders: SmartFolder[] }> {
@@ -47,14 +48,7 @@ export default function SmartFoldersPage() {
   const [editing, setEditing] = useState<SmartFolder | null>(null);
   const [deletingId, setDeletingId] = useState<number | null>(null);
 
-  if (!desktop) {
-    return (
-      <section data-page="smart-folders" className="flex h-full items-center justify-center text-sm text-muted-foreground">
-        <h1 className="sr-only">{t('smartFolders.title')}</h1>
-        {t('tags.desktopRequired')}
-      </section>
-    );
-  }
+  if (!desktop) return <PageNotice page="smart-folders" heading={t('smartFolders.title')}>{t('tags.desktopRequired')}</PageNotice>;
 
   const run = () => navigate(`/search?${filtersToSearchLink(filters)}`);
 

@@ -16,6 +16,7 @@ import type { Tag } from '@/lib/types';
 import { useCatalogLoad } from '@/hooks/use-catalog-load';
 import { ColorBox, EntityRow } from './organize/entity-row';
 import { OrganizePage, OrganizePanel } from './organize/organize-page';
+import { PageNotice } from './page-notice';
 
 /** The tags by name, and the favourites tag's id (made first when missing). */
 async function loadTags(): Promise<{ tags: Tag[]; favoritesId: number }> {
@@ -38,14 +39,7 @@ export default function TagsPage() {
   const [deletingId, setDeletingId] = useState<number | null>(null);
   const [editing, setEditing] = useState<Tag | null>(null);
 
-  if (!desktop) {
-    return (
-      <section data-page="tags" className="flex h-full items-center justify-center text-sm text-muted-foreground">
-        <h1 className="sr-only">{t('tags.title')}</h1>
-        {t('tags.desktopRequired')}
-      </section>
-    );
-  }
+  if (!desktop) return <PageNotice page="tags" heading={t('tags.title')}>{t('tags.desktopRequired')}</PageNotice>;
 
   const create = async () => {
     const trimmed = name.trim();

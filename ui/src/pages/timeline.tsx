@@ -13,7 +13,7 @@ import { Spinner } from '@/components/ui/logo';
 import { copyPath, favorite, ItemTagDialog, menuIcons, revealPath } from '@/components/menus/item-actions';
 import type { MenuGroups } from '@/components/menus/item-menu';
 import {
-  countSearchFiles, deleteFile, deleteFolder, isDesktopRuntime, listTags, listVolumes, searchFiles,
+  countSearchFiles, deleteFile, deleteFolder, listTags, listVolumes, searchFiles,
 } from '@/lib/backend';
 import { joinClassNames } from '@/lib/class-names';
 import { failureAsText, failureNotice, sortedByName } from '@/lib/failure-notice';
@@ -25,6 +25,7 @@ import { emptyTimelineState, timelineFooter, TimelineRunner, type TimelineRunSta
 import type { SearchItem, Tag, Volume } from '@/lib/types';
 import { useCatalogLoad } from '@/hooks/use-catalog-load';
 import { useAppStore } from '@/stores/app-store';
+import { DesktopOnly } from './page-notice';
 import { BrowseFrame } from './search/browse-frame';
 import { ItemResults } from './search/item-results';
 import { PagerFooter } from './search/pager-footer';
@@ -40,15 +41,11 @@ const rerunKey = (form: SearchFilters) =>
 
 export default function TimelinePage() {
   const { t } = useTranslation();
-  if (!isDesktopRuntime()) {
-    return (
-      <section data-page="timeline" className="flex h-full items-center justify-center text-sm text-muted-foreground">
-        <h1 className="sr-only">{t('timeline.title')}</h1>
-        {t('search.desktopRequired')}
-      </section>
-    );
-  }
-  return <TimelineView />;
+  return (
+    <DesktopOnly page="timeline" heading={t('timeline.title')} notice={t('search.desktopRequired')}>
+      <TimelineView />
+    </DesktopOnly>
+  );
 }
 
 /** The volumes and tags of the filters panel, by name; loaded once per visit. */

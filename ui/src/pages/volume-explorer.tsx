@@ -34,6 +34,7 @@ import { joinVolumePath } from '@/lib/volume-paths';
 import { useAppStore } from '@/stores/app-store';
 import { DeleteFolderDialog } from './explorer/delete-folder-dialog';
 import { ExplorerBreadcrumb } from './explorer/explorer-breadcrumb';
+import { PageNotice } from './page-notice';
 import { useFolderListing, type ListingInput } from './explorer/use-folder-listing';
 import { BreadcrumbHeader, BrowseFrame } from './search/browse-frame';
 import { ColumnHeader } from './search/column-header';
@@ -45,14 +46,7 @@ export default function VolumeExplorerPage() {
   let notice: string | null = null;
   if (uuid === '') notice = t('volumeExplorer.notSpecified');
   else if (!isDesktopRuntime()) notice = t('volumeExplorer.desktopRequired');
-  if (notice !== null) {
-    return (
-      <section data-page="volume-explorer" className="flex h-full items-center justify-center text-sm text-muted-foreground">
-        <h1 className="sr-only">{t('common.volume')}</h1>
-        {notice}
-      </section>
-    );
-  }
+  if (notice !== null) return <PageNotice page="volume-explorer" heading={t('common.volume')}>{notice}</PageNotice>;
   return <ExplorerView key={uuid} uuid={uuid} />;
 }
 
