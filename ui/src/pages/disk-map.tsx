@@ -20,20 +20,21 @@ import { DiskMapBreadcrumb } from './disk-map/disk-map-breadcrumb';
 import { DiskMapTable } from './disk-map/disk-map-table';
 import { RoseChart } from './disk-map/rose-chart';
 import { AssignTagDialog, type AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
-import { DeleteConfirmDialog } from '@/components/dialogs/delete-confirm-dialog';
+import { DeleteItemDialog } from '@/components/dialogs/delete-item-dialog';
 import { copyPath, favorite, menuIcons, revealPath } from '@/components/menus/item-actions';
 import type { MenuGroups } from '@/components/menus/item-menu';
-import { failureAsText, failureNotice, sortedByName } from '@/lib/failure-notice';
+import { failureNotice, sortedByName } from '@/lib/failure-notice';
+import { useConfirmedDelete } from '@/hooks/use-confirmed-delete';
 import { joinVolumePath, remapRootPath } from '@/lib/volume-paths';
 import { volumeDisplayName } from '@/lib/volume-name';
 
 export const FOLDERS_LIMIT = 220;
 export const FILES_LIMIT = 1200;
 const ALL = 'all';
-const DELETE_CONFIRM = { 'data-action': 'confirm-delete' };
 
-interface FileToDelete { file: FileEntry; volumeUuid: string }
-interface FolderToDelete { path: string; volumeUuid: string; name: string }
+type ToDelete =
+  | { kind: 'file'; file: FileEntry; volumeUuid: string; name: string }
+  | { kind: 'folder'; path: string; volumeUuid: string; name: string };
 
 export default function DiskMapPage() {
   const { t } = useTranslation();
@@ -55,8 +56,6 @@ function DiskMapView() {
   const [loading, setLoading] = useState(true);
   const [reloads, setReloads] = useState(0);
   const [tagTarget, setTagTarget] = useState<AssignTagTarget | null>(null);
-  const [fileToDelete, setFileToDelete] = useState<FileToDelete | null>(null);
-  const [folderToDelete, setFolderToDelete] = useState<FolderToDelete | null>(null);
   const loadSeq = useRef(0);
 
   const inVolume = selected !== ALL;
@@ -121,6 +120,17 @@ function DiskMapView() {
 
   const reload = () => setReloads((count) => count + 1);
 
+  const itemDelete = useConfirmedDelete<ToDelete>({
+    remove: (target) =>
+      target.kind === 'file' ? deleteFile(target.volumeUuid, target.file.id) : deleteFolder(target.volumeUuid, target.path || '.'),
+    onDeleted: (target) => {
+      if (target.kind === 'file') setFiles((entries) => entries?.filter((entry) => entry.id !== target.file.id) ?? entries);
+      reload();
+    },
+    successText: (target) => t(target.kind === 'file' ? 'volumeExplorer.deleteFileOk' : 'volumeExplorer.deleteFolderOk'),
+    closes: 'confirm',
+  });
+
   useEffect(() => {
     if (!loading) markRowsPainted();
   }, [summary, loading]);
@@ -183,7 +193,7 @@ function DiskMapView() {
       mounted
         ? [{
           key: 'delete', label: t('volumeExplorer.deleteFolder'), icon: menuIcons.delete, destructive: true,
-          run: () => setFolderToDelete({ path, volumeUuid: selected, name: bucket.name }),
+          run: () => itemDelete.ask({ kind: 'folder', path, volumeUuid: selected, name: bucket.name }),
         }]
         : [],
     ];
@@ -211,37 +221,10 @@ function DiskMapView() {
       mounted
         ? [{
           key: 'delete', label: t('volumeExplorer.deleteFile'), icon: menuIcons.delete, destructive: true,
-          run: () => setFileToDelete({ file, volumeUuid: selected }),
+          run: () => itemDelete.ask({ kind: 'file', file, volumeUuid: selected, name: file.name }),
         }]
         : [],
     ];
-  };
-
-  const confirmFileDelete = async () => {
-    const target = fileToDelete;
-    setFileToDelete(null);
-    if (!target) return;
-    try {
-      await deleteFile(target.volumeUuid, target.file.id);
-      setFiles((entries) => entries?.filter((entry) => entry.id !== target.file.id) ?? entries);
-      toast.success(t('volumeExplorer.deleteFileOk'));
-      reload();
-    } catch (failure) {
-      toast.error(failureAsText(failure));
-    }
-  };
-
-  const confirmFolderDelete = async () => {
-    const target = folderToDelete;
-    setFolderToDelete(null);
-    if (!target) return;
-    try {
-      await deleteFolder(target.volumeUuid, target.path || '.');
-      toast.success(t('volumeExplorer.deleteFolderOk'));
-      reload();
-    } catch (failure) {
-      toast.error(failureAsText(failure));
-    }
   };
 
   const volumeName = selectedVolume ? volumeDisplayName(selectedVolume) : t('common.volume');
@@ -306,27 +289,11 @@ function DiskMapView() {
       )}
 
       <AssignTagDialog open={tagTarget !== null} target={tagTarget} onOpenChange={(open) => !open && setTagTarget(null)} />
-      <DeleteConfirmDialog
-        open={fileToDelete !== null}
-        title={t('volumeExplorer.deleteFileConfirmTitle')}
-        description={t('volumeExplorer.deleteFileConfirmDescription')}
-        name={fileToDelete?.file.name ?? ''}
-        nameSlot="delete-target"
-        confirmLabel={t('volumeExplorer.deleteFileConfirmButton')}
-        confirmAttributes={DELETE_CONFIRM}
-        onCancel={() => setFileToDelete(null)}
-        onConfirm={() => void confirmFileDelete()}
-      />
-      <DeleteConfirmDialog
-        open={folderToDelete !== null}
-        title={t('volumeExplorer.deleteFolderConfirmTitle')}
-        description={t('volumeExplorer.deleteFolderConfirmDescription')}
-        name={folderToDelete?.name ?? ''}
-        nameSlot="delete-target"
-        confirmLabel={t('volumeExplorer.deleteFolderConfirmButton')}
-        confirmAttributes={DELETE_CONFIRM}
-        onCancel={() => setFolderToDelete(null)}
-        onConfirm={() => void confirmFolderDelete()}
+      <DeleteItemDialog
+        kind={itemDelete.pending?.kind ?? null}
+        name={itemDelete.pending?.name ?? ''}
+        onCancel={itemDelete.cancel}
+        onConfirm={() => void itemDelete.confirm()}
       />
     </section>
   );

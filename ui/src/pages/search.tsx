@@ -14,7 +14,6 @@ import { Spinner } from '@/components/ui/logo';
 import { copyPath, favorite, ItemTagDialog, menuIcons, revealPath } from '@/components/menus/item-actions';
 import type { MenuGroups } from '@/components/menus/item-menu';
 import { countSearchFiles, deleteFile, searchFiles } from '@/lib/backend';
-import { failureAsText } from '@/lib/failure-notice';
 import { nextColumnSort, type ColumnKey, type ColumnSort } from '@/lib/item-sort';
 import { markAction, markActionUnlessPending, markRowsPainted, MARK_SEARCH_FILTER, MARK_SEARCH_SUBMIT } from '@/lib/perf-marks';
 import { defaultSearchPageFilters, hasSearchCriteria, parseSearchAddress, searchAddressOf } from '@/lib/search-address';
@@ -24,6 +23,7 @@ import {
 } from '@/lib/search-results';
 import { emptySearchRunState, SearchRunner, type SearchRunState } from '@/lib/search-run';
 import type { SearchItem } from '@/lib/types';
+import { useConfirmedDelete } from '@/hooks/use-confirmed-delete';
 import { useAppStore } from '@/stores/app-store';
 import { DesktopOnly } from './page-notice';
 import { BreadcrumbHeader, BrowseFrame } from './search/browse-frame';
@@ -68,8 +68,6 @@ function SearchView() {
   const [pages, setPages] = useState<Record<string, number>>({});
   const [sort, setSort] = useState<ColumnSort>({ key: 'modified', direction: 'desc' });
   const [tagTarget, setTagTarget] = useState<AssignTagTarget | null>(null);
-  const [toDelete, setToDelete] = useState<SearchItem | null>(null);
-  const [deleting, setDeleting] = useState(false);
   const scrollRef = useRef<HTMLDivElement>(null);
 
   const runner = useMemo(
@@ -85,6 +83,14 @@ function SearchView() {
     [t],
   );
   useEffect(() => () => void runner.invalidate(), [runner]);
+
+  const fileDelete = useConfirmedDelete<SearchItem>({
+    remove: (hit) => deleteFile(hit.volumeUuid, hit.id),
+    selects: (selection, hit) => selection.kind === 'search' && sameHit(selection.search, hit),
+    onDeleted: (hit) => runner.removeHit((entry) => !sameHit(entry, hit)),
+    successText: () => t('volumeExplorer.deleteFileOk'),
+    closes: 'done',
+  });
 
   const viewKey = `${address}\u0001${deferredText}\u0001${showHidden ? 1 : 0}`;
   const viewKeyRef = useRef(viewKey);
@@ -220,27 +226,9 @@ function SearchView() {
       ],
       [{ key: 'copy', label: t('search.copyPath'), icon: menuIcons.copy, run: () => copyPath(fullPathOf(hit)) }],
       entityType === 'file' && mounted
-        ? [{ key: 'delete', label: t('volumeExplorer.deleteFile'), icon: menuIcons.delete, destructive: true, run: () => setToDelete(hit) }]
+        ? [{ key: 'delete', label: t('volumeExplorer.deleteFile'), icon: menuIcons.delete, destructive: true, run: () => fileDelete.ask(hit) }]
         : [],
     ];
-  };
-
-  const confirmDelete = async () => {
-    const hit = toDelete;
-    if (!hit) return;
-    setDeleting(true);
-    try {
-      await deleteFile(hit.volumeUuid, hit.id);
-      runner.removeHit((entry) => !sameHit(entry, hit));
-      const current = useAppStore.getState().selectedItem;
-      if (current?.kind === 'search' && sameHit(current.search, hit)) setSelectedItem(null);
-      toast.success(t('volumeExplorer.deleteFileOk'));
-    } catch (failure) {
-      toast.error(failureAsText(failure));
-    } finally {
-      setDeleting(false);
-      setToDelete(null);
-    }
   };
 
   const criteria = hasSearchCriteria(applied);
@@ -323,11 +311,11 @@ function SearchView() {
         <>
           <ItemTagDialog target={tagTarget} onClose={() => setTagTarget(null)} />
           <DeleteFileConfirmDialog
-            open={toDelete !== null}
-            onOpenChange={(openNow) => !openNow && !deleting && setToDelete(null)}
-            fileName={toDelete?.name ?? ''}
-            onConfirm={confirmDelete}
-            deleting={deleting}
+            open={fileDelete.pending !== null}
+            onOpenChange={(openNow) => !openNow && fileDelete.cancel()}
+            fileName={fileDelete.pending?.name ?? ''}
+            onConfirm={fileDelete.confirm}
+            deleting={fileDelete.deleting}
           />
         </>
       }

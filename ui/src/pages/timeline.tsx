@@ -8,6 +8,7 @@ import { useTranslation } from 'react-i18next';
 import { ClockCounterClockwise } from '@phosphor-icons/react';
 import { toast } from 'sonner';
 import type { AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
+import { DeleteItemDialog } from '@/components/dialogs/delete-item-dialog';
 import { LIST_COLUMNS, type BrowserItem } from '@/components/items/catalog-item-browser';
 import { Spinner } from '@/components/ui/logo';
 import { copyPath, favorite, ItemTagDialog, menuIcons, revealPath } from '@/components/menus/item-actions';
@@ -16,7 +17,7 @@ import {
   countSearchFiles, deleteFile, deleteFolder, listTags, listVolumes, searchFiles,
 } from '@/lib/backend';
 import { joinClassNames } from '@/lib/class-names';
-import { failureAsText, failureNotice, sortedByName } from '@/lib/failure-notice';
+import { failureNotice, sortedByName } from '@/lib/failure-notice';
 import { markAction, markRowsPainted, MARK_TIMELINE_REQUEST } from '@/lib/perf-marks';
 import { makeSearchFilters, type SearchFilters } from '@/lib/search-filters';
 import { hitFolderLink, hitFullPath, hitToBrowserItem, sameHit, visibleHits } from '@/lib/timeline-items';
@@ -24,12 +25,12 @@ import { rangeLabel, stepAnchor, todayAnchor, type Granularity, type TimeField }
 import { emptyTimelineState, timelineFooter, TimelineRunner, type TimelineRunState } from '@/lib/timeline-run';
 import type { SearchItem, Tag, Volume } from '@/lib/types';
 import { useCatalogLoad } from '@/hooks/use-catalog-load';
+import { useConfirmedDelete } from '@/hooks/use-confirmed-delete';
 import { useAppStore } from '@/stores/app-store';
 import { DesktopOnly } from './page-notice';
 import { BrowseFrame } from './search/browse-frame';
 import { ItemResults } from './search/item-results';
 import { PagerFooter } from './search/pager-footer';
-import { DeleteConfirm } from './timeline/delete-confirm';
 import { TimelineHeader } from './timeline/timeline-header';
 
 /** The form of a new visit and of a reset: files only, everything else empty. */
@@ -82,8 +83,6 @@ function TimelineView() {
   const [form, setForm] = useState<SearchFilters>(initialForm);
   const [run, setRun] = useState<TimelineRunState>(emptyTimelineState);
   const [tagTarget, setTagTarget] = useState<AssignTagTarget | null>(null);
-  const [toDelete, setToDelete] = useState<SearchItem | null>(null);
-  const [deleting, setDeleting] = useState(false);
   const scrollRef = useRef<HTMLDivElement>(null);
 
   const runner = useMemo(
@@ -98,6 +97,14 @@ function TimelineView() {
     [t],
   );
   useEffect(() => () => runner.invalidate(), [runner]);
+
+  const itemDelete = useConfirmedDelete<SearchItem>({
+    remove: (hit) => (hit.itemType === 'folder' ? deleteFolder(hit.volumeUuid, hit.relativePath) : deleteFile(hit.volumeUuid, hit.id)),
+    selects: (selection, hit) => selection.kind === 'search' && sameHit(selection.search, hit),
+    onDeleted: (hit) => runner.removeResults((entry) => !sameHit(entry, hit)),
+    successText: (hit) => t(hit.itemType === 'folder' ? 'volumeExplorer.deleteFolderOk' : 'volumeExplorer.deleteFileOk'),
+    closes: 'confirm',
+  });
 
   // Runs read the latest period and form, whichever render started them.
   const latest = useRef({ anchor, granularity, timeField, form, hideSystemFiles });
@@ -165,29 +172,10 @@ function TimelineView() {
       deletable
         ? [{
           key: 'delete', label: t(folder ? 'volumeExplorer.deleteFolder' : 'volumeExplorer.deleteFile'), icon: menuIcons.delete,
-          destructive: true, run: () => setToDelete(hit),
+          destructive: true, run: () => itemDelete.ask(hit),
         }]
         : [],
     ];
-  };
-
-  const confirmDelete = async () => {
-    const hit = toDelete;
-    if (!hit) return;
-    setToDelete(null);
-    setDeleting(true);
-    try {
-      if (hit.itemType === 'folder') await deleteFolder(hit.volumeUuid, hit.relativePath);
-      else await deleteFile(hit.volumeUuid, hit.id);
-      runner.removeResults((entry) => !sameHit(entry, hit));
-      const current = useAppStore.getState().selectedItem;
-      if (current?.kind === 'search' && sameHit(current.search, hit)) setSelectedItem(null);
-      toast.success(t(hit.itemType === 'folder' ? 'volumeExplorer.deleteFolderOk' : 'volumeExplorer.deleteFileOk'));
-    } catch (failure) {
-      toast.error(failureAsText(failure));
-    } finally {
-      setDeleting(false);
-    }
   };
 
   const footer = timelineFooter(run, items.length);
@@ -281,12 +269,11 @@ function TimelineView() {
       dialogs={
         <>
           <ItemTagDialog target={tagTarget} onClose={() => setTagTarget(null)} />
-          <DeleteConfirm
-            kind={toDelete?.itemType ?? null}
-            name={toDelete?.name ?? ''}
-            deleting={deleting}
-            onCancel={() => setToDelete(null)}
-            onConfirm={() => void confirmDelete()}
+          <DeleteItemDialog
+            kind={itemDelete.pending?.itemType ?? null}
+            name={itemDelete.pending?.name ?? ''}
+            onCancel={itemDelete.cancel}
+            onConfirm={() => void itemDelete.confirm()}
           />
         </>
       }

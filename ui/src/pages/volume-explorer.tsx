@@ -13,7 +13,6 @@ import { Button } from '@/components/ui/button';
 import { Spinner } from '@/components/ui/logo';
 import { copyPath, favorite, ItemTagDialog, menuIcons, revealPath } from '@/components/menus/item-actions';
 import type { MenuGroups } from '@/components/menus/item-menu';
-import { toast } from 'sonner';
 import {
   deleteFile, deleteFolder, getFolderStats, isDesktopRuntime, listTags, listVolumes, onTagsChanged,
   onVolumesChanged,
@@ -31,6 +30,7 @@ import { makeSearchFilters, type SearchFilters } from '@/lib/search-filters';
 import { volumeDisplayName } from '@/lib/volume-name';
 import type { FileEntry, FolderEntry, FolderStats, Tag, Volume } from '@/lib/types';
 import { joinVolumePath } from '@/lib/volume-paths';
+import { useConfirmedDelete } from '@/hooks/use-confirmed-delete';
 import { useAppStore } from '@/stores/app-store';
 import { DeleteFolderDialog } from './explorer/delete-folder-dialog';
 import { ExplorerBreadcrumb } from './explorer/explorer-breadcrumb';
@@ -76,16 +76,32 @@ function ExplorerView({ uuid }: { uuid: string }) {
   const [form, setForm] = useState<SearchFilters>(() => defaultForm(uuid));
   const [sort, setSort] = useState<ColumnSort>({ key: 'name', direction: 'asc' });
   const [tagTarget, setTagTarget] = useState<AssignTagTarget | null>(null);
-  const [fileToDelete, setFileToDelete] = useState<FileEntry | null>(null);
-  const [deletingFile, setDeletingFile] = useState(false);
-  const [folderToDelete, setFolderToDelete] = useState<FolderEntry | null>(null);
-  const [folderStats, setFolderStats] = useState<FolderStats | null>(null);
+  const [folderStats, setFolderStats] = useState<{ folderId: number; stats: FolderStats } | null>(null);
   const scrollRef = useRef<HTMLDivElement>(null);
   const { state: listing, restart, refresh, loadMore, removeFolder, removeFile } = useFolderListing();
 
   const input: ListingInput = { uuid, folder, query: deferredText, filters: form };
   const inputRef = useRef(input);
   inputRef.current = input;
+
+  // The file's dialog stays until its deletion ends; the folder's closes on confirm.
+  const fileDelete = useConfirmedDelete<FileEntry>({
+    remove: (file) => deleteFile(uuid, file.id),
+    selects: (selection, file) => selection.kind === 'file' && selection.file.id === file.id,
+    onDeleted: (file) => removeFile(file.id),
+    successText: () => t('volumeExplorer.deleteFileOk'),
+    closes: 'done',
+  });
+  const folderDelete = useConfirmedDelete<FolderEntry>({
+    remove: (target) => deleteFolder(uuid, target.relativePath),
+    selects: (selection, target) => selection.kind === 'folder' && selection.folder.id === target.id,
+    onDeleted: (target) => {
+      removeFolder(target.id);
+      refresh(inputRef.current);
+    },
+    successText: () => t('volumeExplorer.deleteFolderOk'),
+    closes: 'confirm',
+  });
 
   const loadVolume = useCallback(async () => {
     try {
@@ -226,57 +242,24 @@ function ExplorerView({ uuid }: { uuid: string }) {
         { key: 'favorite', label: t('search.addFavorites'), icon: menuIcons.favorite, run: () => void favorite('file', file.id, file.name, t) },
       ],
       mounted
-        ? [{ key: 'delete', label: t('volumeExplorer.deleteFile'), icon: menuIcons.delete, destructive: true, run: () => setFileToDelete(file) }]
+        ? [{ key: 'delete', label: t('volumeExplorer.deleteFile'), icon: menuIcons.delete, destructive: true, run: () => fileDelete.ask(file) }]
         : [],
     ];
   };
 
+  // The statistics are those of the folder last asked about, shown while its dialog is open.
   const statsFor = useRef<number | null>(null);
   const askFolderDelete = (target: FolderEntry) => {
-    setFolderToDelete(target);
+    folderDelete.ask(target);
     setFolderStats(null);
     statsFor.current = target.id;
     getFolderStats(uuid, target.relativePath).then(
-      (stats) => statsFor.current === target.id && setFolderStats(stats),
+      (stats) => statsFor.current === target.id && setFolderStats({ folderId: target.id, stats }),
       (failure) => console.error('Cannot count folder:', failure),
     );
   };
-
-  const confirmFolderDelete = async () => {
-    const target = folderToDelete;
-    setFolderToDelete(null);
-    setFolderStats(null);
-    statsFor.current = null;
-    if (!target) return;
-    try {
-      await deleteFolder(uuid, target.relativePath);
-      removeFolder(target.id);
-      const current = useAppStore.getState().selectedItem;
-      if (current?.kind === 'folder' && current.folder.id === target.id) setSelectedItem(null);
-      refresh(inputRef.current);
-      toast.success(t('volumeExplorer.deleteFolderOk'));
-    } catch (failure) {
-      toast.error(failureAsText(failure));
-    }
-  };
-
-  const confirmFileDelete = async () => {
-    const target = fileToDelete;
-    if (!target) return;
-    setDeletingFile(true);
-    try {
-      await deleteFile(uuid, target.id);
-      removeFile(target.id);
-      const current = useAppStore.getState().selectedItem;
-      if (current?.kind === 'file' && current.file.id === target.id) setSelectedItem(null);
-      toast.success(t('volumeExplorer.deleteFileOk'));
-    } catch (failure) {
-      toast.error(failureAsText(failure));
-    } finally {
-      setDeletingFile(false);
-      setFileToDelete(null);
-    }
-  };
+  const pendingFolder = folderDelete.pending;
+  const pendingStats = pendingFolder && folderStats?.folderId === pendingFolder.id ? folderStats.stats : null;
 
   const error = pageError ?? listing.error;
   if (error !== null && volume === null) {
@@ -385,22 +368,18 @@ function ExplorerView({ uuid }: { uuid: string }) {
         <>
           <ItemTagDialog target={tagTarget} onClose={() => setTagTarget(null)} />
           <DeleteFileConfirmDialog
-            open={fileToDelete !== null}
-            onOpenChange={(openNow) => !openNow && !deletingFile && setFileToDelete(null)}
-            fileName={fileToDelete?.name ?? ''}
-            onConfirm={confirmFileDelete}
-            deleting={deletingFile}
+            open={fileDelete.pending !== null}
+            onOpenChange={(openNow) => !openNow && fileDelete.cancel()}
+            fileName={fileDelete.pending?.name ?? ''}
+            onConfirm={fileDelete.confirm}
+            deleting={fileDelete.deleting}
           />
           <DeleteFolderDialog
-            open={folderToDelete !== null}
-            name={folderToDelete?.name ?? ''}
-            stats={folderStats}
-            onCancel={() => {
-              setFolderToDelete(null);
-              setFolderStats(null);
-              statsFor.current = null;
-            }}
-            onConfirm={() => void confirmFolderDelete()}
+            open={pendingFolder !== null}
+            name={pendingFolder?.name ?? ''}
+            stats={pendingStats}
+            onCancel={folderDelete.cancel}
+            onConfirm={() => void folderDelete.confirm()}
           />
         </>
       }

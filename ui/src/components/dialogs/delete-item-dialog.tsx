@@ -1,13 +1,12 @@
-// Asks before a file or folder of the timeline is deleted from disk and catalog; the item's
-// name is shown as text below the description.
+// Asks before a file or a folder is deleted from disk and catalog, by its kind's texts; the
+// item's name is shown as text below the description. For hosts whose dialog closes on confirm.
 import { useTranslation } from 'react-i18next';
 import { DeleteConfirmDialog } from '@/components/dialogs/delete-confirm-dialog';
 
-export function DeleteConfirm({ kind, name, deleting, onCancel, onConfirm }: {
-  /** The item awaiting confirmation, or null while the dialog is closed. */
+export function DeleteItemDialog({ kind, name, onCancel, onConfirm }: {
+  /** The kind of the item awaiting confirmation, or null while the dialog is closed. */
   kind: 'file' | 'folder' | null;
   name: string;
-  deleting: boolean;
   onCancel(): void;
   onConfirm(): void;
 }) {
@@ -23,7 +22,6 @@ export function DeleteConfirm({ kind, name, deleting, onCancel, onConfirm }: {
       nameSlot="delete-name"
       confirmLabel={t(folder ? 'volumeExplorer.deleteFolderConfirmButton' : 'volumeExplorer.deleteFileConfirmButton')}
       confirmAttributes={{ 'data-action': 'confirm-delete' }}
-      deleting={deleting}
       onCancel={onCancel}
       onConfirm={onConfirm}
     />
