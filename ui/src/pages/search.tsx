@@ -10,7 +10,6 @@ import { toast } from 'sonner';
 import type { AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
 import type { BrowserItem } from '@/components/items/catalog-item-browser';
 import { DeleteFileConfirmDialog } from '@/components/items/delete-file-confirm-dialog';
-import { Spinner } from '@/components/ui/logo';
 import { copyPath, favorite, ItemTagDialog, menuIcons, revealPath } from '@/components/menus/item-actions';
 import type { MenuGroups } from '@/components/menus/item-menu';
 import { countSearchFiles, deleteFile, searchFiles } from '@/lib/backend';
@@ -24,12 +23,14 @@ import {
 import { emptySearchRunState, SearchRunner, type SearchRunState } from '@/lib/search-run';
 import type { SearchItem } from '@/lib/types';
 import { useConfirmedDelete } from '@/hooks/use-confirmed-delete';
+import { useTopBarSubmit } from '@/hooks/use-top-bar-submit';
 import { useAppStore } from '@/stores/app-store';
 import { DesktopOnly } from './page-notice';
 import { BreadcrumbHeader, BrowseFrame } from './search/browse-frame';
 import { ColumnHeader } from './search/column-header';
 import { ItemResults } from './search/item-results';
 import { PagerFooter } from './search/pager-footer';
+import { EmptyState, LoadingState } from './search/result-state';
 import { SearchBreadcrumb } from './search/search-breadcrumb';
 import { useFilterLists } from './search/use-filter-lists';
 
@@ -58,7 +59,6 @@ function SearchView() {
   const setSelectedItem = useAppStore((state) => state.setSelectedItem);
   const topText = useAppStore((state) => state.catalogSearchValue);
   const setTopText = useAppStore((state) => state.setCatalogSearchValue);
-  const submitSeq = useAppStore((state) => state.catalogSearchSubmitSeq);
   const deferredText = useDeferredValue(topText);
 
   const parsed = useMemo(() => parseSearchAddress(address), [address]);
@@ -153,13 +153,7 @@ function SearchView() {
     void navigate(next === '' ? '/search' : `/search?${next}`);
   }, [edited, address, navigate]);
 
-  // Enter in the top bar raises the counter; the value seen at first display is only recorded.
-  const seenSeq = useRef(submitSeq);
-  useEffect(() => {
-    if (seenSeq.current === submitSeq) return;
-    seenSeq.current = submitSeq;
-    submit();
-  }, [submitSeq, submit]);
+  useTopBarSubmit(submit);
 
   const reset = () => {
     setTopText('');
@@ -235,18 +229,13 @@ function SearchView() {
   const localText = deferredText.trim() !== '';
   let body;
   if (!criteria) {
-    body = <EmptyState state="start" text={t('search.startHint')} />;
+    body = <NoHits state="start" text={t('search.startHint')} />;
   } else if (shown.length === 0 && run.searching) {
-    body = (
-      <div data-slot="search-state" data-state="running" className="flex h-full items-center justify-center gap-2 text-sm text-muted-foreground">
-        <Spinner size={18} />
-        {t('search.running')}
-      </div>
-    );
+    body = <LoadingState slot="search-state" state="running" text={t('search.running')} />;
   } else if (shown.length === 0) {
     body = localText && run.hits.length > 0
-      ? <EmptyState state="none-filtered" text={t('search.noneFiltered')} />
-      : <EmptyState state="none" text={t('search.none')} />;
+      ? <NoHits state="none-filtered" text={t('search.noneFiltered')} />
+      : <NoHits state="none" text={t('search.none')} />;
   } else {
     body = (
       <ItemResults
@@ -325,11 +314,7 @@ function SearchView() {
   );
 }
 
-function EmptyState({ state, text }: { state: string; text: string }) {
-  return (
-    <div data-slot="search-state" data-state={state} className="flex h-full flex-col items-center justify-center gap-3 p-8 text-center">
-      <MagnifyingGlass className="size-14 text-muted-foreground/40" weight="duotone" />
-      <p className="max-w-sm text-sm text-muted-foreground">{text}</p>
-    </div>
-  );
+function NoHits({ state, text }: { state: string; text: string }) {
+  const icon = <MagnifyingGlass className="size-14 text-muted-foreground/40" weight="duotone" />;
+  return <EmptyState slot="search-state" state={state} icon={icon} text={text} />;
 }

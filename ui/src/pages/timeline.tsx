@@ -10,7 +10,6 @@ import { toast } from 'sonner';
 import type { AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
 import { DeleteItemDialog } from '@/components/dialogs/delete-item-dialog';
 import { LIST_COLUMNS, type BrowserItem } from '@/components/items/catalog-item-browser';
-import { Spinner } from '@/components/ui/logo';
 import { copyPath, favorite, ItemTagDialog, menuIcons, revealPath } from '@/components/menus/item-actions';
 import type { MenuGroups } from '@/components/menus/item-menu';
 import {
@@ -31,6 +30,7 @@ import { DesktopOnly } from './page-notice';
 import { BrowseFrame } from './search/browse-frame';
 import { ItemResults } from './search/item-results';
 import { PagerFooter } from './search/pager-footer';
+import { EmptyState, LoadingState } from './search/result-state';
 import { TimelineHeader } from './timeline/timeline-header';
 
 /** The form of a new visit and of a reset: files only, everything else empty. */
@@ -181,19 +181,10 @@ function TimelineView() {
   const footer = timelineFooter(run, items.length);
   let body;
   if (run.loading) {
-    body = (
-      <div data-slot="timeline-state" data-state="loading" className="flex h-full items-center justify-center gap-2 text-sm text-muted-foreground">
-        <Spinner size={18} />
-        {t('common.loading')}
-      </div>
-    );
+    body = <LoadingState slot="timeline-state" state="loading" text={t('common.loading')} />;
   } else if (items.length === 0) {
-    body = (
-      <div data-slot="timeline-state" data-state="none" className="flex h-full flex-col items-center justify-center gap-3 p-8 text-center">
-        <ClockCounterClockwise className="size-14 text-muted-foreground/40" weight="duotone" />
-        <p className="text-sm text-muted-foreground">{t('search.none')}</p>
-      </div>
-    );
+    const icon = <ClockCounterClockwise className="size-14 text-muted-foreground/40" weight="duotone" />;
+    body = <EmptyState slot="timeline-state" state="none" icon={icon} text={t('search.none')} />;
   } else {
     body = (
       <ItemResults

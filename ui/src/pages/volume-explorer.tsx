@@ -31,6 +31,7 @@ import { volumeDisplayName } from '@/lib/volume-name';
 import type { FileEntry, FolderEntry, FolderStats, Tag, Volume } from '@/lib/types';
 import { joinVolumePath } from '@/lib/volume-paths';
 import { useConfirmedDelete } from '@/hooks/use-confirmed-delete';
+import { useTopBarSubmit } from '@/hooks/use-top-bar-submit';
 import { useAppStore } from '@/stores/app-store';
 import { DeleteFolderDialog } from './explorer/delete-folder-dialog';
 import { ExplorerBreadcrumb } from './explorer/explorer-breadcrumb';
@@ -39,6 +40,7 @@ import { useFolderListing, type ListingInput } from './explorer/use-folder-listi
 import { BreadcrumbHeader, BrowseFrame } from './search/browse-frame';
 import { ColumnHeader } from './search/column-header';
 import { ItemResults } from './search/item-results';
+import { EmptyState, LoadingState } from './search/result-state';
 
 export default function VolumeExplorerPage() {
   const { t } = useTranslation();
@@ -64,7 +66,6 @@ function ExplorerView({ uuid }: { uuid: string }) {
   const setSelectedItem = useAppStore((state) => state.setSelectedItem);
   const topText = useAppStore((state) => state.catalogSearchValue);
   const setTopText = useAppStore((state) => state.setCatalogSearchValue);
-  const submitSeq = useAppStore((state) => state.catalogSearchSubmitSeq);
   const pushNav = useAppStore((state) => state.pushNav);
   const deferredText = useDeferredValue(topText);
 
@@ -168,12 +169,7 @@ function ExplorerView({ uuid }: { uuid: string }) {
     void navigate(link === '' ? '/search' : `/search?${link}`);
   }, [form, uuid, navigate]);
 
-  const seenSeq = useRef(submitSeq);
-  useEffect(() => {
-    if (seenSeq.current === submitSeq) return;
-    seenSeq.current = submitSeq;
-    globalSearch();
-  }, [submitSeq, globalSearch]);
+  useTopBarSubmit(globalSearch);
 
   const reset = () => {
     setTopText('');
@@ -277,23 +273,13 @@ function ExplorerView({ uuid }: { uuid: string }) {
   const busy = listing.loadingMore || listing.refreshing;
   let content;
   if (listing.firstLoad) {
-    content = (
-      <div data-slot="explorer-state" data-state="loading" className="flex h-full items-center justify-center gap-2 text-sm text-muted-foreground">
-        <Spinner size={18} />
-        {t('volumeExplorer.loading')}
-      </div>
-    );
+    content = <LoadingState slot="explorer-state" state="loading" text={t('volumeExplorer.loading')} />;
   } else if (listing.error !== null && items.length === 0) {
     content = <p data-slot="explorer-error" className="p-6 text-sm break-words text-destructive">{listing.error}</p>;
   } else if (items.length === 0) {
-    content = (
-      <div data-slot="explorer-state" data-state="empty" className="flex h-full flex-col items-center justify-center gap-3 p-8 text-center">
-        <TintedIcon name="folder" color={volume?.color?.trim() || undefined} size={72} className="opacity-80" />
-        <p className="text-sm text-muted-foreground">
-          {topText.trim() !== '' ? t('volumeExplorer.noneFiltered') : t('volumeExplorer.emptyFolder')}
-        </p>
-      </div>
-    );
+    const icon = <TintedIcon name="folder" color={volume?.color?.trim() || undefined} size={72} className="opacity-80" />;
+    const text = topText.trim() !== '' ? t('volumeExplorer.noneFiltered') : t('volumeExplorer.emptyFolder');
+    content = <EmptyState slot="explorer-state" state="empty" icon={icon} text={text} />;
   } else {
     content = (
       <>

@@ -8,12 +8,12 @@ import { Checkbox, Input, Label, Textarea } from '@/components/ui/field';
 import { Spinner } from '@/components/ui/logo';
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@/components/ui/select';
 import { TintedIcon } from '@/components/icons/tinted-icon';
+import { VolumeSelectContent } from './volume-select-content';
 import { joinClassNames } from '@/lib/class-names';
 import { UNCOLORED_TAG_COLOR } from '@/lib/colors';
 import { WITHIN_UNITS } from '@/lib/filter-inputs';
-import { ALL_VOLUMES, type ItemType, type SearchFilters } from '@/lib/search-filters';
+import type { ItemType, SearchFilters } from '@/lib/search-filters';
 import type { Tag, Volume } from '@/lib/types';
-import { volumeDisplayName } from '@/lib/volume-name';
 
 export interface FiltersPanelProps {
   /** Small caption above the heading. */
@@ -134,14 +134,7 @@ export function FiltersPanel({
               <SelectTrigger className="w-full" aria-label={t('filters.volume')} data-field="volume">
                 <SelectValue />
               </SelectTrigger>
-              <SelectContent>
-                <SelectItem value={ALL_VOLUMES}>{t('filters.allVolumes')}</SelectItem>
-                {volumes.map((volume) => (
-                  <SelectItem key={volume.uuid} value={volume.uuid}>
-                    {volumeDisplayName(volume)}
-                  </SelectItem>
-                ))}
-              </SelectContent>
+              <VolumeSelectContent volumes={volumes} />
             </Select>
           </Field>
 

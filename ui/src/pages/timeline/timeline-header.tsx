@@ -3,13 +3,12 @@
 // are drawn as text only.
 import { useTranslation } from 'react-i18next';
 import { CaretLeft, CaretRight } from '@phosphor-icons/react';
+import { VolumeSelectContent } from '@/components/filters/volume-select-content';
 import { TintedIcon } from '@/components/icons/tinted-icon';
 import { Button } from '@/components/ui/button';
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@/components/ui/select';
-import { ALL_VOLUMES } from '@/lib/search-filters';
 import type { Granularity, TimeField } from '@/lib/timeline-period';
 import type { Volume } from '@/lib/types';
-import { volumeDisplayName } from '@/lib/volume-name';
 import { joinClassNames } from '@/lib/class-names';
 
 export function TimelineHeader({
@@ -42,14 +41,7 @@ export function TimelineHeader({
           <SelectTrigger size="sm" data-select="volume" className="max-w-[11rem] shrink-0 px-2.5" aria-label={t('filters.volume')}>
             <span className="truncate"><SelectValue /></span>
           </SelectTrigger>
-          <SelectContent>
-            <SelectItem value={ALL_VOLUMES}>{t('filters.allVolumes')}</SelectItem>
-            {volumes.map((volume) => (
-              <SelectItem key={volume.uuid} value={volume.uuid}>
-                {volumeDisplayName(volume)}
-              </SelectItem>
-            ))}
-          </SelectContent>
+          <VolumeSelectContent volumes={volumes} />
         </Select>
         <Select value={timeField} onValueChange={(value) => onTimeField(value as TimeField)}>
           <SelectTrigger size="sm" data-select="time-field" className="shrink-0 px-2.5">
