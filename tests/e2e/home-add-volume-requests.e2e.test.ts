@@ -2,6 +2,7 @@
 // with an option unticked, the progress panel fed by emitted scan://progress events, the
 // failure box, the home panel of connected disks not indexed and the stale badge's edge.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { armed } from './entry-menu';
 import { ORIGIN } from './harness';
 import { deferred, fail, startRecordingApp, type RecordingApp } from './recording-bridge';
 
@@ -51,6 +52,8 @@ describe('home and add-volume requests', () => {
     await app.page.evaluate((h) => (window.location.hash = h), hash);
     await app.page.locator(`[data-page="${page}"]`).waitFor();
   };
+  // The volume menu once its items take a choice (one made sooner after opening is ignored).
+  const volumeMenu = () => armed(app.page.locator('[data-menu="volume"]'));
   const overlayTitle = () => app.page.locator('#blocking-overlay-title').innerText();
   const figure = (slot: string) => app.page.locator(`[data-slot="scan-progress"] [data-figure="${slot}"]`).innerText();
 
@@ -207,7 +210,7 @@ describe('home and add-volume requests', () => {
     const row = (name: string) => app.page.locator('[data-slot="volume-row"]', { hasText: name });
     const rescan = async (name: string) => {
       await row(name).click({ button: 'right' });
-      await app.page.locator('[data-menu="volume"]').getByRole('menuitem', { name: 'Rescan' }).click();
+      await volumeMenu().getByRole('menuitem', { name: 'Rescan' }).click();
     };
 
     await rescan('Shelf');
@@ -241,7 +244,7 @@ describe('home and add-volume requests', () => {
     const rows = app.page.locator('[data-slot="volume-row"]');
     await expect.poll(() => rows.count()).toBe(2);
     await rows.filter({ hasText: 'Shelf' }).click({ button: 'right' });
-    await app.page.locator('[data-menu="volume"]').getByRole('menuitem', { name: 'Remove from catalog' }).click();
+    await volumeMenu().getByRole('menuitem', { name: 'Remove from catalog' }).click();
     const dialog = app.page.locator('[data-dialog="remove-volume"]');
     expect(await dialog.getByRole('heading').innerText()).toBe('Remove volume from catalog?');
     await dialog.getByRole('button', { name: 'Remove' }).click();
@@ -266,7 +269,7 @@ describe('home and add-volume requests', () => {
     });
     await open('#/', 'home', { viewMode: 'grid' });
     await app.page.locator('[data-slot="volume-grid"] [data-volume="u-1"]').click({ button: 'right' });
-    await app.page.locator('[data-menu="volume"]').getByRole('menuitem', { name: 'Export index (.velmor)' }).click();
+    await volumeMenu().getByRole('menuitem', { name: 'Export index (.velmor)' }).click();
     await app.page.locator('[data-sonner-toast]', { hasText: 'Index exported (1,200 folders, 34,567 files).' }).waitFor();
     const save = app.callsOf('plugin:dialog|save')[0].args as { options: { defaultPath: string } };
     expect(save.options.defaultPath).toMatch(/^My-Disk-2--\d{4}-\d\d-\d\d\.velmor$/);

@@ -6,6 +6,7 @@ import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from 'nod
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { armed } from './entry-menu';
 import { driverAvailable, ORIGIN, REPO_ROOT, screenshotInScheme, skipReason, startApp, type App } from './harness';
 
 if (skipReason) console.warn(skipReason);
@@ -118,7 +119,7 @@ describe.skipIf(!driverAvailable)('home and add-volume on the real core', () => 
     expect(await page.locator('[data-slot="unindexed-disks"]').count()).toBe(0);
 
     await page.locator('[data-slot="volume-grid"] [data-volume]', { hasText: 'Travel' }).click({ button: 'right' });
-    await page.locator('[data-menu="volume"]').getByRole('menuitem', { name: 'Remove from catalog' }).click();
+    await armed(page.locator('[data-menu="volume"]')).getByRole('menuitem', { name: 'Remove from catalog' }).click();
     await page.locator('[data-dialog="remove-volume"]').getByRole('button', { name: 'Remove' }).click();
     await page.locator('[data-sonner-toast]', { hasText: 'Removed volume: Travel' }).waitFor();
     expect(await page.locator('[data-slot="volume-grid"] [data-volume]').allInnerTexts()).toEqual([expect.stringContaining('Photos')]);

@@ -72,11 +72,39 @@ describe('ContextMenu', () => {
       </ContextMenu>,
     );
     fireEvent.contextMenu(screen.getByText('area'));
+    const content = () => document.querySelector('[data-slot="context-menu-content"]')!;
+    expect(content().hasAttribute('data-armed')).toBe(false);
     fireEvent.click(screen.getByText('Open'));
     expect(chosen).not.toHaveBeenCalled();
-    act(() => vi.advanceTimersByTime(300));
+    act(() => vi.advanceTimersByTime(249));
+    expect(content().hasAttribute('data-armed')).toBe(false);
+    act(() => vi.advanceTimersByTime(1));
+    // Marked armed exactly when the items start taking a choice.
+    expect(content().hasAttribute('data-armed')).toBe(true);
     fireEvent.click(screen.getByText('Open'));
     expect(chosen).toHaveBeenCalledTimes(1);
+  });
+
+  it('is armed anew at each opening', () => {
+    vi.useFakeTimers();
+    render(
+      <ContextMenu>
+        <ContextMenuTrigger>area</ContextMenuTrigger>
+        <ContextMenuContent>
+          <ContextMenuItem>Open</ContextMenuItem>
+        </ContextMenuContent>
+      </ContextMenu>,
+    );
+    const content = () => document.querySelector('[data-slot="context-menu-content"]');
+    fireEvent.contextMenu(screen.getByText('area'));
+    act(() => vi.advanceTimersByTime(300));
+    expect(content()!.hasAttribute('data-armed')).toBe(true);
+    fireEvent.keyDown(content()!, { key: 'Escape' });
+    act(() => vi.advanceTimersByTime(300));
+    fireEvent.contextMenu(screen.getByText('area'));
+    expect(content()!.hasAttribute('data-armed')).toBe(false);
+    act(() => vi.advanceTimersByTime(250));
+    expect(content()!.hasAttribute('data-armed')).toBe(true);
   });
 });
 

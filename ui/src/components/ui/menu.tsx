@@ -1,4 +1,4 @@
-import { createContext, useCallback, useContext, useRef, type ComponentProps } from 'react';
+import { createContext, useCallback, useContext, useEffect, useRef, useState, type ComponentProps } from 'react';
 import { ContextMenu as ContextPrimitive, DropdownMenu as DropdownPrimitive } from 'radix-ui';
 import { joinClassNames } from '@/lib/class-names';
 
@@ -16,19 +16,31 @@ const separatorClass = '-mx-1 my-1 h-px bg-border';
 type ItemVariant = 'default' | 'destructive';
 
 const OpenedAt = createContext<{ current: number }>({ current: 0 });
+/** Whether the open menu's guard has passed; the content shows it as `data-armed`. */
+const Armed = createContext(false);
 
 export function ContextMenu({ onOpenChange, ...props }: ComponentProps<typeof ContextPrimitive.Root>) {
   const openedAt = useRef(0);
+  const [armed, setArmed] = useState(false);
+  const armTimer = useRef<number | undefined>(undefined);
   const handleOpenChange = useCallback(
     (open: boolean) => {
-      if (open) openedAt.current = Date.now();
+      window.clearTimeout(armTimer.current);
+      setArmed(false);
+      if (open) {
+        openedAt.current = Date.now();
+        armTimer.current = window.setTimeout(() => setArmed(true), CONTEXT_MENU_GUARD_MS);
+      }
       onOpenChange?.(open);
     },
     [onOpenChange],
   );
+  useEffect(() => () => window.clearTimeout(armTimer.current), []);
   return (
     <OpenedAt.Provider value={openedAt}>
-      <ContextPrimitive.Root data-slot="context-menu" onOpenChange={handleOpenChange} {...props} />
+      <Armed.Provider value={armed}>
+        <ContextPrimitive.Root data-slot="context-menu" onOpenChange={handleOpenChange} {...props} />
+      </Armed.Provider>
     </OpenedAt.Provider>
   );
 }
@@ -37,11 +49,21 @@ export const ContextMenuTrigger = (props: ComponentProps<typeof ContextPrimitive
   <ContextPrimitive.Trigger data-slot="context-menu-trigger" {...props} />
 );
 
-export const ContextMenuContent = ({ className, ...props }: ComponentProps<typeof ContextPrimitive.Content>) => (
-  <ContextPrimitive.Portal>
-    <ContextPrimitive.Content data-slot="context-menu-content" data-popup="" className={joinClassNames(contentClass, className)} {...props} />
-  </ContextPrimitive.Portal>
-);
+export function ContextMenuContent({ className, ...props }: ComponentProps<typeof ContextPrimitive.Content>) {
+  // Marked once its items take a choice (the timer fires no sooner than the items' own check passes).
+  const armed = useContext(Armed);
+  return (
+    <ContextPrimitive.Portal>
+      <ContextPrimitive.Content
+        data-slot="context-menu-content"
+        data-popup=""
+        data-armed={armed ? '' : undefined}
+        className={joinClassNames(contentClass, className)}
+        {...props}
+      />
+    </ContextPrimitive.Portal>
+  );
+}
 
 export function ContextMenuItem({
   className, variant = 'default', onSelect, onClick, ...props
