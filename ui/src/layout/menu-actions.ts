@@ -30,8 +30,33 @@ export function focusCatalogSearch(): void {
   input.select();
 }
 
+/** Longest wait for a page still drawing its field; past it the request lapses. */
+export const SEARCH_FIELD_WAIT_MS = 10_000;
+
+/**
+ * Focuses the field 80 ms after a navigation to the search page. A page that has not drawn the
+ * field by then (a slow machine, a page file still loading) gets it focused once it appears,
+ * unless the user pressed somewhere else meanwhile.
+ */
 export function focusCatalogSearchSoon(): void {
-  window.setTimeout(focusCatalogSearch, SEARCH_FOCUS_DELAY_MS);
+  window.setTimeout(focusCatalogSearchOnceDrawn, SEARCH_FOCUS_DELAY_MS);
+}
+
+function focusCatalogSearchOnceDrawn(): void {
+  if (document.getElementById(CATALOG_SEARCH_INPUT_ID)) return focusCatalogSearch();
+  const observer = new MutationObserver(() => {
+    if (!document.getElementById(CATALOG_SEARCH_INPUT_ID)) return;
+    stop();
+    focusCatalogSearch();
+  });
+  const lapse = window.setTimeout(() => stop(), SEARCH_FIELD_WAIT_MS);
+  function stop() {
+    observer.disconnect();
+    window.clearTimeout(lapse);
+    document.removeEventListener('pointerdown', stop, true);
+  }
+  document.addEventListener('pointerdown', stop, true);
+  observer.observe(document.body, { childList: true, subtree: true });
 }
 
 /** The inspector button's rule: only on inspector pages, open ↔ closed, never left collapsed. */
