@@ -26,6 +26,8 @@ export const EMPTY_CATALOG: Fixtures = {
   list_volumes: [],
   list_connected_volumes: [],
   list_tags: [],
+  // The sidebar and the tags page make sure of the favourites tag before they list the tags.
+  ensure_favorites_tag: { id: 1, name: 'Preferiti', color: '#f59e0b', itemCount: 0, createdAt: '2026-01-01T00:00:00Z', updatedAt: '2026-01-01T00:00:00Z' },
   list_smart_folders: [],
   get_catalog_stats: { totalFileCount: 0, totalSizeBytes: 0, indexDataSizeBytes: 0, userVersion: 1 },
   get_search_index_status: { filesReady: true, foldersReady: true },
