@@ -12,6 +12,9 @@ export default defineConfig({
     environment: 'node',
     testTimeout: 60_000,
     hookTimeout: 60_000,
+    // A poll waits for what the page does next; on a busy machine a page file loaded for the first
+    // time can take seconds, as Playwright's own waits allow.
+    expect: { poll: { timeout: 10_000 } },
     fileParallelism: false,
   },
 });
