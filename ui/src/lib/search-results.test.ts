@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { filterHits, foldText, hitFolderLink, hitFullPath, hitToBrowserItem, pagingOf, smartFolderSummary, smartGroupLabelKey, sortHits } from './search-results';
+import {
+  filterHits, foldText, hitFolderLink, hitFullPath, hitToBrowserItem, pagingOf, sameHit, smartFolderSummary, smartGroupLabelKey, sortHits,
+} from './search-results';
 import type { SearchItem, SmartFolder, Tag, Volume } from './types';
 
 function hit(changes: Partial<SearchItem>): SearchItem {
@@ -84,6 +86,16 @@ describe('paging', () => {
 });
 
 describe('hits as items and links', () => {
+  // A file and a folder of one volume may carry the same id: deleting or selecting one is not the other.
+  it.each<[Partial<SearchItem>, boolean]>([
+    [{}, true],
+    [{ itemType: 'folder' }, false],
+    [{ volumeUuid: 'v2' }, false],
+    [{ id: 2 }, false],
+  ])('hit 1 (file, v1) is the same as %j: %s', (changes, same) => {
+    expect(sameHit(hit({}), hit(changes))).toBe(same);
+  });
+
   it('builds the row of a file on a mounted volume', () => {
     const item = hitToBrowserItem(hit({ id: 7, relativePath: 'Docs/a.txt', folderRelativePath: 'Docs', volumeLabel: 'L' }), volume, 'Folder');
     expect(item).toMatchObject({

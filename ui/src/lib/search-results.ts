@@ -79,19 +79,21 @@ export function pagingOf({ shownCount, total, counting, moreAvailable, searching
   };
 }
 
-/** A hit is known by its volume, type and id everywhere on the page. */
+/** A hit is known by its volume, type and id: files and folders number their ids apart. */
 export function sameHit(a: Pick<SearchItem, 'volumeUuid' | 'itemType' | 'id'>, b: Pick<SearchItem, 'volumeUuid' | 'itemType' | 'id'>) {
   return a.volumeUuid === b.volumeUuid && a.itemType === b.itemType && a.id === b.id;
 }
 
 /** The hit's path on disk, under its volume's current mount point when the volume is known. */
-export function hitFullPath(hit: SearchItem, volume: Volume | undefined): string {
+export function hitFullPath(hit: SearchItem, volume: Pick<Volume, 'mountPoint'> | undefined): string {
   const root = volume ? remapRootPath(hit.volumeRootPath, volume.mountPoint) : hit.volumeRootPath;
   return joinVolumePath(root, hit.relativePath);
 }
 
-/** The hit as a row or card of the item browser. */
-export function hitToBrowserItem(hit: SearchItem, volume: Volume | undefined, folderLabel: string): BrowserItem<SearchItem> {
+/** The hit as a row or card of the item browser; the date shown is its modification time unless given. */
+export function hitToBrowserItem(
+  hit: SearchItem, volume: Volume | undefined, folderLabel: string, shownTime: number | null = hit.modifiedAt,
+): BrowserItem<SearchItem> {
   const folder = hit.itemType === 'folder' ? hit.relativePath : hit.folderRelativePath;
   const color = volume?.color?.trim();
   return {
@@ -101,7 +103,7 @@ export function hitToBrowserItem(hit: SearchItem, volume: Volume | undefined, fo
     fileName: hit.name,
     previewPath: hit.itemType !== 'folder' && hit.volumeStatus === 'mounted' ? hitFullPath(hit, volume) : undefined,
     sizeBytes: hit.sizeBytes,
-    modifiedAt: hit.modifiedAt,
+    modifiedAt: shownTime,
     secondaryText: `${volumeDisplayName({ name: hit.volumeName, label: hit.volumeLabel })} · ${folder === '' ? '.' : folder}`,
     typeLabel: hit.itemType === 'folder' ? folderLabel : undefined,
     isHidden: isHiddenPath(hit.relativePath, hit.name),

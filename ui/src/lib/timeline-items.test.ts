@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { hitFolderLink, hitToBrowserItem, visibleHits } from './timeline-items';
+import { hitFolderLink } from './search-results';
+import { hitToBrowserItem, visibleHits } from './timeline-items';
 import type { SearchItem, Volume } from './types';
 
 const hit = (changes: Partial<SearchItem>): SearchItem => ({
