@@ -21,7 +21,7 @@ import { DiskMapTable } from './disk-map/disk-map-table';
 import { RoseChart } from './disk-map/rose-chart';
 import { AssignTagDialog, type AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
 import { DeleteItemDialog } from '@/components/dialogs/delete-item-dialog';
-import { copyPath, favorite, menuIcons, revealPath } from '@/components/menus/item-actions';
+import { favorite, itemEntries } from '@/components/menus/item-actions';
 import type { MenuGroups } from '@/components/menus/item-menu';
 import { failureNotice, sortedByName } from '@/lib/failure-notice';
 import { useConfirmedDelete } from '@/hooks/use-confirmed-delete';
@@ -166,36 +166,22 @@ function DiskMapView() {
   };
 
   const bucketMenu = (bucket: DiskMapBucket): MenuGroups => {
-    if (!inVolume) return [[{ key: 'open', label: t('volume.openExplorer'), icon: menuIcons.open, run: () => drill(bucket) }]];
+    if (!inVolume) return [[itemEntries.open(t, () => drill(bucket))]];
     const path = bucket.path;
     const full = path ? fullPath(path) : null;
     if (!path || full === null) return [];
     return [
       [
-        {
-          key: 'open', label: t('volume.openExplorer'), icon: menuIcons.open,
-          run: () => navigate(`/volume/${selected}?path=${encodeURIComponent(path)}`),
-        },
-        { key: 'reveal', label: t('volumeExplorer.revealFinder'), icon: menuIcons.reveal, run: () => revealPath(full) },
-        { key: 'copy', label: t('search.copyPath'), icon: menuIcons.copy, run: () => copyPath(full) },
+        itemEntries.open(t, () => navigate(`/volume/${selected}?path=${encodeURIComponent(path)}`)),
+        itemEntries.reveal(t, full),
+        itemEntries.copy(t, full),
       ],
       [
-        {
-          key: 'tag', label: t('search.addTag'), icon: menuIcons.tag,
-          run: () => void folderId(path).then((id) => id !== null && setTagTarget({ entityType: 'folder', entityId: id, label: bucket.name })),
-        },
-        {
-          key: 'favorite', label: t('search.addFavorites'), icon: menuIcons.favorite,
-          run: () => void folderId(path).then((id) => (id === null ? undefined : favorite('folder', id, bucket.name, t))),
-        },
+        itemEntries.tag(t, () => void folderId(path).then((id) => id !== null && setTagTarget({ entityType: 'folder', entityId: id, label: bucket.name }))),
+        itemEntries.favorite(t, () => void folderId(path).then((id) => (id === null ? undefined : favorite('folder', id, bucket.name, t)))),
       ],
       // Deleting reaches the disk: offered only while the volume is mounted.
-      mounted
-        ? [{
-          key: 'delete', label: t('volumeExplorer.deleteFolder'), icon: menuIcons.delete, destructive: true,
-          run: () => itemDelete.ask({ kind: 'folder', path, volumeUuid: selected, name: bucket.name }),
-        }]
-        : [],
+      mounted ? [itemEntries.delete(t, 'folder', () => itemDelete.ask({ kind: 'folder', path, volumeUuid: selected, name: bucket.name }))] : [],
     ];
   };
 
@@ -203,27 +189,16 @@ function DiskMapView() {
     const full = fullPath(file.relativePath);
     return [
       [
-        ...(mounted && full ? [{ key: 'reveal', label: t('volumeExplorer.revealFinder'), icon: menuIcons.reveal, run: () => revealPath(full) }] : []),
-        ...(full ? [{ key: 'copy', label: t('search.copyPath'), icon: menuIcons.copy, run: () => copyPath(full) }] : []),
+        ...(mounted && full ? [itemEntries.reveal(t, full)] : []),
+        ...(full ? [itemEntries.copy(t, full)] : []),
       ],
       selectedVolume
         ? [
-          {
-            key: 'tag', label: t('search.addTag'), icon: menuIcons.tag,
-            run: () => setTagTarget({ entityType: 'file', entityId: file.id, label: file.name }),
-          },
-          {
-            key: 'favorite', label: t('search.addFavorites'), icon: menuIcons.favorite,
-            run: () => void favorite('file', file.id, file.name, t),
-          },
+          itemEntries.tag(t, () => setTagTarget({ entityType: 'file', entityId: file.id, label: file.name })),
+          itemEntries.favorite(t, () => void favorite('file', file.id, file.name, t)),
         ]
         : [],
-      mounted
-        ? [{
-          key: 'delete', label: t('volumeExplorer.deleteFile'), icon: menuIcons.delete, destructive: true,
-          run: () => itemDelete.ask({ kind: 'file', file, volumeUuid: selected, name: file.name }),
-        }]
-        : [],
+      mounted ? [itemEntries.delete(t, 'file', () => itemDelete.ask({ kind: 'file', file, volumeUuid: selected, name: file.name }))] : [],
     ];
   };
 

@@ -10,7 +10,7 @@ import { toast } from 'sonner';
 import type { AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
 import type { BrowserItem } from '@/components/items/catalog-item-browser';
 import { DeleteFileConfirmDialog } from '@/components/items/delete-file-confirm-dialog';
-import { copyPath, favorite, ItemTagDialog, menuIcons, revealPath } from '@/components/menus/item-actions';
+import { favorite, ItemTagDialog, itemEntries, menuIcons } from '@/components/menus/item-actions';
 import type { MenuGroups } from '@/components/menus/item-menu';
 import { countSearchFiles, deleteFile, searchFiles } from '@/lib/backend';
 import { nextColumnSort, type ColumnKey, type ColumnSort } from '@/lib/item-sort';
@@ -209,19 +209,18 @@ function SearchView() {
   const menuOf = ({ data: hit }: BrowserItem<SearchItem>): MenuGroups => {
     const mounted = hit.volumeStatus === 'mounted';
     const entityType = hit.itemType === 'folder' ? 'folder' : 'file';
+    const path = fullPathOf(hit);
     return [
       [
         { key: 'go', label: t('search.goToFolder'), icon: menuIcons.open, run: () => void navigate(hitFolderLink(hit)) },
-        ...(mounted ? [{ key: 'reveal', label: t('volumeExplorer.revealFinder'), icon: menuIcons.reveal, run: () => revealPath(fullPathOf(hit)) }] : []),
+        ...(mounted ? [itemEntries.reveal(t, path)] : []),
       ],
       [
-        { key: 'tag', label: t('search.addTag'), icon: menuIcons.tag, run: () => setTagTarget({ entityType, entityId: hit.id, label: hit.name }) },
-        { key: 'favorite', label: t('search.addFavorites'), icon: menuIcons.favorite, run: () => void favorite(entityType, hit.id, hit.name, t) },
+        itemEntries.tag(t, () => setTagTarget({ entityType, entityId: hit.id, label: hit.name })),
+        itemEntries.favorite(t, () => void favorite(entityType, hit.id, hit.name, t)),
       ],
-      [{ key: 'copy', label: t('search.copyPath'), icon: menuIcons.copy, run: () => copyPath(fullPathOf(hit)) }],
-      entityType === 'file' && mounted
-        ? [{ key: 'delete', label: t('volumeExplorer.deleteFile'), icon: menuIcons.delete, destructive: true, run: () => fileDelete.ask(hit) }]
-        : [],
+      [itemEntries.copy(t, path)],
+      entityType === 'file' && mounted ? [itemEntries.delete(t, 'file', () => fileDelete.ask(hit))] : [],
     ];
   };
 

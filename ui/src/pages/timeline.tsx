@@ -10,7 +10,7 @@ import { toast } from 'sonner';
 import type { AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
 import { DeleteItemDialog } from '@/components/dialogs/delete-item-dialog';
 import { LIST_COLUMNS, type BrowserItem } from '@/components/items/catalog-item-browser';
-import { copyPath, favorite, ItemTagDialog, menuIcons, revealPath } from '@/components/menus/item-actions';
+import { favorite, ItemTagDialog, itemEntries } from '@/components/menus/item-actions';
 import type { MenuGroups } from '@/components/menus/item-menu';
 import {
   countSearchFiles, deleteFile, deleteFolder, listTags, listVolumes, searchFiles,
@@ -160,22 +160,13 @@ function TimelineView() {
     const catalogued = lists.volumesByUuid.has(hit.volumeUuid);
     const deletable = catalogued && hit.volumeStatus === 'mounted';
     const path = fullPathOf(hit);
-    const folder = hit.itemType === 'folder';
     return [
+      [...(deletable ? [itemEntries.reveal(t, path)] : []), itemEntries.copy(t, path)],
       [
-        ...(deletable ? [{ key: 'reveal', label: t('volumeExplorer.revealFinder'), icon: menuIcons.reveal, run: () => revealPath(path) }] : []),
-        { key: 'copy', label: t('search.copyPath'), icon: menuIcons.copy, run: () => copyPath(path) },
+        itemEntries.tag(t, () => setTagTarget({ entityType: hit.itemType, entityId: hit.id, label: hit.name })),
+        itemEntries.favorite(t, () => void favorite(hit.itemType, hit.id, hit.name, t)),
       ],
-      [
-        { key: 'tag', label: t('search.addTag'), icon: menuIcons.tag, run: () => setTagTarget({ entityType: hit.itemType, entityId: hit.id, label: hit.name }) },
-        { key: 'favorite', label: t('search.addFavorites'), icon: menuIcons.favorite, run: () => void favorite(hit.itemType, hit.id, hit.name, t) },
-      ],
-      deletable
-        ? [{
-          key: 'delete', label: t(folder ? 'volumeExplorer.deleteFolder' : 'volumeExplorer.deleteFile'), icon: menuIcons.delete,
-          destructive: true, run: () => itemDelete.ask(hit),
-        }]
-        : [],
+      deletable ? [itemEntries.delete(t, hit.itemType, () => itemDelete.ask(hit))] : [],
     ];
   };
 

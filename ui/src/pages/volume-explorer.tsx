@@ -11,7 +11,7 @@ import type { BrowserItem } from '@/components/items/catalog-item-browser';
 import { DeleteFileConfirmDialog } from '@/components/items/delete-file-confirm-dialog';
 import { Button } from '@/components/ui/button';
 import { Spinner } from '@/components/ui/logo';
-import { copyPath, favorite, ItemTagDialog, menuIcons, revealPath } from '@/components/menus/item-actions';
+import { favorite, ItemTagDialog, itemEntries } from '@/components/menus/item-actions';
 import type { MenuGroups } from '@/components/menus/item-menu';
 import {
   deleteFile, deleteFolder, getFolderStats, isDesktopRuntime, listTags, listVolumes, onTagsChanged,
@@ -208,38 +208,23 @@ function ExplorerView({ uuid }: { uuid: string }) {
 
   const menuOf = ({ data: entry }: BrowserItem<ExplorerEntry>): MenuGroups => {
     if (!volume) return [];
-    if (entry.kind === 'folder') {
-      const { folder: target } = entry;
-      const path = fullPath(target.relativePath);
-      return [
-        [
-          { key: 'open', label: t('volume.openExplorer'), icon: menuIcons.open, run: () => openFolder(target.relativePath) },
-          ...(mounted ? [{ key: 'reveal', label: t('volumeExplorer.revealFinder'), icon: menuIcons.reveal, run: () => revealPath(path) }] : []),
-          { key: 'copy', label: t('search.copyPath'), icon: menuIcons.copy, run: () => copyPath(path) },
-        ],
-        [
-          { key: 'tag', label: t('search.addTag'), icon: menuIcons.tag, run: () => setTagTarget({ entityType: 'folder', entityId: target.id, label: target.name }) },
-          { key: 'favorite', label: t('search.addFavorites'), icon: menuIcons.favorite, run: () => void favorite('folder', target.id, target.name, t) },
-        ],
-        mounted && target.relativePath !== '.'
-          ? [{ key: 'delete', label: t('volumeExplorer.deleteFolder'), icon: menuIcons.delete, destructive: true, run: () => askFolderDelete(target) }]
-          : [],
-      ];
-    }
-    const { file } = entry;
-    const path = fullPath(file.relativePath);
+    const { kind } = entry;
+    const item = entry.kind === 'folder' ? entry.folder : entry.file;
+    const path = fullPath(item.relativePath);
+    let remove: (() => void) | null = null;
+    if (mounted && entry.kind === 'file') remove = () => fileDelete.ask(entry.file);
+    else if (mounted && entry.kind === 'folder' && item.relativePath !== '.') remove = () => askFolderDelete(entry.folder);
     return [
       [
-        ...(mounted ? [{ key: 'reveal', label: t('volumeExplorer.revealFinder'), icon: menuIcons.reveal, run: () => revealPath(path) }] : []),
-        { key: 'copy', label: t('search.copyPath'), icon: menuIcons.copy, run: () => copyPath(path) },
+        ...(kind === 'folder' ? [itemEntries.open(t, () => openFolder(item.relativePath))] : []),
+        ...(mounted ? [itemEntries.reveal(t, path)] : []),
+        itemEntries.copy(t, path),
       ],
       [
-        { key: 'tag', label: t('search.addTag'), icon: menuIcons.tag, run: () => setTagTarget({ entityType: 'file', entityId: file.id, label: file.name }) },
-        { key: 'favorite', label: t('search.addFavorites'), icon: menuIcons.favorite, run: () => void favorite('file', file.id, file.name, t) },
+        itemEntries.tag(t, () => setTagTarget({ entityType: kind, entityId: item.id, label: item.name })),
+        itemEntries.favorite(t, () => void favorite(kind, item.id, item.name, t)),
       ],
-      mounted
-        ? [{ key: 'delete', label: t('volumeExplorer.deleteFile'), icon: menuIcons.delete, destructive: true, run: () => fileDelete.ask(file) }]
-        : [],
+      remove ? [itemEntries.delete(t, kind, remove)] : [],
     ];
   };
 
