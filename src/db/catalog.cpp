@@ -18,9 +18,11 @@ namespace velmor::db {
 
 namespace {
 
-// The sorter's runs while indexes are built one by one, and its threads.
-constexpr std::int64_t kIndexSortRunKiB = 4096;
-constexpr int kIndexSortThreads = 4;
+// The sorter's runs while indexes are built one by one, and its threads:
+// small runs keep every worker busy sorting while the table is read, and
+// leave less to the final merge. SQLite caps the threads at its own limit.
+constexpr std::int64_t kIndexSortRunKiB = 1024;
+constexpr int kIndexSortThreads = 8;
 
 constexpr const char* kConnectionPragmas[] = {
     "PRAGMA foreign_keys = 1",    "PRAGMA journal_mode = WAL",   "PRAGMA synchronous = NORMAL",
