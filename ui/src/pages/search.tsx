@@ -18,7 +18,7 @@ import { markAction, markActionUnlessPending, markRowsPainted, MARK_SEARCH_FILTE
 import { defaultSearchPageFilters, hasSearchCriteria, parseSearchAddress, searchAddressOf } from '@/lib/search-address';
 import { filtersToSearchRequest, isCountAllowed, type SearchFilters } from '@/lib/search-filters';
 import {
-  filterHits, hitFolderLink, hitFullPath, hitToBrowserItem, pagingOf, sameHit, SEARCH_PAGE_SIZE, sortHits,
+  filterHits, hitFolderLink, hitToBrowserItem, pagingOf, sameHit, SEARCH_PAGE_SIZE, sortHits,
 } from '@/lib/search-results';
 import { emptySearchRunState, SearchRunner, type SearchRunState } from '@/lib/search-run';
 import type { SearchItem } from '@/lib/types';
@@ -33,6 +33,7 @@ import { PagerFooter } from './search/pager-footer';
 import { EmptyState, LoadingState } from './search/result-state';
 import { SearchBreadcrumb } from './search/search-breadcrumb';
 import { useFilterLists } from './search/use-filter-lists';
+import { selectsHit, useHitBrowsing } from './search/use-hit-browsing';
 
 export default function SearchPage() {
   const { t } = useTranslation();
@@ -55,8 +56,6 @@ function SearchView() {
   const viewMode = useAppStore((state) => state.viewMode);
   const showHidden = useAppStore((state) => state.showHiddenFiles);
   const hideSystemFiles = useAppStore((state) => state.hideSystemFilesInSearch);
-  const selectedItem = useAppStore((state) => state.selectedItem);
-  const setSelectedItem = useAppStore((state) => state.setSelectedItem);
   const topText = useAppStore((state) => state.catalogSearchValue);
   const setTopText = useAppStore((state) => state.setCatalogSearchValue);
   const deferredText = useDeferredValue(topText);
@@ -86,7 +85,7 @@ function SearchView() {
 
   const fileDelete = useConfirmedDelete<SearchItem>({
     remove: (hit) => deleteFile(hit.volumeUuid, hit.id),
-    selects: (selection, hit) => selection.kind === 'search' && sameHit(selection.search, hit),
+    selects: selectsHit,
     onDeleted: (hit) => runner.removeHit((entry) => !sameHit(entry, hit)),
     successText: () => t('volumeExplorer.deleteFileOk'),
     closes: 'done',
@@ -199,12 +198,7 @@ function SearchView() {
     scrollRef.current?.scrollTo({ top: 0 });
   }, [paging.page]);
 
-  const fullPathOf = (hit: SearchItem) => hitFullPath(hit, lists.volumesByUuid.get(hit.volumeUuid));
-  const select = (item: BrowserItem<SearchItem>) =>
-    setSelectedItem({ kind: 'search', search: item.data, fullPath: fullPathOf(item.data) });
-  const isSelected = (item: BrowserItem<SearchItem>) =>
-    selectedItem?.kind === 'search' && sameHit(selectedItem.search, item.data);
-  const open = (item: BrowserItem<SearchItem>) => void navigate(hitFolderLink(item.data));
+  const { fullPathOf, select, isSelected, open } = useHitBrowsing(lists.volumesByUuid);
 
   const menuOf = ({ data: hit }: BrowserItem<SearchItem>): MenuGroups => {
     const mounted = hit.volumeStatus === 'mounted';

@@ -3,7 +3,6 @@
 // panel. Runs the ordinary search with a date window; state lives while the page is shown.
 // Page script thread; late answers are dropped by the runner's sequence numbers.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { useNavigate } from 'react-router';
 import { useTranslation } from 'react-i18next';
 import { ClockCounterClockwise } from '@phosphor-icons/react';
 import { toast } from 'sonner';
@@ -19,7 +18,7 @@ import { joinClassNames } from '@/lib/class-names';
 import { failureNotice, sortedByName } from '@/lib/failure-notice';
 import { markAction, markRowsPainted, MARK_TIMELINE_REQUEST } from '@/lib/perf-marks';
 import { makeSearchFilters, type SearchFilters } from '@/lib/search-filters';
-import { hitFolderLink, hitFullPath, sameHit } from '@/lib/search-results';
+import { sameHit } from '@/lib/search-results';
 import { hitToBrowserItem, visibleHits } from '@/lib/timeline-items';
 import { rangeLabel, stepAnchor, todayAnchor, type Granularity, type TimeField } from '@/lib/timeline-period';
 import { emptyTimelineState, timelineFooter, TimelineRunner, type TimelineRunState } from '@/lib/timeline-run';
@@ -33,6 +32,7 @@ import { ItemResults } from './search/item-results';
 import { PagerFooter } from './search/pager-footer';
 import { EmptyState, LoadingState } from './search/result-state';
 import { TimelineHeader } from './timeline/timeline-header';
+import { selectsHit, useHitBrowsing } from './search/use-hit-browsing';
 
 /** The form of a new visit and of a reset: files only, everything else empty. */
 const initialForm = (): SearchFilters => makeSearchFilters({ itemTypes: ['file'] });
@@ -70,13 +70,10 @@ function useFilterLists() {
 
 function TimelineView() {
   const { t, i18n } = useTranslation();
-  const navigate = useNavigate();
   const lists = useFilterLists();
   const viewMode = useAppStore((state) => state.viewMode);
   const showHidden = useAppStore((state) => state.showHiddenFiles);
   const hideSystemFiles = useAppStore((state) => state.hideSystemFilesInSearch);
-  const selectedItem = useAppStore((state) => state.selectedItem);
-  const setSelectedItem = useAppStore((state) => state.setSelectedItem);
 
   const [anchor, setAnchor] = useState(() => todayAnchor());
   const [granularity, setGranularity] = useState<Granularity>('day');
@@ -101,7 +98,7 @@ function TimelineView() {
 
   const itemDelete = useConfirmedDelete<SearchItem>({
     remove: (hit) => (hit.itemType === 'folder' ? deleteFolder(hit.volumeUuid, hit.relativePath) : deleteFile(hit.volumeUuid, hit.id)),
-    selects: (selection, hit) => selection.kind === 'search' && sameHit(selection.search, hit),
+    selects: selectsHit,
     onDeleted: (hit) => runner.removeResults((entry) => !sameHit(entry, hit)),
     successText: (hit) => t(hit.itemType === 'folder' ? 'volumeExplorer.deleteFolderOk' : 'volumeExplorer.deleteFileOk'),
     closes: 'confirm',
@@ -149,12 +146,7 @@ function TimelineView() {
     scrollRef.current?.scrollTo({ top: 0 });
   }, [run.page, run.results]);
 
-  const fullPathOf = (hit: SearchItem) => hitFullPath(hit, lists.volumesByUuid.get(hit.volumeUuid));
-  const select = (item: BrowserItem<SearchItem>) =>
-    setSelectedItem({ kind: 'search', search: item.data, fullPath: fullPathOf(item.data) });
-  const isSelected = (item: BrowserItem<SearchItem>) =>
-    selectedItem?.kind === 'search' && sameHit(selectedItem.search, item.data);
-  const open = (item: BrowserItem<SearchItem>) => void navigate(hitFolderLink(item.data));
+  const { fullPathOf, select, isSelected, open } = useHitBrowsing(lists.volumesByUuid);
 
   const menuOf = ({ data: hit }: BrowserItem<SearchItem>): MenuGroups => {
     const catalogued = lists.volumesByUuid.has(hit.volumeUuid);
