@@ -262,11 +262,12 @@ struct Figures {
   int runs = 0;
 };
 
-// CPU time of this thread and of finished child processes: on a shared,
-// loaded machine it moves much less than the wall time between runs.
+// CPU time of this process (the search's helper threads included) and of
+// finished child processes: on a shared, loaded machine it moves much less
+// than the wall time between runs.
 double cpu_ms() {
   timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
   rusage children{};
   getrusage(RUSAGE_CHILDREN, &children);
   auto ms = [](const timeval& tv) {

@@ -92,6 +92,24 @@ bool IdSet::take(std::int64_t id) {
   return true;
 }
 
+void IdSet::add_all(const IdSet& other) {
+  const std::size_t n = std::min(bits_.size(), other.bits_.size());
+  size_ = 0;
+  for (std::size_t w = 0; w < bits_.size(); ++w) {
+    if (w < n) bits_[w] |= other.bits_[w];
+    size_ += std::popcount(bits_[w]);
+  }
+}
+
+void IdSet::keep_only(const IdSet& other) {
+  const std::size_t n = std::min(bits_.size(), other.bits_.size());
+  size_ = 0;
+  for (std::size_t w = 0; w < bits_.size(); ++w) {
+    bits_[w] = w < n ? bits_[w] & other.bits_[w] : 0;
+    size_ += std::popcount(bits_[w]);
+  }
+}
+
 std::vector<std::int64_t> IdSet::ids() const {
   std::vector<std::int64_t> out;
   out.reserve(static_cast<std::size_t>(size_));

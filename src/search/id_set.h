@@ -22,6 +22,10 @@ class IdSet {
   bool take(std::int64_t id);
   // Ids held.
   std::int64_t size() const { return size_; }
+  // Adds every id other holds (a set of the same range).
+  void add_all(const IdSet& other);
+  // Keeps only the ids other holds too.
+  void keep_only(const IdSet& other);
   // Every id held, ascending.
   std::vector<std::int64_t> ids() const;
 

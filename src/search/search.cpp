@@ -11,6 +11,7 @@
 
 #include "search/criteria.h"
 #include "search/id_set.h"
+#include "search/parallel_reads.h"
 #include "search/read_connection.h"
 #include "search/search_query.h"
 
@@ -129,6 +130,48 @@ std::optional<IdSet> few_passing(sqlite::Connection& conn, const SearchCriteria&
   return passing_set(conn, c, max_id, most);
 }
 
+// Fills matches with the full-text matches and passing with the files that
+// pass the filters (left empty when more than budget pass, see passing_set),
+// read on the calling thread and helper threads together: the matches in
+// ranges of the id range, the passing files in one part. Many matches are read
+// in a fraction of the time and neither side waits for the other. False, with
+// both left empty, when they could not be read together (run_together); conn
+// then reads the newest commit.
+bool read_together(sqlite::Connection& conn, const db::Catalog& catalog, const SearchCriteria& c,
+                   const SqlPart& names, std::int64_t max_id, std::int64_t budget, IdSet& matches,
+                   std::optional<IdSet>& passing) {
+  const std::int64_t ranges = plan_thresholds().match_ranges;
+  if (ranges <= 0) return false;
+  // Ranges of whole words of the set, so each part is written by one thread.
+  const std::int64_t span = (max_id / ranges / 64 + 1) * 64;
+  std::vector<IdSet> parts;
+  for (std::int64_t k = 0; k < ranges; ++k) parts.emplace_back(max_id);
+  std::optional<IdSet> read;
+  std::vector<PartRead> reads;
+  for (std::int64_t k = 0; k < ranges; ++k) {
+    reads.push_back([&, k](sqlite::Connection& reader) {
+      // Each bound slows the full-text index's reading: the outer ranges take one.
+      std::string sql = "SELECT velmor_id_set_add_all(?, id) FROM (" + names.sql;
+      auto params = joined({&parts[static_cast<std::size_t>(k)]}, names.params);
+      if (k > 0) {
+        sql += " AND rowid >= ?";
+        params.emplace_back(k * span);
+      }
+      if (k + 1 < ranges) {
+        sql += " AND rowid < ?";
+        params.emplace_back((k + 1) * span);
+      }
+      single_value(reader, sql + ")", params);
+    });
+  }
+  reads.push_back(
+      [&](sqlite::Connection& reader) { read = passing_set(reader, c, max_id, budget); });
+  if (!run_together(conn, catalog, reads)) return false;
+  for (const auto& part : parts) matches.add_all(part);
+  passing = std::move(read);
+  return true;
+}
+
 // Counts the listed files that pass the filters, reading their rows.
 std::int64_t count_listed(sqlite::Connection& conn, const SearchCriteria& c,
                           const std::vector<std::int64_t>& ids) {
@@ -228,10 +271,12 @@ std::optional<std::vector<std::int64_t>> walk_page(
 // estimated from a sample: when the files that pass the filters are few
 // against them, each is probed in the full-text index. Otherwise the matches
 // are read into a set and the ids that pass the filters, read from the
-// filters' own indexes, counted against it; few matches are counted from
-// their rows. Nullopt when the name indexes cannot list the matches or the
-// filters pass too many files.
-std::optional<std::int64_t> count_files_by_ids(sqlite::Connection& conn, const SearchCriteria& c) {
+// filters' own indexes, counted against it (many full-text matches and the
+// passing ids are read together on helper threads and intersected); few
+// matches are counted from their rows. Nullopt when the name indexes cannot
+// list the matches or the filters pass too many files.
+std::optional<std::int64_t> count_files_by_ids(sqlite::Connection& conn, const db::Catalog& catalog,
+                                               const SearchCriteria& c) {
   const auto names = file_name_id_statement(c);
   if (!names) return std::nullopt;
   if (counts_from_index_alone(c) && c.include_missing) return count_rows(conn, *names);
@@ -244,19 +289,32 @@ std::optional<std::int64_t> count_files_by_ids(sqlite::Connection& conn, const S
     return count_held(conn, *names, missing, false);
   }
   const auto& limits = plan_thresholds();
+  IdSet matching(*max_id);
+  std::optional<IdSet> passing;
+  bool together = false;
   if (c.file_mode == NameMode::kFullText) {
     if (auto few = all_if_fewer(conn, *names, limits.sample_reads)) {
       return count_listed(conn, c, *few);
     }
     const auto sample = sample_matches(conn, *names, *max_id);
     if (sample.complete) return count_listed(conn, c, sample.ids);
-    if (auto passing = few_passing(conn, c, *max_id, sample.estimate)) {
-      return static_cast<std::int64_t>(probed_matches(conn, c, *passing, passing->size()).size());
+    if (auto few_pass = few_passing(conn, c, *max_id, sample.estimate)) {
+      return static_cast<std::int64_t>(probed_matches(conn, c, *few_pass, few_pass->size()).size());
+    }
+    if (sample.estimate >= static_cast<double>(limits.together_matches)) {
+      const auto budget = static_cast<std::int64_t>(static_cast<double>(limits.filter_side_factor) *
+                                                    sample.estimate);
+      together = read_together(conn, catalog, c, *names, *max_id, budget, matching, passing);
     }
   }
-  IdSet matching(*max_id);
-  const std::int64_t matches = add_names(conn, matching, *names);
+  const std::int64_t matches = together ? matching.size() : add_names(conn, matching, *names);
   if (matches < limits.few_matches) return count_listed(conn, c, matching.ids());
+  if (passing) {
+    matching.keep_only(*passing);
+    return matching.size();
+  }
+  // Far more files pass than match: the matches' rows are read.
+  if (together) return count_listed(conn, c, matching.ids());
   // Each match a filter statement yields passes and is taken out of the set
   // (the statements may yield a file twice). When they pass too many files
   // to read, the rows of the matches still in the set are read instead.
@@ -359,13 +417,14 @@ std::optional<std::vector<std::int64_t>> sorted_page_file_ids(sqlite::Connection
 
 // An unsorted page whose full-text matches are many but pass the filters
 // rarely: the ids that pass, found from the name index and the filters' own
-// indexes as the count finds them, so no row fails the filters after being
-// read. Files that pass the filters, when few, are probed in the name index
-// until the page is full (for a prefix, when fewer than few_matches). A sample of the matches tells
-// how many rows the plain plan would read for the page; nullopt leaves it that plan when that is
-// cheaper (about ten ids cost one row), when the matches are few, the filters pass far more files
-// than match, or too many pass to list.
+// indexes as the count finds them (many read together on helper threads),
+// so no row fails the filters after being read. Files that pass the filters, when few, are probed
+// in the name index until the page is full (for a prefix, when fewer than few_matches). A sample of
+// the matches tells how many rows the plain plan would read for the page; nullopt leaves it that
+// plan when that is cheaper (about ten ids cost one row), when the matches are few, the filters
+// pass far more files than match, or too many pass to list.
 std::optional<std::vector<std::int64_t>> filtered_page_file_ids(sqlite::Connection& conn,
+                                                                const db::Catalog& catalog,
                                                                 const SearchCriteria& c) {
   if (c.has_sort || !c.include_files || counts_from_index_alone(c)) return std::nullopt;
   const auto names = file_name_id_statement(c);
@@ -398,7 +457,23 @@ std::optional<std::vector<std::int64_t>> filtered_page_file_ids(sqlite::Connecti
     return probed_matches(conn, c, *passing, window);
   }
   IdSet matching(*max_id);
-  if (add_names(conn, matching, *names) < limits.few_matches) return std::nullopt;
+  std::optional<IdSet> passing;
+  const bool together =
+      sample.estimate >= static_cast<double>(limits.together_matches) &&
+      read_together(conn, catalog, c, *names, *max_id,
+                    static_cast<std::int64_t>(static_cast<double>(limits.filter_side_factor) *
+                                              sample.estimate),
+                    matching, passing);
+  if ((together ? matching.size() : add_names(conn, matching, *names)) < limits.few_matches) {
+    return std::nullopt;
+  }
+  if (together) {
+    // Far more files pass than match: the plain plan reads few rows per page.
+    if (!passing) return std::nullopt;
+    matching.keep_only(*passing);
+    if (matching.size() > limits.max_id_list) return std::nullopt;
+    return matching.ids();
+  }
   matching.set_budget(limits.filter_side_factor * matching.size());
   std::vector<std::int64_t> ids;
   for (const auto& part : file_filter_id_statements(c)) {
@@ -430,7 +505,7 @@ std::vector<SearchItem> db_search_files(const db::Catalog& catalog,
   sqlite::Transaction snapshot(conn);
   const auto criteria = derive_criteria(conn, request);
   auto file_ids = sorted_page_file_ids(conn, criteria);
-  if (!file_ids) file_ids = filtered_page_file_ids(conn, criteria);
+  if (!file_ids) file_ids = filtered_page_file_ids(conn, catalog, criteria);
   const auto statement = build_search_statement(criteria, file_ids ? &*file_ids : nullptr);
   if (!statement) return {};
   auto stmt = conn.cached(statement->sql);
@@ -448,7 +523,7 @@ std::int64_t db_count_search_files(const db::Catalog& catalog, const SearchFiles
   std::int64_t total = 0;
   if (criteria.include_files) {
     std::optional<std::int64_t> files;
-    files = count_files_by_ids(conn, criteria);
+    files = count_files_by_ids(conn, catalog, criteria);
     total += files ? *files : count_part(conn, file_part_body(criteria, true));
   }
   if (criteria.folder_part_allowed) total += count_part(conn, folder_part_body(criteria));

@@ -94,6 +94,12 @@ struct PlanThresholds {
   // full-text index for one id: the files that pass the filters are probed
   // one by one when they are this many times fewer than the matches.
   std::int64_t probe_rows = 400;
+  // Estimated full-text matches from which the id plans read them in
+  // match_ranges ranges of the id range, and the files that pass the filters,
+  // on the calling thread and helper threads together (no ranges: all on the
+  // calling thread). Two ranges take about as long as the filters' ids.
+  std::int64_t together_matches = 200000;
+  std::int64_t match_ranges = 2;
 };
 PlanThresholds& plan_thresholds();
 

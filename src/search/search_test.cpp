@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "search/criteria.h"
+#include "search/parallel_reads.h"
 #include "search/search_query.h"
 #include "testing/search_catalog.h"
 
@@ -476,15 +477,26 @@ TEST_F(SearchTest, CountPlansAgreeWithTheRows) {
     custom.probe_rows = probe_rows;
     return custom;
   };
+  // The same, the matches and the passing files read on helper threads
+  // together: intersected, too many passing, few matches read as rows.
+  auto together = [](PlanThresholds custom, std::int64_t ranges, std::int64_t few) {
+    custom.together_matches = 0;
+    custom.match_ranges = ranges;
+    custom.few_matches = few;
+    return custom;
+  };
   for (const auto& limits :
        {sampled(1000, 0), sampled(1000, 1000000), sampled(0, 1000000), thresholds(1, 4, 1 << 28),
-        thresholds(1, 0, 1 << 28), thresholds(1, 1000, 0)}) {
+        thresholds(1, 0, 1 << 28), thresholds(1, 1000, 0), together(sampled(1000, 1000000), 3, 1),
+        together(sampled(1000, 1000000), 1, 1), together(sampled(0, 1000000), 3, 1),
+        together(sampled(1000, 1000000), 3, 1000)}) {
     ScopedThresholds scope(limits);
     for (std::size_t k = 0; k < requests.size(); ++k) {
       EXPECT_EQ(count(requests[k].second), expected[k])
           << requests[k].second.query << ": " << requests[k].first
           << " factor=" << limits.filter_side_factor << " max id=" << limits.max_set_id
-          << " probe rows=" << limits.probe_rows << " sample reads=" << limits.sample_reads;
+          << " probe rows=" << limits.probe_rows << " sample reads=" << limits.sample_reads
+          << " ranges=" << limits.match_ranges << " few=" << limits.few_matches;
     }
   }
 }
@@ -715,11 +727,16 @@ TEST_F(SearchTest, FilteredPagesAgreeWithThePlainPlan) {
     // The id plan taken: the passing files probed one by one, or tested
     // against the matches; given up for too many passing ids, and for too
     // many passing files to read; a prefix's passing files probed.
-    for (const auto& [id_list, probe_rows, factor, few] :
-         {std::tuple{200000, 0, 1000, 1}, std::tuple{200000, 1000000, 1000, 1},
-          std::tuple{1, 1000000, 1000, 1}, std::tuple{200000, 1000000, 0, 1},
-          std::tuple{200000, 0, 1000, 1000}}) {
+    // Each also with the matches and the passing files read together.
+    for (const auto& [id_list, probe_rows, factor, few, ranges] :
+         {std::tuple{200000, 0, 1000, 1, 0}, std::tuple{200000, 1000000, 1000, 1, 0},
+          std::tuple{1, 1000000, 1000, 1, 0}, std::tuple{200000, 1000000, 0, 1, 0},
+          std::tuple{200000, 0, 1000, 1000, 0}, std::tuple{200000, 1000000, 1000, 1, 3},
+          std::tuple{200000, 1000000, 1000, 1, 1}, std::tuple{1, 1000000, 1000, 1, 3},
+          std::tuple{200000, 1000000, 0, 1, 3}, std::tuple{200000, 1000000, 1000, 1000, 3}}) {
       PlanThresholds limits;
+      if (ranges > 0) limits.together_matches = 0;
+      limits.match_ranges = ranges;
       limits.few_matches = few;
       limits.sample_reads = 1;
       limits.sample_points = 3;
@@ -731,9 +748,146 @@ TEST_F(SearchTest, FilteredPagesAgreeWithThePlainPlan) {
       ScopedThresholds scope(limits);
       EXPECT_EQ(pages(r), expected)
           << r.query << ": " << what << " id list " << id_list << " probe rows " << probe_rows
-          << " factor " << factor << " few " << few;
+          << " factor " << factor << " few " << few << " ranges " << ranges;
     }
   }
+}
+
+// Thresholds under which a small catalog's full-text matches and the files
+// that pass its filters are read on helper threads together, in `ranges`
+// ranges of the id range.
+PlanThresholds read_together(std::int64_t ranges) {
+  PlanThresholds limits;
+  limits.few_matches = 1;
+  limits.sample_reads = 1;
+  limits.sample_points = 3;
+  limits.sample_per_point = 1;
+  limits.rows_per_match = 0;
+  limits.probe_rows = 1000000;  // never probe the passing files one by one
+  limits.together_matches = 0;
+  limits.match_ranges = ranges;
+  return limits;
+}
+
+// Counts the runs that read on helper threads while it lives.
+class CountedRuns {
+ public:
+  CountedRuns() {
+    helpers_began_hook() = [this] { ++runs_; };
+  }
+  ~CountedRuns() { helpers_began_hook() = nullptr; }
+  int runs() const { return runs_; }
+
+ private:
+  int runs_ = 0;
+};
+
+// Matches and passing files read together give the plain plan's pages (in
+// every sort order) and counts, whether no, one, some, most or every match
+// passes, with several extensions and with the other filters.
+TEST_F(SearchTest, MatchesAndPassingReadTogetherAgreeWithThePlainPlan) {
+  {
+    sqlite::Transaction tx(db.conn());
+    // Enough ids that the ranges' bounds fall on matches.
+    for (int i = 0; i < 150; ++i) {
+      const char* dir = i % 3 == 0 ? "docs" : i % 3 == 1 ? "docs/cv" : "photos";
+      const char* ext = i % 10 == 0 ? "JPG" : i % 4 == 0 ? "pdf" : "txt";
+      db.add_file(i % 4 ? a_ : b_, fmt::format("{}/mix{:03}.{}", dir, i, ext),
+                  {i % 50, k2018 + (i % 40) * 86400, std::nullopt, i % 7 != 0});
+    }
+    tx.commit();
+  }
+  std::vector<std::pair<std::string, SearchFilesRequest>> requests;
+  for (const char* text : {"mix", "mix txt"}) {
+    auto r = q(text);
+    requests.push_back({"no filter", r});
+    r.extensions = Strings{"nothing"};
+    requests.push_back({"passes none", r});
+    r.extensions = Strings{"jpg"};
+    requests.push_back({"passes some", r});
+    r.extensions = Strings{"txt"};
+    requests.push_back({"passes most", r});
+    r.extensions = Strings{"pdf", " .JPG "};
+    requests.push_back({"two extensions", r});
+    r.min_size_bytes = 20;
+    requests.push_back({"extensions and size", r});
+    r.min_size_bytes.reset();
+    r.modified_before = "2018-06-20T00:00:00Z";
+    requests.push_back({"extensions and date", r});
+    r.modified_before.reset();
+    r.folder_paths = Strings{"docs"};
+    requests.push_back({"extensions and folder", r});
+    r.folder_paths.reset();
+    r.volume_uuid = "vol-b";
+    requests.push_back({"extensions and volume", r});
+    r.volume_uuid.reset();
+    r.include_missing = true;
+    requests.push_back({"extensions, missing too", r});
+    r.extensions.reset();
+    requests.push_back({"passes all", r});
+    r.include_missing.reset();
+    r.max_size_bytes = 0;
+    requests.push_back({"passes one", r});
+  }
+  auto pages = [&](SearchFilesRequest r) {
+    Strings out;
+    for (std::uint32_t offset = 0; offset < 160; offset += 40) {
+      r.limit = 40;
+      r.offset = offset;
+      const auto page = run(r);
+      out.insert(out.end(), page.begin(), page.end());
+      out.push_back("|");
+    }
+    out.push_back(std::to_string(count(r)));
+    return out;
+  };
+  for (auto [what, r] : requests) {
+    for (const char* sort : {"", "name", "size", "modified"}) {
+      r.sort_by = sort;
+      const auto expected = pages(r);
+      for (const std::int64_t ranges : {1, 2, 3}) {
+        ScopedThresholds scope(read_together(ranges));
+        EXPECT_EQ(pages(r), expected)
+            << r.query << ": " << what << " sort " << sort << " ranges " << ranges;
+      }
+    }
+  }
+  // The plan is taken when files pass and none matches (helpers exist on
+  // every machine but a single core).
+  CountedRuns counted;
+  ScopedThresholds scope(read_together(3));
+  const auto& [what, none_match] = requests[14];
+  ASSERT_EQ(what, "passes some");
+  EXPECT_EQ(count(none_match), 0);
+  EXPECT_EQ(run(none_match), Strings{});
+  if (helper_threads() > 0) {
+    EXPECT_EQ(counted.runs(), 2);
+  }
+}
+
+// A commit that lands while the helpers begin their snapshots: the search
+// reads again on the newest commit instead of joining two catalogs.
+TEST_F(SearchTest, ReadsTogetherFollowACommitBetweenSnapshots) {
+  if (helper_threads() == 0) GTEST_SKIP() << "no helper threads on one core";
+  for (int i = 0; i < 40; ++i) db.add_file(a_, fmt::format("docs/late{:02}.txt", i), {i, 100});
+  auto r = q("late");
+  r.extensions = Strings{"pdf"};
+  int commits = 0;
+  helpers_began_hook() = [&] {
+    if (commits++ == 0) db.add_file(a_, "docs/late-new.pdf", {1, 100});
+  };
+  std::int64_t counted = 0;
+  Strings listed;
+  {
+    ScopedThresholds scope(read_together(3));
+    counted = count(r);
+    listed = run(r);
+  }
+  helpers_began_hook() = nullptr;
+  EXPECT_EQ(commits, 2);
+  EXPECT_EQ(counted, 1);
+  EXPECT_EQ(listed, Strings{"file:docs/late-new.pdf"});
+  EXPECT_EQ(count(r), 1);
 }
 
 TEST_F(SearchTest, WalkedSortedPagesAgreeWithSortedReads) {
