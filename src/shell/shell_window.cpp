@@ -301,8 +301,20 @@ gboolean ShellWindow::on_motion(GtkWidget*, GdkEventMotion* event, gpointer self
   return FALSE;
 }
 
+bool ShellWindow::seen_key(const GdkEventKey* event) {
+  if (event->time == 0) return false;  // a synthetic key: nothing to tell a copy by
+  const SeenKey key{event->type, event->time, event->hardware_keycode};
+  for (const SeenKey& k : seen_keys_) {
+    if (k.type == key.type && k.time == key.time && k.keycode == key.keycode) return true;
+  }
+  seen_keys_[next_seen_key_] = key;
+  next_seen_key_ = (next_seen_key_ + 1) % seen_keys_.size();
+  return false;
+}
+
 gboolean ShellWindow::on_key_release(GtkWidget*, GdkEventKey* event, gpointer self) {
   auto* w = static_cast<ShellWindow*>(self);
+  if (w->seen_key(event)) return FALSE;
   if (is_alt(event->keyval) && w->alt_alone_) {
     w->alt_alone_ = false;
     w->reveal_menu_bar();
@@ -315,7 +327,9 @@ gboolean ShellWindow::on_key(GtkWidget*, GdkEventKey* event, gpointer self) {
   const auto mods =
       static_cast<GdkModifierType>(event->state & gtk_accelerator_get_default_mod_mask());
   // Alt pressed and released with nothing else shows the menu bar, as desktop programs do.
-  w->alt_alone_ = is_alt(event->keyval) && mods == 0;
+  // The web view hands a key the page left alone back to the window later, on a busy
+  // machine after the keys that followed it: the copy must not count as a new press.
+  if (!w->seen_key(event)) w->alt_alone_ = is_alt(event->keyval) && mods == 0;
   if (event->keyval == GDK_KEY_F10 && mods == 0 && !w->menu_bar_shown() && w->menu_bar_) {
     w->reveal_menu_bar();
     return TRUE;

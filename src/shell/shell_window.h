@@ -8,6 +8,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <array>
+#include <cstddef>
 #include <functional>
 
 namespace velmor::shell {
@@ -59,6 +61,8 @@ class ShellWindow {
   static gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer self);
   static gboolean on_key_release(GtkWidget*, GdkEventKey* event, gpointer self);
   static void on_menu_bar_done(GtkMenuShell*, gpointer self);
+  // True for a key event already seen: the web view's copy of a key the page did not use.
+  bool seen_key(const GdkEventKey* event);
   // Shows the menu bar in the page's colours and opens it for the keyboard.
   void reveal_menu_bar();
   void open_menu_bar();
@@ -70,6 +74,13 @@ class ShellWindow {
   GtkWidget* overlay_ = nullptr;
   GtkWidget* menu_bar_ = nullptr;
   bool alt_alone_ = false;  // Alt is down and no other key came with it
+  struct SeenKey {
+    GdkEventType type = GDK_NOTHING;
+    guint32 time = 0;
+    guint16 keycode = 0;
+  };
+  std::array<SeenKey, 8> seen_keys_{};
+  size_t next_seen_key_ = 0;
   GCancellable* theme_query_ = g_cancellable_new();
   WebKitWebView* webview_ = nullptr;
   std::function<void()> on_close_;

@@ -212,6 +212,13 @@ class Smoke:
         self.window_moves_and_resizes(wid)
         self.xdotool("windowactivate", "--sync", wid)
         hidden = self.menu_strip(wid, "menu-bar-hidden.png")
+        # Alt held a moment past Right: the page, busy with the Alt (see the placeholder), gives the
+        # web view's copy of it back to the window before the release.
+        self.xdotool("keydown", "alt")
+        self.xdotool("key", "Right")
+        time.sleep(0.4)
+        self.xdotool("keyup", "alt")
+        self.check("alt held over Right reaches the page as nav_forward", self.page_got("nav_forward"))
         # Ctrl+Shift+. is a shifted punctuation key: GTK alone would see ">" and miss it.
         for keys, action in (("ctrl+shift+d", "new_disk"), ("ctrl+shift+period", "toggle_hidden_files"),
                              ("ctrl+b", "toggle_sidebar"), ("alt+Left", "nav_back")):

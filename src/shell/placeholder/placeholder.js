@@ -4,7 +4,16 @@
 // starts an import of velmor-smoke-import.velmor from the program's working
 // folder; while it runs, each menu action asks the core again and the title
 // ends in " import:running" (then " import:done" or " import:failed").
+// Alt keeps the page busy for 150 ms, as a slow page on a busy machine
+// would: the web view hands the key back to the window only after the keys
+// that followed it.
 const bridge = window.__VELMOR__;
+
+window.addEventListener("keydown", (event) => {
+  if (event.key !== "Alt") return;
+  const until = performance.now() + 150;
+  while (performance.now() < until);
+});
 const bridgeLine = document.getElementById("bridge");
 const menuLine = document.getElementById("menu");
 

@@ -23,8 +23,24 @@ function renderApp(hash: string, routes = createRoutes()) {
   );
 }
 
-// The larger pages' files are compiled once up front, so a busy machine does not time out a route's first display.
-beforeAll(() => Promise.all([import('@/pages/search'), import('@/pages/volume-explorer')]), 60_000);
+// The pages' files are compiled once up front, so a busy machine does not time out a route's first display.
+beforeAll(
+  () =>
+    Promise.all([
+      import('@/pages/home'),
+      import('@/pages/search'),
+      import('@/pages/volume-explorer'),
+      import('@/pages/add-volume'),
+      import('@/pages/tags'),
+      import('@/pages/smart-folders'),
+      import('@/pages/timeline'),
+      import('@/pages/disk-map'),
+      import('@/pages/settings'),
+      import('@/pages/about'),
+      import('@/pages/not-found'),
+    ]),
+  60_000,
+);
 
 beforeEach(() => {
   window.matchMedia = vi.fn().mockReturnValue({ matches: false, addEventListener() {}, removeEventListener() {} });
