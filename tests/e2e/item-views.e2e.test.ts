@@ -155,6 +155,32 @@ describe.skipIf(!driverAvailable)('item views and inspector with recorded answer
     expect(middle.scrollHeight).toBe(top.scrollHeight);
   });
 
+  it('draws the rows a scroll reaches in the very frame that shows the scroll', async () => {
+    await openHost(page);
+    await page.evaluate(() => {
+      window.__itemHost!.showInspector(false);
+      window.__itemHost!.setView('list', 'volume');
+      window.__itemHost!.setItems({ count: 5000, folders: 20 });
+    });
+    await page.locator('[data-slot="item-row"]').first().waitFor();
+    // Jumps far past the band: in the first animation frame after each, before it is drawn,
+    // the drawn rows already cover the whole visible part of the scroller.
+    const uncovered = await page.evaluate(async () => {
+      const scroller = document.querySelector<HTMLElement>('[data-testid="scroller"]')!;
+      const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+      const gaps: number[] = [];
+      for (const y of [45 * 1000, 45 * 3000 + 20, 45 * 200, 45 * 4900, 400]) {
+        scroller.scrollTop = y;
+        await frame();
+        const view = scroller.getBoundingClientRect();
+        const rows = [...scroller.querySelectorAll('[data-slot="item-row"]')].map((row) => row.getBoundingClientRect());
+        if (!rows.some((r) => r.top <= view.top) || !rows.some((r) => r.bottom >= view.bottom)) gaps.push(y);
+      }
+      return gaps;
+    });
+    expect(uncovered).toEqual([]);
+  });
+
   const previewCases = [
     ['a picture', fileSelection('cat.jpg', 'jpg', 20_000), svgPreview(3), 'img'],
     ['an SVG drawing', fileSelection('plan.svg', 'svg', 900), svgPreview(4), 'img'],

@@ -5,6 +5,7 @@ import {
   Fragment, memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type DragEvent,
   type KeyboardEvent, type ReactNode, type RefObject,
 } from 'react';
+import { flushSync } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { joinClassNames } from '@/lib/class-names';
 import { formatBytes } from '@/lib/format-bytes';
@@ -129,11 +130,14 @@ function useListBand(
       const next = { top: element.scrollTop, height: element.clientHeight };
       setView((previous) => (previous && sameBand(previous, next, band.current) ? previous : next));
     };
+    // The engine sends scroll events just before it draws a frame: the band is drawn at once,
+    // in that same frame, so a fast scroll never first shows the spacers' empty edge.
+    const scrolled = () => flushSync(read);
     read();
-    element.addEventListener('scroll', read, { passive: true });
+    element.addEventListener('scroll', scrolled, { passive: true });
     window.addEventListener('resize', read, { passive: true });
     return () => {
-      element.removeEventListener('scroll', read);
+      element.removeEventListener('scroll', scrolled);
       window.removeEventListener('resize', read);
     };
   }, [active, container]);
