@@ -9,6 +9,9 @@ describe('the recording bridge', () => {
     app = await startRecordingApp();
     await app.page.goto(`${ORIGIN}/`);
     await app.page.locator('[data-page="home"]').waitFor();
+    // The page's own start-up loads end with the sidebar's tag list (after the favourites tag);
+    // the calls the tests make come after it.
+    await app.waitForCall('list_tags');
   });
 
   afterAll(async () => {
