@@ -80,6 +80,8 @@ export default defineConfig({
   test: {
     environment: 'jsdom',
     include: ['src/**/*.test.{ts,tsx}'],
+    // Rendering the app in jsdom took more than the default 5 s on a busy machine.
+    testTimeout: 30_000,
     setupFiles: ['src/test/setup.ts'],
     restoreMocks: true,
   },
