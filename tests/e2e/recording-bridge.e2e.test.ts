@@ -9,9 +9,10 @@ describe('the recording bridge', () => {
     app = await startRecordingApp();
     await app.page.goto(`${ORIGIN}/`);
     await app.page.locator('[data-page="home"]').waitFor();
-    // The page's own start-up loads end with the sidebar's tag list (after the favourites tag);
-    // the calls the tests make come after it.
-    await app.waitForCall('list_tags');
+    // The page's own start-up loads end with the sidebar's second tag list (each after the
+    // favourites tag): one at mount, one when the start-up refresh says the volumes changed.
+    // The calls the tests make come after them.
+    await app.waitForCall('list_tags', 2);
   });
 
   afterAll(async () => {
