@@ -53,7 +53,7 @@ export function BrowseFrame({
             {busy}
           </div>
         )}
-        <div ref={scrollRef} data-slot="browse-content" {...results} className="min-h-0 flex-1 overflow-auto will-change-scroll">
+        <div ref={scrollRef} data-slot="browse-content" {...results} className="min-h-0 flex-1 overflow-auto">
           {children}
         </div>
         {footer}
