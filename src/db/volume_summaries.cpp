@@ -27,6 +27,19 @@ std::int64_t add_saturating(std::int64_t a, std::int64_t b) {
   return out;
 }
 
+// Runs sql once for each (key, (size, count)) entry of totals: ?1 the volume, ?2 the key,
+// ?3 the size, ?4 the count, then extra from ?5 on.
+template <typename Totals, typename... Extra>
+void execute_per_entry(sqlite::Connection& conn, const char* sql, std::int64_t volume_id,
+                       const Totals& totals, const Extra&... extra) {
+  auto statement = conn.prepare(sql);
+  for (const auto& [key, value] : totals) {
+    statement.bind_all(volume_id, key, value.first, value.second, extra...);
+    statement.execute();
+    statement.reset();
+  }
+}
+
 // Adds the rows of stmt (modified_at, created_at_fs, size_bytes, is_present).
 DaySummary day_totals(sqlite::Statement& stmt) {
   DaySummary summary;
@@ -172,29 +185,17 @@ void subtract_files(sqlite::Connection& conn, std::int64_t volume_id,
       "UPDATE volumes SET file_count = MAX(file_count - ?2, 0), total_size = total_size - ?3, "
       "folder_count = MAX(folder_count - ?4, 0) WHERE id = ?1",
       volume_id, files, bytes, folders_removed);
-  {
-    auto update = conn.prepare(
-        "UPDATE folders SET total_size = total_size - ?3, file_count = MAX(file_count - ?4, 0) "
-        "WHERE volume_id = ?1 AND relative_path = ?2");
-    for (const auto& [path, v] : folders) {
-      update.bind_all(volume_id, path, v.first, v.second);
-      update.execute();
-      update.reset();
-    }
-  }
-  {
-    auto update = conn.prepare(
-        "UPDATE volume_extension_stats SET total_size = total_size - ?3, file_count = file_count - "
-        "?4 "
-        "WHERE volume_id = ?1 AND extension = ?2");
-    for (const auto& [ext, v] : extensions) {
-      update.bind_all(volume_id, ext, v.first, v.second);
-      update.execute();
-      update.reset();
-    }
-    conn.execute("DELETE FROM volume_extension_stats WHERE volume_id = ?1 AND file_count <= 0",
-                 volume_id);
-  }
+  execute_per_entry(
+      conn,
+      "UPDATE folders SET total_size = total_size - ?3, file_count = MAX(file_count - ?4, 0) "
+      "WHERE volume_id = ?1 AND relative_path = ?2",
+      volume_id, folders);
+  execute_per_entry(conn,
+                    "UPDATE volume_extension_stats SET total_size = total_size - ?3, "
+                    "file_count = file_count - ?4 WHERE volume_id = ?1 AND extension = ?2",
+                    volume_id, extensions);
+  conn.execute("DELETE FROM volume_extension_stats WHERE volume_id = ?1 AND file_count <= 0",
+               volume_id);
 }
 
 void write_folder_totals(sqlite::Connection& conn, std::int64_t volume_id,
@@ -202,16 +203,10 @@ void write_folder_totals(sqlite::Connection& conn, std::int64_t volume_id,
   conn.exec(
       "CREATE TEMP TABLE _folder_totals(volume_id INTEGER, relative_path TEXT PRIMARY KEY, "
       "total_size INTEGER, file_count INTEGER)");
-  {
-    auto insert = conn.prepare(
-        "INSERT INTO _folder_totals(volume_id, relative_path, total_size, file_count) "
-        "VALUES (?1, ?2, ?3, ?4)");
-    for (const auto& [path, value] : totals) {
-      insert.bind_all(volume_id, path, value.first, value.second);
-      insert.execute();
-      insert.reset();
-    }
-  }
+  execute_per_entry(conn,
+                    "INSERT INTO _folder_totals(volume_id, relative_path, total_size, file_count) "
+                    "VALUES (?1, ?2, ?3, ?4)",
+                    volume_id, totals);
   std::string update =
       "UPDATE folders SET total_size = ft.total_size, file_count = ft.file_count "
       "FROM _folder_totals AS ft WHERE folders.volume_id = ft.volume_id "
@@ -242,14 +237,10 @@ void clear_extension_stats(sqlite::Connection& conn, std::int64_t volume_id) {
 void write_extension_stats(sqlite::Connection& conn, std::int64_t volume_id,
                            const SizeAndCountMap& totals, const std::string& now) {
   clear_extension_stats(conn, volume_id);
-  auto insert = conn.prepare(
-      "INSERT INTO volume_extension_stats (volume_id, extension, total_size, file_count, "
-      "updated_at) VALUES (?1, ?2, ?3, ?4, ?5)");
-  for (const auto& [extension, value] : totals) {
-    insert.bind_all(volume_id, extension, value.first, value.second, now);
-    insert.execute();
-    insert.reset();
-  }
+  execute_per_entry(conn,
+                    "INSERT INTO volume_extension_stats (volume_id, extension, total_size, "
+                    "file_count, updated_at) VALUES (?1, ?2, ?3, ?4, ?5)",
+                    volume_id, totals, now);
 }
 
 }  // namespace velmor::db

@@ -32,6 +32,17 @@ async function openHost(page: Page) {
   await page.waitForFunction(() => !!window.__itemHost);
 }
 
+/** The host's list view of 5,000 items (20 folders first), without the inspector, once drawn. */
+async function openLongList(page: Page) {
+  await openHost(page);
+  await page.evaluate(() => {
+    window.__itemHost!.showInspector(false);
+    window.__itemHost!.setView('list', 'volume');
+    window.__itemHost!.setItems({ count: 5000, folders: 20 });
+  });
+  await page.locator('[data-slot="item-row"]').first().waitFor();
+}
+
 describe.skipIf(!driverAvailable)('item views and inspector with recorded answers', () => {
   let app: RecordingApp;
   let page: Page;
@@ -105,13 +116,7 @@ describe.skipIf(!driverAvailable)('item views and inspector with recorded answer
 
   it('keeps a list of thousands of rows to the visible band', async () => {
     app.answer({ read_preview: () => svgPreview(1) });
-    await openHost(page);
-    await page.evaluate(() => {
-      window.__itemHost!.showInspector(false);
-      window.__itemHost!.setView('list', 'volume');
-      window.__itemHost!.setItems({ count: 5000, folders: 20 });
-    });
-    await page.locator('[data-slot="item-row"]').first().waitFor();
+    await openLongList(page);
     const band = async () =>
       page.evaluate(() => {
         const scroller = document.querySelector<HTMLElement>('[data-testid="scroller"]')!;
@@ -156,13 +161,7 @@ describe.skipIf(!driverAvailable)('item views and inspector with recorded answer
   });
 
   it('draws the rows a scroll reaches in the very frame that shows the scroll', async () => {
-    await openHost(page);
-    await page.evaluate(() => {
-      window.__itemHost!.showInspector(false);
-      window.__itemHost!.setView('list', 'volume');
-      window.__itemHost!.setItems({ count: 5000, folders: 20 });
-    });
-    await page.locator('[data-slot="item-row"]').first().waitFor();
+    await openLongList(page);
     // Jumps far past the band: in the first animation frame after each, before it is drawn,
     // the drawn rows already cover the whole visible part of the scroller.
     const uncovered = await page.evaluate(async () => {
