@@ -368,6 +368,8 @@ organize::ImportIndexesResult db_import_indexes(const db::Catalog& catalog,
                                                 const std::vector<std::string>& file_paths,
                                                 const WallClock& clock) {
   if (file_paths.empty()) throw Error("At least one file must be selected");
+  // Refused before the write lock is taken: a FIFO or a device would hold it.
+  for (const std::string& path : file_paths) check_import_file(path);
   auto conn = db::open_catalog_connection(catalog);
   // IMMEDIATE: take the write lock now rather than fail to upgrade a read
   // lock half-way through when another connection writes.
