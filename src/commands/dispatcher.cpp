@@ -128,19 +128,6 @@ std::shared_ptr<state::AppState> Dispatcher::current_state() const {
   return state_;
 }
 
-bool Dispatcher::dispatch_command(Invocation invocation) {
-  auto it = table_.find(invocation.command);
-  if (it == table_.end()) return false;
-  const Entry& entry = it->second;
-  if (entry.mode == Mode::kSync) {
-    run(entry, invocation, false);
-    return true;
-  }
-  auto shared = std::make_shared<Invocation>(std::move(invocation));
-  env_.pool.submit([this, &entry, shared] { run(entry, *shared, true); });
-  return true;
-}
-
 bool Dispatcher::dispatch_on_worker(Invocation invocation) {
   auto it = table_.find(invocation.command);
   if (it == table_.end()) return false;

@@ -1,9 +1,7 @@
 // The dispatcher: the one entry of the core for every command the interface
-// invokes. It matches the exact name against the command table, answers the
-// commands of mode kSync on the calling thread before it returns, and hands
-// those of mode kAsync to the blocking pool, which answers them later;
-// dispatch_on_worker hands every command to the pool. Both may be called from
-// any number of threads at once.
+// invokes. It matches the exact name against the command table and hands the
+// command to the blocking pool, which answers it later, whatever its mode. May
+// be called from any number of threads at once.
 #pragma once
 
 #include <functional>
@@ -64,14 +62,11 @@ class Dispatcher {
   // missing-state error until then.
   void set_state(std::shared_ptr<state::AppState> state);
 
-  // True when the name is a command (it has been or will be answered); false
-  // leaves the invocation unanswered for the caller's "Command {} not found".
-  bool dispatch_command(Invocation invocation);
-
-  // The same, but every command (kSync ones too) runs on the blocking pool, so
-  // the caller never waits for one and a slow command (an import, a write
-  // waiting for a scan's lock) never holds up an unrelated one. Answers come
-  // in any order.
+  // True when the name is a command (it will be answered); false leaves the
+  // invocation unanswered for the caller's "Command {} not found". Every
+  // command, kSync ones too, runs on the blocking pool, so the caller never
+  // waits for one and a slow command (an import, a write waiting for a scan's
+  // lock) never holds up an unrelated one. Answers come in any order.
   bool dispatch_on_worker(Invocation invocation);
 
   // Waits until every handed-off command and background task has answered.

@@ -193,6 +193,22 @@ TEST(Dispatcher, OnWorkersASlowCommandHoldsUpNoOther) {
   EXPECT_FALSE(t.dispatcher.dispatch_on_worker(std::move(unknown)));
 }
 
+// The tests' calls take the product's one path: a kSync command too is
+// answered from a worker of the pool, never on the caller's thread.
+TEST(Dispatcher, TestCallsTakeTheProductsPath) {
+  TestDispatch t;
+  for (const char* command : {"list_tags", "get_note", "get_task_status"}) {
+    std::thread::id body_thread;
+    CommandRegistrar(t.dispatcher).add(command, [&](CallContext&) -> OutJson {
+      body_thread = std::this_thread::get_id();
+      return nullptr;
+    });
+    ASSERT_TRUE(t.call(command));
+    EXPECT_NE(body_thread, std::thread::id()) << command;
+    EXPECT_NE(body_thread, std::this_thread::get_id()) << command;
+  }
+}
+
 TEST(Dispatcher, AnswersWriteInvalidUtf8AsReplacement) {
   TestDispatch t;
   const std::string answer = t.text("get_task_status", "{\"taskId\": \"x\"}");

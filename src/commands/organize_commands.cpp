@@ -2,6 +2,7 @@
 // organise layer.
 #include "commands/command_bodies.h"
 #include "commands/request_records.h"
+#include "commands/search_bounds.h"
 #include "organize/notes.h"
 #include "organize/smart_folders.h"
 #include "organize/tag_assignment.h"
@@ -80,11 +81,14 @@ void register_organize_commands(CommandRegistrar& r) {
   r.add("create_smart_folder", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
     const auto request = ctx.request<organize::CreateSmartFolderRequest>();
+    // Stored only if it can be run: the search would refuse it every time.
+    if (request.query) check_search_text(*request.query);
     return organize::to_json(organize::db_create_smart_folder(st.catalog, request, ctx.clock()));
   });
   r.add("update_smart_folder", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
     const auto request = ctx.request<organize::UpdateSmartFolderRequest>();
+    if (request.query) check_search_text(*request.query);
     return organize::to_json(organize::db_update_smart_folder(st.catalog, request, ctx.clock()));
   });
   r.add("delete_smart_folder", [](CallContext& ctx) -> OutJson {

@@ -35,8 +35,17 @@ TEST(SearchBounds, EverySearchTextIsBoundedAtTheCommands) {
       {words(250), "Search text has too many words (250; at most 32)"},
       {std::string("ab\0cd", 5), "Search text cannot contain a NUL character"},
   };
+  // A smart folder's query is run by the search: it is bounded when stored.
+  const auto stored = t.call_json("create_smart_folder", {{"request", {{"name", "Kept"}}}});
+  ASSERT_TRUE(stored && stored->ok);
+  const std::int64_t kept_id = nlohmann::json::parse(stored->text())["id"];
+  int created = 0;
   for (const auto& c : cases) {
     const std::vector<std::pair<const char*, nlohmann::json>> calls = {
+        {"create_smart_folder",
+         {{"request", {{"name", "new " + std::to_string(++created)}, {"query", c.text}}}}},
+        {"update_smart_folder",
+         {{"request", {{"id", kept_id}, {"name", "Kept"}, {"query", c.text}}}}},
         {"search_files", {{"request", {{"query", c.text}}}}},
         {"count_search_files", {{"request", {{"query", c.text}}}}},
         {"list_folder_contents",
@@ -53,6 +62,9 @@ TEST(SearchBounds, EverySearchTextIsBoundedAtTheCommands) {
       }
     }
   }
+  // Only the accepted texts were stored.
+  EXPECT_EQ(t.fixture.count("SELECT COUNT(*) FROM smart_folders"), 4);
+  EXPECT_EQ(t.fixture.count("SELECT MAX(LENGTH(query)) FROM smart_folders"), 1000);
 }
 
 }  // namespace

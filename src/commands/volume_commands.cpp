@@ -1,6 +1,10 @@
 // add_volume, list_volumes, update_volume_metadata, list_connected_volumes and
 // get_volume_storage: the volume registry and the disks connected now.
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include <fmt/format.h>
 
 #include "commands/command_bodies.h"
 #include "commands/request_records.h"
@@ -43,6 +47,11 @@ void register_volume_commands(CommandRegistrar& r) {
   r.add("add_volume", [&services](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
     const auto request = ctx.request<db::AddVolumeRequest>();
+    // A file passes the mount lookup but every scan of it would fail.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(services.resolve_path(request.root_path), ec)) {
+      throw Error(fmt::format("{} is not a folder", request.root_path));
+    }
     auto identified = volumes::identify_volume(services, request.root_path);
     return db::to_json(db::register_volume(st.catalog, request, identified, ctx.clock()));
   });

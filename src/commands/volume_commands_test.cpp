@@ -84,6 +84,23 @@ TEST_F(VolumeCommands, AddRefusesPathsNoDiskHolds) {
   EXPECT_EQ(t.fixture.count("SELECT COUNT(*) FROM volumes"), 0);
 }
 
+TEST_F(VolumeCommands, AddRefusesRootsThatAreNotFolders) {
+  const auto root = mount("disk1");
+  connect({disk(root, "Photos", 0x1234)});
+  const auto file = t.fixture.dir().write_file("disk1/notes.txt", "x").string();
+  std::filesystem::create_symlink(file, root + "/link");
+  std::filesystem::create_directory_symlink(root, root + "/folder-link");
+  for (const std::string& path : {file, root + "/link"}) {
+    EXPECT_EQ(t.text("add_volume", json{{"request", {{"rootPath", path}}}}.dump()),
+              "ERR " + json(path + " is not a folder").dump())
+        << path;
+  }
+  EXPECT_EQ(t.fixture.count("SELECT COUNT(*) FROM volumes"), 0);
+  EXPECT_EQ(call("add_volume",
+                 {{"request", {{"rootPath", root + "/folder-link"}}}})["volume"]["rootPath"],
+            root);
+}
+
 TEST_F(VolumeCommands, ConnectedVolumesSortedByLowerCasedName) {
   connect(
       {disk(mount("b"), "beta", 1), disk(mount("a"), "Alpha", 2), disk(mount("c"), "alpha2", 3)});

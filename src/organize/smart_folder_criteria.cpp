@@ -95,49 +95,36 @@ std::vector<std::string> normalize_smart_folder_extensions(
   return out;
 }
 
-SmartFolderDefinition normalize_smart_folder_input(
-    const std::string& name, const std::optional<std::string>& color,
-    const std::optional<std::string>& query, const std::optional<std::string>& volume_uuid,
-    const std::optional<std::vector<std::int64_t>>& tag_ids,
-    const std::optional<std::vector<std::string>>& extensions,
-    std::optional<std::int64_t> min_size_bytes, std::optional<std::int64_t> max_size_bytes,
-    const std::optional<std::string>& modified_after,
-    const std::optional<std::string>& modified_before,
-    std::optional<std::int64_t> modified_within_amount,
-    const std::optional<std::string>& modified_within_unit, bool include_missing,
-    const std::optional<std::vector<std::string>>& item_types,
-    const std::optional<std::string>& sort_by, const std::optional<std::string>& sort_direction,
-    const std::optional<std::vector<std::string>>& folder_paths,
-    bool include_tagged_folder_descendants) {
+SmartFolderDefinition normalize_smart_folder_input(const CreateSmartFolderRequest& in) {
   SmartFolderDefinition def;
-  def.name = trim_unicode(name);
+  def.name = trim_unicode(in.name);
   if (def.name.empty()) throw Error("Smart Folder name is required");
 
-  auto ids = collect_positive_ids(tag_ids.value_or(std::vector<std::int64_t>{}));
+  auto ids = collect_positive_ids(in.tag_ids.value_or(std::vector<std::int64_t>{}));
   sort_unique(ids);
-  auto exts = normalize_smart_folder_extensions(extensions.value_or(std::vector<std::string>{}));
+  auto exts = normalize_smart_folder_extensions(in.extensions.value_or(std::vector<std::string>{}));
   sort_unique(exts);
-  auto paths = normalize_folder_paths(folder_paths.value_or(std::vector<std::string>{}));
+  auto paths = normalize_folder_paths(in.folder_paths.value_or(std::vector<std::string>{}));
   sort_unique(paths);
 
   def.tag_ids_json = compact_json(ids);
   def.extensions_json = compact_json(exts);
-  def.item_types_json = compact_json(normalize_item_types(item_types));
+  def.item_types_json = compact_json(normalize_item_types(in.item_types));
   def.folder_paths_json = compact_json(paths);
-  def.sort_by = normalize_sort_by(sort_by);
-  def.sort_direction = normalize_sort_direction(sort_direction);
+  def.sort_by = normalize_sort_by(in.sort_by);
+  def.sort_direction = normalize_sort_direction(in.sort_direction);
 
-  def.color = trim_to_optional(color);
-  def.query = query ? trim_unicode(*query) : std::string();
-  def.volume_uuid = trim_to_optional(volume_uuid);
-  def.min_size_bytes = at_least(min_size_bytes, 0);
-  def.max_size_bytes = at_least(max_size_bytes, 0);
-  def.modified_after = trim_to_optional(modified_after);
-  def.modified_before = trim_to_optional(modified_before);
-  def.modified_within_amount = at_least(modified_within_amount, 1);
-  def.modified_within_unit = normalize_within_unit(modified_within_unit);
-  def.include_missing = include_missing;
-  def.include_tagged_folder_descendants = include_tagged_folder_descendants;
+  def.color = trim_to_optional(in.color);
+  def.query = in.query ? trim_unicode(*in.query) : std::string();
+  def.volume_uuid = trim_to_optional(in.volume_uuid);
+  def.min_size_bytes = at_least(in.min_size_bytes, 0);
+  def.max_size_bytes = at_least(in.max_size_bytes, 0);
+  def.modified_after = trim_to_optional(in.modified_after);
+  def.modified_before = trim_to_optional(in.modified_before);
+  def.modified_within_amount = at_least(in.modified_within_amount, 1);
+  def.modified_within_unit = normalize_within_unit(in.modified_within_unit);
+  def.include_missing = in.include_missing.value_or(false);
+  def.include_tagged_folder_descendants = in.include_tagged_folder_descendants.value_or(false);
   return def;
 }
 

@@ -12,28 +12,9 @@ using StrList = std::vector<std::string>;
 using IdList = std::vector<std::int64_t>;
 
 // The criteria with every optional input absent; tests set what they vary.
-struct Input {
-  std::string name = "Photos";
-  std::optional<std::string> color, query, volume_uuid;
-  std::optional<IdList> tag_ids;
-  std::optional<StrList> extensions;
-  std::optional<std::int64_t> min_size_bytes, max_size_bytes;
-  std::optional<std::string> modified_after, modified_before;
-  std::optional<std::int64_t> modified_within_amount;
-  std::optional<std::string> modified_within_unit;
-  bool include_missing = false;
-  std::optional<StrList> item_types;
-  std::optional<std::string> sort_by, sort_direction;
-  std::optional<StrList> folder_paths;
-  bool include_tagged_folder_descendants = false;
-
-  SmartFolderDefinition run() const {
-    return normalize_smart_folder_input(
-        name, color, query, volume_uuid, tag_ids, extensions, min_size_bytes, max_size_bytes,
-        modified_after, modified_before, modified_within_amount, modified_within_unit,
-        include_missing, item_types, sort_by, sort_direction, folder_paths,
-        include_tagged_folder_descendants);
-  }
+struct Input : CreateSmartFolderRequest {
+  Input() { name = "Photos"; }
+  SmartFolderDefinition run() const { return normalize_smart_folder_input(*this); }
 };
 
 TEST(SmartFolderCriteriaTest, BlankNameIsTheOnlyRefusal) {

@@ -46,23 +46,6 @@ std::optional<std::vector<T>> parse_json_list(const std::optional<std::string>& 
   return out;
 }
 
-SmartFolderDefinition normalize(const CreateSmartFolderRequest& r) {
-  return normalize_smart_folder_input(
-      r.name, r.color, r.query, r.volume_uuid, r.tag_ids, r.extensions, r.min_size_bytes,
-      r.max_size_bytes, r.modified_after, r.modified_before, r.modified_within_amount,
-      r.modified_within_unit, r.include_missing.value_or(false), r.item_types, r.sort_by,
-      r.sort_direction, r.folder_paths, r.include_tagged_folder_descendants.value_or(false));
-}
-
-// Binds the definition to ?1, ?2, ... in column order.
-void bind_definition(sqlite::Statement& stmt, const SmartFolderDefinition& d) {
-  stmt.bind_all(d.name, d.color, d.query, d.volume_uuid, d.tag_ids_json, d.extensions_json,
-                d.min_size_bytes, d.max_size_bytes, d.modified_after, d.modified_before,
-                d.modified_within_amount, d.modified_within_unit, d.include_missing,
-                d.item_types_json, d.sort_by, d.sort_direction, d.folder_paths_json,
-                d.include_tagged_folder_descendants);
-}
-
 Error smart_folder_not_found(std::int64_t id) {
   return Error(fmt::format("Smart Folder {} not found", id));
 }
@@ -140,26 +123,44 @@ std::optional<SmartFolder> db_get_smart_folder(sqlite::Connection& conn, std::in
   return map_smart_folder_row(*stmt);
 }
 
+std::optional<std::int64_t> db_write_smart_folder_row(sqlite::Connection& conn,
+                                                      const SmartFolderDefinition& definition,
+                                                      const std::string& now,
+                                                      std::optional<std::int64_t> id) {
+  std::string columns, values, sets;
+  int count = 0;
+  visit_definition_columns(definition, [&](const char* column, const auto&) {
+    const std::string param = "?" + std::to_string(++count);
+    columns += fmt::format("{}, ", column);
+    values += param + ", ";
+    sets += fmt::format("{} = {}, ", column, param);
+  });
+  const std::string now_param = "?" + std::to_string(count + 1);
+  auto stmt = conn.cached(
+      id ? fmt::format("UPDATE smart_folders SET {}updated_at = {} WHERE id = ?{}", sets, now_param,
+                       count + 2)
+         : fmt::format("INSERT INTO smart_folders ({}created_at, updated_at) VALUES ({}{}, {})",
+                       columns, values, now_param, now_param));
+  int index = 0;
+  visit_definition_columns(definition,
+                           [&](const char*, const auto& value) { stmt->bind(++index, value); });
+  stmt->bind(count + 1, now);
+  if (!id) {
+    stmt->execute();
+    return conn.last_insert_rowid();
+  }
+  stmt->bind(count + 2, *id);
+  if (stmt->execute() == 0) return std::nullopt;
+  return id;
+}
+
 SmartFolder db_create_smart_folder(const db::Catalog& catalog,
                                    const CreateSmartFolderRequest& request,
                                    const WallClock& clock) {
   auto conn = db::open_catalog_connection(catalog);
-  std::string now = now_rfc3339(clock);
-  SmartFolderDefinition def = normalize(request);
-  {
-    auto stmt = conn.cached(
-        "INSERT INTO smart_folders (name, color, query, volume_uuid, tag_ids_json, "
-        "extensions_json, "
-        "min_size_bytes, max_size_bytes, modified_after, modified_before, modified_within_amount, "
-        "modified_within_unit, include_missing, item_types_json, sort_by, sort_direction, "
-        "folder_paths_json, include_tagged_folder_descendants, created_at, updated_at) VALUES "
-        "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, "
-        "?19)");
-    bind_definition(*stmt, def);
-    stmt->bind(19, now);
-    stmt->execute();
-  }
-  std::int64_t id = conn.last_insert_rowid();
+  const std::string now = now_rfc3339(clock);
+  const std::int64_t id =
+      *db_write_smart_folder_row(conn, normalize_smart_folder_input(request), now, std::nullopt);
   auto folder = db_get_smart_folder(conn, id);
   if (!folder) throw smart_folder_not_found(id);
   return *folder;
@@ -169,24 +170,11 @@ SmartFolder db_update_smart_folder(const db::Catalog& catalog,
                                    const UpdateSmartFolderRequest& request,
                                    const WallClock& clock) {
   auto conn = db::open_catalog_connection(catalog);
-  std::string now = now_rfc3339(clock);
-  SmartFolderDefinition def = normalize(request);
-  std::int64_t changed = 0;
-  {
-    auto stmt = conn.cached(
-        "UPDATE smart_folders SET name = ?1, color = ?2, query = ?3, volume_uuid = ?4, "
-        "tag_ids_json = ?5, "
-        "extensions_json = ?6, min_size_bytes = ?7, max_size_bytes = ?8, modified_after = ?9, "
-        "modified_before = ?10, modified_within_amount = ?11, modified_within_unit = ?12, "
-        "include_missing = ?13, item_types_json = ?14, sort_by = ?15, sort_direction = ?16, "
-        "folder_paths_json = ?17, include_tagged_folder_descendants = ?18, updated_at = ?19 WHERE "
-        "id = ?20");
-    bind_definition(*stmt, def);
-    stmt->bind(19, now);
-    stmt->bind(20, request.id);
-    changed = stmt->execute();
+  const std::string now = now_rfc3339(clock);
+  const SmartFolderDefinition def = normalize_smart_folder_input(request);
+  if (!db_write_smart_folder_row(conn, def, now, request.id)) {
+    throw smart_folder_not_found(request.id);
   }
-  if (changed == 0) throw smart_folder_not_found(request.id);
   auto folder = db_get_smart_folder(conn, request.id);
   if (!folder) throw smart_folder_not_found(request.id);
   return *folder;

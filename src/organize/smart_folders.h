@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/catalog.h"
+#include "organize/smart_folder_criteria.h"
 #include "util/clock.h"
 #include "util/sqlite.h"
 
@@ -41,27 +42,6 @@ struct SmartFolder {
   std::string updated_at;
 };
 
-struct CreateSmartFolderRequest {
-  std::string name;
-  std::optional<std::string> color;
-  std::optional<std::string> query;
-  std::optional<std::string> volume_uuid;
-  std::optional<std::vector<std::int64_t>> tag_ids;
-  std::optional<std::vector<std::string>> extensions;
-  std::optional<std::int64_t> min_size_bytes;
-  std::optional<std::int64_t> max_size_bytes;
-  std::optional<std::string> modified_after;
-  std::optional<std::string> modified_before;
-  std::optional<std::int64_t> modified_within_amount;
-  std::optional<std::string> modified_within_unit;
-  std::optional<bool> include_missing;
-  std::optional<std::vector<std::string>> item_types;
-  std::optional<std::string> sort_by;
-  std::optional<std::string> sort_direction;
-  std::optional<std::vector<std::string>> folder_paths;
-  std::optional<bool> include_tagged_folder_descendants;
-};
-
 struct UpdateSmartFolderRequest : CreateSmartFolderRequest {
   std::int64_t id = 0;
 };
@@ -76,6 +56,14 @@ SmartFolder map_smart_folder_row(const sqlite::Statement& row);
 std::vector<SmartFolder> db_list_smart_folders(const db::Catalog& catalog);
 
 std::optional<SmartFolder> db_get_smart_folder(sqlite::Connection& conn, std::int64_t id);
+
+// The row write of the commands and the import: the definition into the row
+// `id` (updated_at = now), or into a new row (created_at = updated_at = now)
+// when absent. The row's id; absent when `id` names no row.
+std::optional<std::int64_t> db_write_smart_folder_row(sqlite::Connection& conn,
+                                                      const SmartFolderDefinition& definition,
+                                                      const std::string& now,
+                                                      std::optional<std::int64_t> id);
 
 // Inserts the normalised definition; an existing name fails on its unique constraint.
 SmartFolder db_create_smart_folder(const db::Catalog& catalog,

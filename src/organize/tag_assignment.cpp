@@ -34,7 +34,10 @@ void db_assign_tag_to_entity(const db::Catalog& catalog, const AssignTagRequest&
   std::string now = now_rfc3339(clock);
   std::string type = parse_tag_entity_type(request.entity_type);
   ensure_item_entity_exists(conn, type, request.entity_id);
-  // OR IGNORE covers only the unique link; an unknown tag id still fails on its foreign key.
+  // OR IGNORE covers only the unique link: an unknown tag would fail on its
+  // foreign key, a message that tells the user nothing.
+  if (!conn.query_optional<std::int64_t>("SELECT 1 FROM tags WHERE id = ?1", request.tag_id))
+    throw Error(fmt::format("Tag {} not found", request.tag_id));
   conn.execute(
       "INSERT OR IGNORE INTO item_tags (tag_id, entity_type, entity_id, created_at) VALUES (?1, "
       "?2, ?3, ?4)",

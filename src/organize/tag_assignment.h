@@ -34,7 +34,8 @@ std::string parse_tag_entity_type(const std::string& entity_type);
 void ensure_item_entity_exists(sqlite::Connection& conn, const std::string& entity_type,
                                std::int64_t entity_id);
 
-// Links the tag (an existing link stays as it is) and stamps the tag's updated_at.
+// Links the tag (an existing link stays as it is) and stamps the tag's
+// updated_at. Refuses "Entity {type}:{id} not found", then "Tag {id} not found".
 void db_assign_tag_to_entity(const db::Catalog& catalog, const AssignTagRequest& request,
                              const WallClock& clock = SystemClock::instance());
 

@@ -91,7 +91,10 @@ TEST_F(TagAssignmentTest, AssignRefusalsWriteNothing) {
       {{tag.id, "volume", volume}, "Unsupported entity type: volume"},
       {{tag.id, "file", 42}, "Entity file:42 not found"},
       {{tag.id, "folder", 42}, "Entity folder:42 not found"},
-      {{999, "file", file}, "FOREIGN KEY constraint failed"},
+      {{999, "file", file}, "Tag 999 not found"},
+      {{-1, "folder", folder}, "Tag -1 not found"},
+      // The entity is named first when neither exists.
+      {{999, "file", 42}, "Entity file:42 not found"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(message_of([&] { db_assign_tag_to_entity(db.catalog(), c.request); }), c.message);

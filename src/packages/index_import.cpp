@@ -9,7 +9,7 @@
 
 #include "db/catalog.h"
 #include "organize/import_tags.h"
-#include "organize/smart_folder_criteria.h"
+#include "organize/smart_folders.h"
 #include "packages/imported_totals.h"
 #include "packages/package_checks.h"
 #include "packages/package_file.h"
@@ -297,42 +297,29 @@ void import_smart_folder(FileContext& ctx, const ExportSmartFolder& f) {
       volume_uuid = it->second;
     }
   }
-  const organize::SmartFolderDefinition d = organize::normalize_smart_folder_input(
-      f.name, f.color, f.query, volume_uuid, tag_ids, f.extensions, f.min_size_bytes,
-      f.max_size_bytes, f.modified_after, f.modified_before, f.modified_within_amount,
-      f.modified_within_unit, f.include_missing, f.item_types, f.sort_by, f.sort_direction,
-      f.folder_paths, f.include_tagged_folder_descendants);
-
-  sqlite::Connection& conn = ctx.conn;
-  const auto existing = conn.query_optional<std::int64_t>(
+  const organize::SmartFolderDefinition d = organize::normalize_smart_folder_input({
+      .name = f.name,
+      .color = f.color,
+      .query = f.query,
+      .volume_uuid = volume_uuid,
+      .tag_ids = tag_ids,
+      .extensions = f.extensions,
+      .min_size_bytes = f.min_size_bytes,
+      .max_size_bytes = f.max_size_bytes,
+      .modified_after = f.modified_after,
+      .modified_before = f.modified_before,
+      .modified_within_amount = f.modified_within_amount,
+      .modified_within_unit = f.modified_within_unit,
+      .include_missing = f.include_missing,
+      .item_types = f.item_types,
+      .sort_by = f.sort_by,
+      .sort_direction = f.sort_direction,
+      .folder_paths = f.folder_paths,
+      .include_tagged_folder_descendants = f.include_tagged_folder_descendants,
+  });
+  const auto existing = ctx.conn.query_optional<std::int64_t>(
       "SELECT id FROM smart_folders WHERE LOWER(name) = LOWER(?1)", d.name);
-  const std::string now = util::now_rfc3339(ctx.clock);
-  if (existing) {
-    conn.execute(
-        "UPDATE smart_folders SET name = ?1, color = ?2, query = ?3, volume_uuid = ?4, "
-        "tag_ids_json = ?5, extensions_json = ?6, min_size_bytes = ?7, max_size_bytes = ?8, "
-        "modified_after = ?9, modified_before = ?10, modified_within_amount = ?11, "
-        "modified_within_unit = ?12, include_missing = ?13, item_types_json = ?14, sort_by = ?15, "
-        "sort_direction = ?16, folder_paths_json = ?17, include_tagged_folder_descendants = ?18, "
-        "updated_at = ?19 WHERE id = ?20",
-        d.name, d.color, d.query, d.volume_uuid, d.tag_ids_json, d.extensions_json,
-        d.min_size_bytes, d.max_size_bytes, d.modified_after, d.modified_before,
-        d.modified_within_amount, d.modified_within_unit, d.include_missing, d.item_types_json,
-        d.sort_by, d.sort_direction, d.folder_paths_json, d.include_tagged_folder_descendants, now,
-        *existing);
-  } else {
-    conn.execute(
-        "INSERT INTO smart_folders (name, color, query, volume_uuid, tag_ids_json, "
-        "extensions_json, min_size_bytes, max_size_bytes, modified_after, modified_before, "
-        "modified_within_amount, modified_within_unit, include_missing, item_types_json, sort_by, "
-        "sort_direction, folder_paths_json, include_tagged_folder_descendants, created_at, "
-        "updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
-        "?16, ?17, ?18, ?19, ?19)",
-        d.name, d.color, d.query, d.volume_uuid, d.tag_ids_json, d.extensions_json,
-        d.min_size_bytes, d.max_size_bytes, d.modified_after, d.modified_before,
-        d.modified_within_amount, d.modified_within_unit, d.include_missing, d.item_types_json,
-        d.sort_by, d.sort_direction, d.folder_paths_json, d.include_tagged_folder_descendants, now);
-  }
+  organize::db_write_smart_folder_row(ctx.conn, d, util::now_rfc3339(ctx.clock), existing);
   ++ctx.result.imported_smart_folders;
 }
 
@@ -368,6 +355,8 @@ organize::ImportIndexesResult db_import_indexes(const db::Catalog& catalog,
                                                 const std::vector<std::string>& file_paths,
                                                 const WallClock& clock) {
   if (file_paths.empty()) throw Error("At least one file must be selected");
+  // Refused before the write lock is taken: a FIFO or a device would hold it.
+  for (const std::string& path : file_paths) check_import_file(path);
   auto conn = db::open_catalog_connection(catalog);
   // IMMEDIATE: take the write lock now rather than fail to upgrade a read
   // lock half-way through when another connection writes.

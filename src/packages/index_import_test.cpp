@@ -1,6 +1,7 @@
 #include "packages/index_import.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "packages/package_file.h"
 #include "packages/package_reader.h"
 #include "packages/package_writer.h"
+#include "testing/bounded_call.h"
 #include "testing/catalog_fixture.h"
 #include "testing/message_of.h"
 #include "testing/sample_catalog.h"
@@ -217,6 +219,7 @@ TEST(IndexImportTest, TotalsAddedUpOnImportAreThoseOfARecount) {
   files[3].is_present = true;
   files.push_back(files[0]);
   files.back().relative_path += ".copy";
+  files.back().name += ".copy";
   files.back().size_bytes = std::numeric_limits<std::int64_t>::max() / 2;
   const auto edited = a.fx.dir().write_file("edited.velmor", serialize_index_package(p));
 
@@ -374,6 +377,125 @@ TEST(IndexImportTest, BadPackagesChangeNothing) {
               db_import_indexes(a.fx.catalog(), {good.string(), missing.string()});
             }),
             "Cannot read import file " + missing.string());
+  EXPECT_EQ(dump_catalog(a.fx.catalog()), before);
+}
+
+// The catalog finds an entry by its path but lists and deletes it by its name
+// and folder: a package in which they disagree is refused whole.
+TEST(IndexImportTest, EntriesAndRootsThatDisagreeWithTheirPathsAreRefused) {
+  Exported a;
+  const auto good = a.fx.dir() / "data.velmor";
+  db_export_volume_index(a.fx.catalog(), samples::kDataUuid, good.string());
+  const IndexPackage package = deserialize_index_package(read_file(good));
+  const auto file = [](ExportVolumeBundle& b, const std::string& path) -> ExportFile& {
+    return *std::find_if(b.files.begin(), b.files.end(),
+                         [&](const ExportFile& f) { return f.relative_path == path; });
+  };
+  const auto folder = [](ExportVolumeBundle& b, const std::string& path) -> ExportFolder& {
+    return *std::find_if(b.folders.begin(), b.folders.end(),
+                         [&](const ExportFolder& f) { return f.relative_path == path; });
+  };
+  const auto roots = [](const char* root, const char* mount) {
+    return [=](ExportVolumeBundle& b) {
+      b.volume.root_path = root;
+      b.volume.mount_point = mount;
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<void(ExportVolumeBundle&)> edit;
+    std::string what;  // "" when the package is accepted
+  };
+  const Case cases[] = {
+      {"file name", [&](auto& b) { file(b, "Photos/a.JPG").name = "junk.txt"; },
+       "file Photos/a.JPG has name junk.txt but its path gives a.JPG"},
+      {"file name in another case", [&](auto& b) { file(b, "Photos/a.JPG").name = "a.jpg"; },
+       "file Photos/a.JPG has name a.jpg but its path gives a.JPG"},
+      {"file folder", [&](auto& b) { file(b, "Photos/a.JPG").folder_relative_path = "Old"; },
+       "file Photos/a.JPG has folder Old but its path gives Photos"},
+      {"nested file in the root folder",
+       [&](auto& b) { file(b, "Photos/2024/b.jpg").folder_relative_path = "."; },
+       "file Photos/2024/b.jpg has folder . but its path gives Photos/2024"},
+      {"root file in a folder",
+       [&](auto& b) { file(b, "readme.txt").folder_relative_path = "Photos"; },
+       "file readme.txt has folder Photos but its path gives ."},
+      {"file name and folder both",
+       [&](auto& b) {
+         file(b, "Photos/2024/b.jpg").folder_relative_path = "Old";
+         file(b, "Photos/2024/b.jpg").name = "junk.txt";
+       },
+       "file Photos/2024/b.jpg has folder Old but its path gives Photos/2024"},
+      {"folder name", [&](auto& b) { folder(b, "Photos/2024").name = "2025"; },
+       "folder Photos/2024 has name 2025 but its path gives 2024"},
+      {"folder parent", [&](auto& b) { folder(b, "Photos/2024").parent_relative_path = "."; },
+       "folder Photos/2024 has parent . but its path gives Photos"},
+      {"folder without parent",
+       [&](auto& b) { folder(b, "Old").parent_relative_path = std::nullopt; },
+       "folder Old has parent none but its path gives ."},
+      {"folder depth", [&](auto& b) { folder(b, "Photos/2024").depth = 1; },
+       "folder Photos/2024 has depth 1 but its path gives 2"},
+      {"folder too deep", [&](auto& b) { folder(b, "Old").depth = 2; },
+       "folder Old has depth 2 but its path gives 1"},
+      {"root folder with a parent", [&](auto& b) { folder(b, ".").parent_relative_path = "."; },
+       "folder . has parent . but its path gives none"},
+      {"root folder depth", [&](auto& b) { folder(b, ".").depth = 1; },
+       "folder . has depth 1 but its path gives 0"},
+      {"root folder's own name", [&](auto& b) { folder(b, ".").name = "Anything"; }, ""},
+      {"name with a backslash",
+       [&](auto& b) {
+         file(b, "readme.txt").relative_path = "Photos/a\\b.txt";
+         file(b, "Photos/a\\b.txt").folder_relative_path = "Photos";
+         file(b, "Photos/a\\b.txt").name = "a\\b.txt";
+       },
+       ""},
+      {"root above its mount point", roots("/media", "/media/Data"),
+       "root path /media does not lie under its mount point /media/Data"},
+      {"root beside its mount point", roots("/media/Data2", "/media/Data"),
+       "root path /media/Data2 does not lie under its mount point /media/Data"},
+      {"root on another drive", roots("D:\\Photos", "E:\\"),
+       "root path D:\\Photos does not lie under its mount point E:\\"},
+      {"Windows root above its mount point", roots("E:\\", "E:\\Photos"),
+       "root path E:\\ does not lie under its mount point E:\\Photos"},
+      {"root below its mount point", roots("/media/Data/Photos", "/media/Data"), ""},
+      {"root at the file system's root", roots("/", "/"), ""},
+      {"Windows root below its drive", roots("E:\\Photos", "E:\\"), ""},
+      {"long-form Windows root", roots("\\\\?\\E:\\Photos", "e:\\"), ""},
+  };
+  for (const auto& c : cases) {
+    IndexPackage edited = package;
+    c.edit(edited.volumes[0]);
+    const auto path = a.fx.dir().write_file("edited.velmor", serialize_index_package(edited));
+    const std::string before = dump_catalog(a.fx.catalog());
+    const std::string message = message_of([&] { db_import_indexes(a.fx.catalog(), {path}); });
+    if (c.what.empty()) {
+      EXPECT_EQ(message, "(no error)") << c.name;
+      continue;
+    }
+    EXPECT_EQ(message, fmt::format("Invalid .velmor file {}: volume {}: {}", path.string(),
+                                   samples::kDataUuid, c.what))
+        << c.name;
+    EXPECT_EQ(dump_catalog(a.fx.catalog()), before) << c.name;
+  }
+}
+
+// Checked before the write lock is sought: with another writer holding it, the
+// refusal still comes at once, and a FIFO never holds the lock.
+TEST(IndexImportTest, PathsThatAreNotRegularFilesAreRefusedBeforeTheTransaction) {
+  Exported a;
+  const auto good = a.fx.dir() / "data.velmor";
+  db_export_volume_index(a.fx.catalog(), samples::kDataUuid, good.string());
+  const auto fifo = a.fx.dir() / "pipe.velmor";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string before = dump_catalog(a.fx.catalog());
+  auto writer = db::open_catalog_connection(a.fx.catalog());
+  writer.execute("BEGIN IMMEDIATE");
+  for (const std::string& bad : {fifo.string(), std::string("/dev/zero")}) {
+    EXPECT_EQ(testing::bounded_message_of([&] {
+                db_import_indexes(a.fx.catalog(), {good.string(), bad});
+              }),
+              "Cannot read import file " + bad);
+  }
+  writer.execute("ROLLBACK");
   EXPECT_EQ(dump_catalog(a.fx.catalog()), before);
 }
 

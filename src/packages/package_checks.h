@@ -1,7 +1,8 @@
 // The import's checks of what a package holds, made before anything is
-// written: volume roots and mount points absolute and normalised, every
-// relative path in catalog form and named once, no negative count or size,
-// no scan position past the bundle's scans. Pure; any thread.
+// written: volume roots and mount points absolute and normalised, each root
+// under its mount point, every relative path in catalog form, named once and
+// agreeing with its entry's name, folder or parent and depth, no negative
+// count or size, no scan position past the bundle's scans. Pure; any thread.
 #pragma once
 
 #include <string_view>

@@ -73,7 +73,11 @@ void replace_file(const std::filesystem::path& requested, std::string_view text)
   std::optional<mode_t> keep_mode;
   if (::stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) throw_errno(EISDIR, "open");
-    if (S_ISREG(st.st_mode)) keep_mode = st.st_mode & 07777;
+    // A FIFO or device would be replaced by the rename: never export over one.
+    if (!S_ISREG(st.st_mode)) {
+      throw Error(fmt::format("{} is not a regular file", target.native()));
+    }
+    keep_mode = st.st_mode & 07777;
   }
   std::filesystem::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
@@ -142,6 +146,20 @@ void check_utf8(std::string_view data) {
   }
 }
 
+// Opens without blocking (a FIFO with no writer) and refuses what is not a
+// regular file (a FIFO, /dev/zero) by the descriptor itself, so the file seen
+// is the file read.
+Fd open_regular_file(const std::filesystem::path& path, struct stat& st) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) throw_errno(errno, "open");
+  if (::fstat(fd.get(), &st) != 0) throw_errno(errno, "fstat");
+  if (!S_ISREG(st.st_mode)) throw Error(fmt::format("{} is not a regular file", path.native()));
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+    throw_errno(errno, "fcntl");
+  return fd;
+}
+
 // Files from this size on are read into memory of their own, which the
 // parse gives back a chunk at a time as it goes.
 constexpr std::size_t kReleasedReadSize = 64 << 20;
@@ -153,11 +171,9 @@ constexpr std::size_t kReleaseChunk = 16 << 20;
 class PackageText final : public PackageReader::Releasable {
  public:
   explicit PackageText(const std::filesystem::path& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) throw_errno(errno, "open");
     struct stat st {};
-    const bool regular = ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-    const std::size_t expected = regular ? static_cast<std::size_t>(st.st_size) : 0;
+    const Fd fd = open_regular_file(path, st);
+    const std::size_t expected = static_cast<std::size_t>(st.st_size);
     if (expected >= kReleasedReadSize) {
       // One byte more than the file holds shows a file that grew meanwhile.
       map_size_ = expected + 1;
@@ -217,6 +233,12 @@ class PackageText final : public PackageReader::Releasable {
 
 std::string read_import_file(const std::filesystem::path& path) {
   return PackageText(path).take_text();
+}
+
+void check_import_file(std::string_view path_argument) {
+  const std::filesystem::path path = resolve_path_argument(path_argument);
+  struct stat st {};
+  cannot_read_import_file_error(path, [&] { open_regular_file(path, st); });
 }
 
 namespace {

@@ -22,6 +22,11 @@ void write_index_package(std::string_view path_argument, const IndexPackage& pac
 // system's reason; the import wraps it in "Cannot read import file {}".
 std::string read_import_file(const std::filesystem::path& path);
 
+// Refuses, before anything is read, a package path that cannot be opened or
+// is not a regular file ("Cannot read import file {}", the resolved path).
+// Never blocks, so the import can check its paths before it takes the lock.
+void check_import_file(std::string_view path_argument);
+
 // The import's reading of one package file: resolve the argument, read the
 // file ("Cannot read import file {}"), read the package ("Cannot parse
 // .velmor file {}"), both with the resolved path, then check_supported_package

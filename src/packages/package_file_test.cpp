@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "packages/package_writer.h"
+#include "testing/bounded_call.h"
 #include "testing/sample_packages.h"
 #include "testing/temp_dir.h"
 #include "util/error.h"
@@ -119,6 +121,34 @@ TEST(WriteIndexPackageTest, ReportsFailuresWithThePathConcerned) {
     EXPECT_NE(e.cause(), nullptr) << c.argument;
   }
   EXPECT_EQ(entries_in(dir.path()), 2u);
+}
+
+// A FIFO with no writer would block the reader for good and /dev/zero would
+// fill memory: what is not a regular file is refused before it is read, and
+// never replaced by an export.
+TEST(PackageFileTest, PathsThatAreNotRegularFilesAreRefused) {
+  TempDir dir;
+  const fs::path fifo = dir / "pipe.velmor";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink(fifo, dir / "link.velmor");
+  const fs::path folder = dir.make_dir("folder.velmor");
+  const std::string paths[] = {fifo.string(), (dir / "link.velmor").string(), "/dev/zero",
+                               "/dev/null", folder.string()};
+  for (const std::string& path : paths) {
+    const std::string read = "Cannot read import file " + path;
+    EXPECT_EQ(testing::bounded_message_of([&] { load_index_package(path); }), read);
+    EXPECT_EQ(testing::bounded_message_of([&] { check_import_file(path); }), read);
+    EXPECT_EQ(testing::bounded_message_of([&] { check_import_file("file://" + path); }), read);
+  }
+  for (const fs::path& target : {fifo, dir / "link.velmor"}) {
+    EXPECT_EQ(testing::bounded_message_of(
+                  [&] { write_index_package(target.string(), samples::small_package()); }),
+              "Cannot write export file " + target.string());
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_symlink(dir / "link.velmor"));
+  EXPECT_EQ(entries_in(dir.path()), 3u);
+  EXPECT_NO_THROW(check_import_file(dir.write_file("empty.velmor").string()));
 }
 
 TEST(WriteIndexPackageTest, ABareNameLandsInTheCurrentFolder) {

@@ -79,6 +79,7 @@ void append_system_path_exclusion(std::string& sql, std::string_view path_expr,
     sql += pattern;
     sql += "'";
   }
+  // The lower-cased names of system files, excluded wherever they lie.
   sql += " OR LOWER(";
   sql += name_expr;
   sql += ") IN ('.ds_store', 'thumbs.db', 'desktop.ini'))";

@@ -14,8 +14,9 @@
 namespace velmor::search {
 
 // LIKE patterns matched against an entry's lower-cased relative path: each
-// location, then everything below it.
-inline constexpr std::array<const char*, 44> kSystemPathPatterns = {
+// location, then everything below it. Counted by the compiler, so an entry
+// taken out leaves no null behind to be appended to SQL.
+inline constexpr auto kSystemPathPatterns = std::to_array<const char*>({
     "system",
     "system/%",
     "private",
@@ -60,11 +61,7 @@ inline constexpr std::array<const char*, 44> kSystemPathPatterns = {
     ".temporaryitems/%",
     "recovery",
     "recovery/%",
-};
-
-// Lower-cased names of system files, excluded wherever they lie.
-inline constexpr std::array<const char*, 3> kSystemFileNames = {".ds_store", "thumbs.db",
-                                                                "desktop.ini"};
+});
 
 // Splits text on Unicode white space; empty runs are skipped.
 std::vector<std::string> split_terms(std::string_view text);

@@ -11,14 +11,12 @@
 
 namespace velmor::shell {
 
-// The ids that reach the page as velmor://menu-action.
-inline constexpr std::array<std::string_view, 17> kInterfaceMenuIds = {
-    "new_disk",       "new_tag",          "new_smart_folder",
-    "open_search",    "open_settings",    "toggle_sidebar",
-    "toggle_filters", "toggle_inspector", "toggle_hidden_files",
-    "view_list",      "view_grid",        "toggle_hide_grid_size",
-    "zoom_in",        "zoom_out",         "zoom_reset",
-    "nav_back",       "nav_forward"};
+// The ids that reach the page as velmor://menu-action; counted by the
+// compiler, so an id taken out leaves no empty one behind.
+inline constexpr auto kInterfaceMenuIds = std::to_array<std::string_view>(
+    {"new_disk", "new_tag", "new_smart_folder", "open_search", "open_settings", "toggle_sidebar",
+     "toggle_filters", "toggle_inspector", "toggle_hidden_files", "view_list", "view_grid",
+     "toggle_hide_grid_size", "zoom_in", "zoom_out", "zoom_reset", "nav_back", "nav_forward"});
 inline constexpr std::string_view kTrayToggleId = "tray_toggle_window";
 inline constexpr std::string_view kTrayQuitId = "tray_quit";
 inline constexpr std::string_view kMenuActionEvent = "velmor://menu-action";

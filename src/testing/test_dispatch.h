@@ -34,7 +34,7 @@ struct TestDispatch {
     auto future = promise->get_future();
     Invocation inv{command, std::move(args), raw_bytes,
                    [promise](Answer a) { promise->set_value(std::move(a)); }};
-    if (!dispatcher.dispatch_command(std::move(inv))) return std::nullopt;
+    if (!dispatcher.dispatch_on_worker(std::move(inv))) return std::nullopt;
     return future.get();
   }
   // The answer's JSON text; failures are prefixed "ERR " for short expectations.

@@ -14,7 +14,8 @@ namespace velmor::util {
 inline constexpr int kRequestNestingDepth = 128;
 
 // Throws Error "Request is nested deeper than {max} levels" for a deeper text,
-// and nlohmann's parse error for one that is not JSON.
+// Error "Request repeats the key {key}" for an object, at any level, that
+// names a key twice, and nlohmann's parse error for one that is not JSON.
 nlohmann::json parse_request_json(std::string_view text, int max_depth = kRequestNestingDepth);
 
 }  // namespace velmor::util

@@ -47,5 +47,36 @@ TEST(RequestJson, NestingIsBoundedBeforeAnythingIsBuilt) {
   EXPECT_THROW(parse_request_json("[]]"), nlohmann::json::parse_error);
 }
 
+// The last of two values would win unseen: {"cmd":"list_tags",
+// "cmd":"reset_catalog_data"} must not reset the catalog.
+TEST(RequestJson, RepeatedKeysAreRefusedAtEveryLevel) {
+  struct Case {
+    const char* text;
+    const char* message;  // "" when the request reads
+  };
+  const Case cases[] = {
+      {R"({"id":1,"cmd":"list_tags","cmd":"reset_catalog_data"})",
+       R"(Request repeats the key "cmd")"},
+      {R"({"id":1,"id":1,"cmd":"x"})", R"(Request repeats the key "id")"},
+      {R"({"cmd":"x","args":{"volumeUuid":"a","volumeUuid":"b"}})",
+       R"(Request repeats the key "volumeUuid")"},
+      {R"({"cmd":"x","args":{"request":{"filePaths":[],"filePaths":["/x"]}}})",
+       R"(Request repeats the key "filePaths")"},
+      {R"({"cmd":"x","args":[{"a":1},{"b":1,"b":2}]})", R"(Request repeats the key "b")"},
+      {R"({"cmd":"x","args":{"qu":1,"qu":2}})", R"(Request repeats the key "qu")"},
+      // The same key in sibling or nested objects is no repeat.
+      {R"({"cmd":"x","args":[{"a":1},{"a":2}],"a":{"a":{"a":3}}})", ""},
+      {R"({"cmd":"x","Cmd":"y"})", ""},
+  };
+  for (const auto& c : cases) {
+    try {
+      const nlohmann::json parsed = parse_request_json(c.text);
+      EXPECT_STREQ("", c.message) << c.text;
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.what(), c.message) << c.text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmor::util
