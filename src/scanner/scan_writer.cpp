@@ -202,7 +202,7 @@ void ScanWriter::restore_indexes() {
   commit_cycle();
   db::create_missing_indexes(conn_, [this] {
     conn_.exec("COMMIT");
-    conn_.exec("BEGIN DEFERRED");
+    conn_.exec("BEGIN IMMEDIATE");
   });
   pages_written_ = log_pages_written(conn_);
   indexes_deferred_ = false;
@@ -254,7 +254,9 @@ void ScanWriter::commit_cycle() {
   committed_.bytes = ScanCounters::saturating_add(committed_.bytes, cycle_.bytes);
   cycle_ = {};
   ++commits_;
-  conn_.exec("BEGIN DEFERRED");
+  // A cycle may read before it writes: begun deferred, it would fail at once
+  // ("database is locked") once another connection had committed meanwhile.
+  conn_.exec("BEGIN IMMEDIATE");
   last_commit_ = clock_.now();
 }
 
