@@ -22,7 +22,7 @@ class CommandLayer {
       : dispatcher_(CommandEnv{app, pool_, volumes, volume_cache, clock, wall_clock}) {
     dispatcher_.set_state(std::move(state));
   }
-  ~CommandLayer() { pool_.wait_idle(); }
+  ~CommandLayer() { dispatcher_.wait_idle(); }
   CommandLayer(const CommandLayer&) = delete;
   CommandLayer& operator=(const CommandLayer&) = delete;
 
@@ -30,7 +30,7 @@ class CommandLayer {
   bool dispatch_command(Invocation invocation) {
     return dispatcher_.dispatch_on_worker(std::move(invocation));
   }
-  void wait_idle() { pool_.wait_idle(); }
+  void wait_idle() { dispatcher_.wait_idle(); }
   Dispatcher& dispatcher() { return dispatcher_; }
 
  private:

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "commands/command_bodies.h"
+#include "commands/write_lane.h"
 
 namespace velmor::commands {
 
@@ -111,7 +112,7 @@ Dispatcher::Dispatcher(CommandEnv env) : env_(env) {
 void Dispatcher::add(const char* name, Handler handler) {
   for (const auto& c : all_commands()) {
     if (std::string_view(c.name) == name) {
-      table_[name] = Entry{c.mode, std::move(handler)};
+      table_[name] = Entry{c.mode, std::move(handler), runs_on_write_lane(name)};
       return;
     }
   }
@@ -146,7 +147,8 @@ bool Dispatcher::dispatch_on_worker(Invocation invocation) {
   if (it == table_.end()) return false;
   const Entry& entry = it->second;
   auto shared = std::make_shared<Invocation>(std::move(invocation));
-  env_.pool.submit([this, &entry, shared] { run(entry, *shared, entry.mode == Mode::kAsync); });
+  BlockingPool& pool = entry.write ? writes_ : env_.pool;
+  pool.submit([this, &entry, shared] { run(entry, *shared, entry.mode == Mode::kAsync); });
   return true;
 }
 

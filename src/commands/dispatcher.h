@@ -2,8 +2,9 @@
 // invokes. It matches the exact name against the command table, answers the
 // commands of mode kSync on the calling thread before it returns, and hands
 // those of mode kAsync to the blocking pool, which answers them later;
-// dispatch_on_worker hands every command to the pool. Both may be called from
-// any number of threads at once.
+// dispatch_on_worker hands every command to the pool, or to the write lane
+// for the catalog writes. Both may be called from any number of threads at
+// once.
 #pragma once
 
 #include <functional>
@@ -75,7 +76,10 @@ class Dispatcher {
   bool dispatch_on_worker(Invocation invocation);
 
   // Waits until every handed-off command and background task has answered.
-  void wait_idle() { env_.pool.wait_idle(); }
+  void wait_idle() {
+    writes_.wait_idle();
+    env_.pool.wait_idle();
+  }
 
   const CommandEnv& env() const { return env_; }
 
@@ -83,6 +87,7 @@ class Dispatcher {
   struct Entry {
     Mode mode;
     Handler handler;
+    bool write = false;
   };
 
   void add(const char* name, Handler handler);
@@ -93,6 +98,8 @@ class Dispatcher {
   std::map<std::string, Entry, std::less<>> table_;
   mutable std::mutex state_mu_;
   std::shared_ptr<state::AppState> state_;
+  // The write lane (commands/write_lane.h); last, so it ends first.
+  BlockingPool writes_{1};
 
   friend class CommandRegistrar;
 };
@@ -103,6 +110,8 @@ class CommandRegistrar {
   explicit CommandRegistrar(Dispatcher& d) : d_(d) {}
   void add(const char* name, Handler handler) { d_.add(name, std::move(handler)); }
   const CommandEnv& env() const { return d_.env_; }
+  // The write lane, for background jobs that write the catalog.
+  BlockingPool& write_lane() const { return d_.writes_; }
 
  private:
   Dispatcher& d_;
