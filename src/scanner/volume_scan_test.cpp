@@ -847,39 +847,55 @@ class HoldingSink final : public ports::EventSink {
   int running_ = 0;
 };
 
-// A deletion that starts while the volume's scan has committed rows stops the
-// scan, waits for it, and leaves no row, summary or scan of the volume.
-TEST_F(ScanFixture, ADeletionStopsTheVolumesScanAndLeavesNothingOfIt) {
+// A deletion of the volume or a reset that starts while the scan has committed
+// rows stops the scan, waits for it, and leaves no row, summary or scan of
+// the volume.
+TEST_F(ScanFixture, ARemovalStopsTheVolumesScanAndLeavesNothingOfIt) {
   for (int i = 0; i < 400; ++i) tmp.write_file(fmt::format("disk/d{}/f{:03}.txt", i % 7, i), "ab");
-  AdvancingClock clock;
-  HoldingSink holding(300);
-  ScanEnvironment held{catalog, holding, epoch, hooked, clock};
-  std::string scan_failure;
-  std::thread scanning([&] {
-    scan_failure = failure_of([&] { run_volume_scan(held, {kUuid, {}, {}}); });
-  });
-  holding.reached.get_future().wait();
-  EXPECT_GT(count("SELECT COUNT(*) FROM files"), 0);
+  const struct {
+    const char* name;
+    std::function<void()> remove;
+    std::string stopped;
+  } removals[] = {
+      {"deletion", [&] { EXPECT_TRUE(db::delete_volume_data(catalog, kUuid)); },
+       fmt::format("Scan stopped: volume {} is being removed", kUuid)},
+      {"reset", [&] { EXPECT_EQ(db::clear_catalog(catalog).deleted_volumes, 1); },
+       "Scan stopped: the catalog is being reset"},
+  };
+  for (const auto& removal : removals) {
+    SCOPED_TRACE(removal.name);
+    if (count("SELECT COUNT(*) FROM volumes") == 0) {
+      register_volume(catalog, services, root);
+      kUuid = conn().query_one<std::string>("SELECT uuid FROM volumes");
+    }
+    AdvancingClock clock;
+    HoldingSink holding(300);
+    ScanEnvironment held{catalog, holding, epoch, hooked, clock};
+    std::string scan_failure;
+    std::thread scanning([&] {
+      scan_failure = failure_of([&] { run_volume_scan(held, {kUuid, {}, {}}); });
+    });
+    holding.reached.get_future().wait();
+    EXPECT_GT(count("SELECT COUNT(*) FROM files"), 0);
 
-  std::promise<void> waiting;
-  db::set_removal_wait_hook([&] { waiting.set_value(); });
-  bool deleted = false;
-  std::thread deleting([&] { deleted = db::delete_volume_data(catalog, kUuid); });
-  waiting.get_future().wait();
-  db::set_removal_wait_hook(nullptr);
-  holding.release.set_value();
-  scanning.join();
-  deleting.join();
+    std::promise<void> waiting;
+    db::set_removal_wait_hook([&] { waiting.set_value(); });
+    std::thread removing(removal.remove);
+    waiting.get_future().wait();
+    db::set_removal_wait_hook(nullptr);
+    holding.release.set_value();
+    scanning.join();
+    removing.join();
 
-  EXPECT_EQ(scan_failure, fmt::format("Scan stopped: volume {} is being removed", kUuid));
-  EXPECT_TRUE(deleted);
-  for (const char* table :
-       {"volumes", "files", "folders", "scans", "volume_extension_stats", "volume_day_stats"}) {
-    EXPECT_EQ(count(fmt::format("SELECT COUNT(*) FROM {}", table)), 0) << table;
+    EXPECT_EQ(scan_failure, removal.stopped);
+    for (const char* table :
+         {"volumes", "files", "folders", "scans", "volume_extension_stats", "volume_day_stats"}) {
+      EXPECT_EQ(count(fmt::format("SELECT COUNT(*) FROM {}", table)), 0) << table;
+    }
+    auto c = conn();
+    EXPECT_FALSE(c.prepare("PRAGMA foreign_key_check").step());
+    EXPECT_EQ(c.query_one<std::string>("PRAGMA integrity_check"), "ok");
   }
-  auto c = conn();
-  EXPECT_FALSE(c.prepare("PRAGMA foreign_key_check").step());
-  EXPECT_EQ(c.query_one<std::string>("PRAGMA integrity_check"), "ok");
 }
 
 // A user saving notes all through a first scan (rows, index builds,
