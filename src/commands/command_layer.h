@@ -1,7 +1,8 @@
 // The command layer as a program holds it: the blocking pool, the dispatcher
 // and the registered state, built once after setup. The shell hands it every
 // invocation from its main thread, the headless driver from its input loop;
-// each is answered from a worker of the pool, never on the caller's thread.
+// each is answered from a worker of the pool (or the dispatcher's write lane),
+// never on the caller's thread.
 // Destroying it waits for every command and background task in flight.
 #pragma once
 

@@ -76,9 +76,10 @@ class Dispatcher {
   bool dispatch_on_worker(Invocation invocation);
 
   // Waits until every handed-off command and background task has answered.
+  // The pool first: a job there may hand a background write to the lane.
   void wait_idle() {
-    writes_.wait_idle();
     env_.pool.wait_idle();
+    writes_.wait_idle();
   }
 
   const CommandEnv& env() const { return env_; }

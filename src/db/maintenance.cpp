@@ -122,6 +122,8 @@ ResetCatalogResult clear_catalog(const Catalog& catalog) {
     result.deleted_folders = count_table(conn, "folders");
     result.deleted_tags = count_table(conn, "tags");
     result.deleted_smart_folders = count_table(conn, "smart_folders");
+    set_files_fts_ready(conn, false);
+    set_folders_fts_ready(conn, false);
     conn.exec(kDropFilesFts);
     conn.exec(kDropFoldersFts);
     for (const char* table :
