@@ -7,6 +7,7 @@
 
 #include "commands/command_bodies.h"
 #include "commands/write_lane.h"
+#include "db/volume_work.h"
 
 namespace velmor::commands {
 
@@ -147,8 +148,16 @@ bool Dispatcher::dispatch_on_worker(Invocation invocation) {
   if (it == table_.end()) return false;
   const Entry& entry = it->second;
   auto shared = std::make_shared<Invocation>(std::move(invocation));
-  BlockingPool& pool = entry.write ? writes_ : env_.pool;
-  pool.submit([this, &entry, shared] { run(entry, *shared, entry.mode == Mode::kAsync); });
+  if (!entry.write) {
+    env_.pool.submit([this, &entry, shared] { run(entry, *shared, entry.mode == Mode::kAsync); });
+    return true;
+  }
+  writes_.submit([this, &entry, shared] {
+    // A running scan lets the write in at its next commit.
+    std::optional<db::WriteTurn> turn;
+    if (auto st = current_state()) turn.emplace(st->catalog.path().string());
+    run(entry, *shared, entry.mode == Mode::kAsync);
+  });
   return true;
 }
 

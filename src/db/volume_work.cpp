@@ -16,6 +16,7 @@ namespace {
 struct CatalogWork {
   std::map<std::string, std::shared_ptr<std::atomic<ScanStop>>> scans;
   int imports = 0;
+  int writes = 0;
   std::set<std::string> removing;
   bool resetting = false;
 };
@@ -122,6 +123,27 @@ RemovalClaim::~RemovalClaim() {
     }
   }
   r.changed.notify_all();
+}
+
+WriteTurn::WriteTurn(const std::string& catalog_path) : catalog_path_(catalog_path) {
+  std::lock_guard lock(registry().mu);
+  ++registry().catalogs[catalog_path_].writes;
+}
+
+WriteTurn::~WriteTurn() {
+  auto& r = registry();
+  {
+    std::lock_guard lock(r.mu);
+    --r.catalogs[catalog_path_].writes;
+  }
+  r.changed.notify_all();
+}
+
+void let_writes_in(const std::string& catalog_path, std::chrono::milliseconds longest) {
+  auto& r = registry();
+  std::unique_lock lock(r.mu);
+  auto& work = r.catalogs[catalog_path];
+  r.changed.wait_for(lock, longest, [&] { return work.writes == 0; });
 }
 
 void set_removal_wait_hook(std::function<void()> hook) {

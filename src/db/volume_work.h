@@ -1,5 +1,5 @@
 // Who works on which volume of a catalog file in this process: scans, imports,
-// volume deletions and resets. A deletion or a reset stops the scans it would
+// volume deletions, resets and the user's writes. A deletion or a reset stops the scans it would
 // pull rows from under and waits for them and for every import to end; scans
 // and imports that start meanwhile wait until it is done, so none ever writes
 // for a volume that is gone. Process-wide, keyed by the catalog's path; claims
@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +33,7 @@ class ScanClaim {
   ScanStop stop() const { return stop_->load(std::memory_order_acquire); }
   // The words a scan stopped for that reason fails with.
   std::string stop_message() const;
+  const std::string& catalog_path() const { return catalog_path_; }
 
  private:
   std::string catalog_path_;
@@ -66,6 +68,24 @@ class RemovalClaim {
   std::string catalog_path_;
   std::optional<std::string> uuid_;
 };
+
+// Held by a user's write while it runs. A scan holds the write lock but for
+// a moment between its transactions, too short for a busy time-out to catch:
+// there it lets such writes in first (let_writes_in).
+class WriteTurn {
+ public:
+  explicit WriteTurn(const std::string& catalog_path);
+  ~WriteTurn();
+  WriteTurn(const WriteTurn&) = delete;
+  WriteTurn& operator=(const WriteTurn&) = delete;
+
+ private:
+  std::string catalog_path_;
+};
+
+// Called by a scan between two of its transactions: returns once no write
+// holds a turn, or after `longest` at most.
+void let_writes_in(const std::string& catalog_path, std::chrono::milliseconds longest);
 
 // Tests: called (without any lock held) each time a removal has asked its
 // scans to stop and starts waiting for them and the imports.

@@ -200,10 +200,7 @@ void ScanWriter::begin(bool defer_indexes) {
 void ScanWriter::restore_indexes() {
   if (!indexes_deferred_) return;
   commit_cycle();
-  db::create_missing_indexes(conn_, [this] {
-    conn_.exec("COMMIT");
-    conn_.exec("BEGIN IMMEDIATE");
-  });
+  db::create_missing_indexes(conn_, [this] { next_transaction(); });
   pages_written_ = log_pages_written(conn_);
   indexes_deferred_ = false;
 }
@@ -248,6 +245,7 @@ void ScanWriter::commit_cycle() {
   apply_folder_sequence();
   write_fts();
   conn_.exec("COMMIT");
+  if (between_) between_();
   size_next_cycle(ScanCounters::saturating_add(cycle_.files, cycle_.folders));
   committed_.files = ScanCounters::saturating_add(committed_.files, cycle_.files);
   committed_.folders = ScanCounters::saturating_add(committed_.folders, cycle_.folders);
@@ -258,6 +256,12 @@ void ScanWriter::commit_cycle() {
   // ("database is locked") once another connection had committed meanwhile.
   conn_.exec("BEGIN IMMEDIATE");
   last_commit_ = clock_.now();
+}
+
+void ScanWriter::next_transaction() {
+  conn_.exec("COMMIT");
+  if (between_) between_();
+  conn_.exec("BEGIN IMMEDIATE");
 }
 
 void ScanWriter::write_folder(const std::string& relative_path,

@@ -144,6 +144,9 @@ WalkOutcome walk_and_index_volume(sqlite::Connection& conn, const std::string& r
                                   const VolumeScanClaim& claim) {
   ScanWriter writer(conn, volume.id, scan_id, util::now_rfc3339(clock), skip_unchanged, monotonic,
                     cycle_log_bytes);
+  // A user's write waiting for the lock goes first, at the next commit.
+  writer.set_between_transactions(
+      [path = claim.catalog_path()] { db::let_writes_in(path, std::chrono::seconds(1)); });
   try {
     writer.begin(defer_indexes);
     ScanTotals totals;

@@ -834,6 +834,7 @@ class HoldingSink final : public ports::EventSink {
  public:
   explicit HoldingSink(int hold_at) : hold_at_(hold_at) {}
   void emit(const std::string&, const nlohmann::ordered_json& payload) override {
+    if (payload["phase"] == "completed") completed = true;
     if (payload["phase"] != "running" || ++running_ != hold_at_) return;
     reached.set_value();
     released.wait();
@@ -841,6 +842,7 @@ class HoldingSink final : public ports::EventSink {
   std::promise<void> reached;
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> completed = false;
 
  private:
   int hold_at_;
@@ -940,6 +942,37 @@ TEST_F(ScanFixture, UserWritesDuringAFirstScanFailNeitherSide) {
   EXPECT_GT(notes, 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM files WHERE is_present = 1"), 3000);
   EXPECT_EQ(count("SELECT COUNT(*) FROM scans WHERE status = 'completed'"), 1);
+}
+
+// A user's write that waits for the lock while the scan walks lands at the
+// scan's next commit, not after the scan: the moment between two of its
+// transactions is too short for the write's busy time-out to catch.
+TEST_F(ScanFixture, AWaitingUserWriteGoesInAtTheNextCommit) {
+  for (int i = 0; i < 400; ++i) tmp.write_file(fmt::format("disk/d{}/f{:03}.txt", i % 7, i), "ab");
+  AdvancingClock clock;
+  HoldingSink holding(100);
+  ScanEnvironment held{catalog, holding, epoch, hooked, clock};
+  std::string scan_failure;
+  std::thread scanning([&] {
+    scan_failure = failure_of([&] { run_volume_scan(held, {kUuid, {}, {}}); });
+  });
+  holding.reached.get_future().wait();
+  const auto volume_id = count("SELECT id FROM volumes");
+  std::atomic<bool> scan_done_first = true;
+  std::thread user([&] {
+    db::WriteTurn turn(catalog.path().string());
+    auto c = conn();
+    db::write_note(c, "volume", volume_id, "while scanning");
+    scan_done_first = holding.completed.load();
+  });
+  // The write is waiting for the lock by then.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  holding.release.set_value();
+  scanning.join();
+  user.join();
+  EXPECT_EQ(scan_failure, "");
+  EXPECT_FALSE(scan_done_first);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM notes"), 1);
 }
 
 }  // namespace
