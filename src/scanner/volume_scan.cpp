@@ -279,6 +279,8 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
                               env.clock, env.timings, committed, env.wall_clock, claim);
   } catch (const std::exception&) {
     truncate_log(conn, lock_wait);
+    // The failed mark is written even when the scan stopped waiting for the lock.
+    sqlite3_busy_timeout(conn.raw(), 30000);
     try {
       auto failed = conn.prepare(
           "UPDATE scans SET finished_at = ?1, status = 'failed', scanned_files = ?2, "
@@ -298,8 +300,10 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
     payload.scanned_folders = committed.folders;
     payload.scanned_bytes = committed.bytes;
     emit_scan_progress(env.events, payload);
-    // A lock wait cut short by the removal fails with the removal's words.
+    // A lock wait cut short by a removal or a cancel fails with its words.
     throw_if_stopped(claim);
+    if (env.scan_epoch.load(std::memory_order_acquire) != started_epoch)
+      throw Error(kScanCancelledMessage);
     throw;
   }
   truncate_log(conn, lock_wait);
