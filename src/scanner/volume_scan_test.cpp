@@ -849,6 +849,40 @@ class HoldingSink final : public ports::EventSink {
   int running_ = 0;
 };
 
+// A scan on a thread of its own, held in its `hold_at`-th running event once
+// constructed; release() lets it finish and gives its failure ("" for none).
+class HeldScan {
+ public:
+  HeldScan(const db::Catalog& catalog, const volumes::VolumeServices& volumes,
+           std::atomic<std::uint64_t>& epoch, const std::string& uuid, int hold_at)
+      : holding_(hold_at), env_{catalog, holding_, epoch, volumes, clock_} {
+    scanning_ = std::thread([this, uuid] {
+      try {
+        run_volume_scan(env_, {uuid, {}, {}});
+      } catch (const std::exception& e) {
+        failure_ = e.what();
+      }
+    });
+    holding_.reached.get_future().wait();
+  }
+  ~HeldScan() {
+    if (scanning_.joinable()) release();
+  }
+  std::string release() {
+    holding_.release.set_value();
+    scanning_.join();
+    return failure_;
+  }
+  bool completed() const { return holding_.completed; }
+
+ private:
+  AdvancingClock clock_;
+  HoldingSink holding_;
+  ScanEnvironment env_;
+  std::thread scanning_;
+  std::string failure_;
+};
+
 // A deletion of the volume or a reset that starts while the scan has committed
 // rows stops the scan, waits for it, and leaves no row, summary or scan of
 // the volume.
@@ -870,14 +904,7 @@ TEST_F(ScanFixture, ARemovalStopsTheVolumesScanAndLeavesNothingOfIt) {
       register_volume(catalog, services, root);
       kUuid = conn().query_one<std::string>("SELECT uuid FROM volumes");
     }
-    AdvancingClock clock;
-    HoldingSink holding(300);
-    ScanEnvironment held{catalog, holding, epoch, hooked, clock};
-    std::string scan_failure;
-    std::thread scanning([&] {
-      scan_failure = failure_of([&] { run_volume_scan(held, {kUuid, {}, {}}); });
-    });
-    holding.reached.get_future().wait();
+    HeldScan held(catalog, hooked, epoch, kUuid, 300);
     EXPECT_GT(count("SELECT COUNT(*) FROM files"), 0);
 
     std::promise<void> waiting;
@@ -885,8 +912,7 @@ TEST_F(ScanFixture, ARemovalStopsTheVolumesScanAndLeavesNothingOfIt) {
     std::thread removing(removal.remove);
     waiting.get_future().wait();
     db::set_removal_wait_hook(nullptr);
-    holding.release.set_value();
-    scanning.join();
+    const std::string scan_failure = held.release();
     removing.join();
 
     EXPECT_EQ(scan_failure, removal.stopped);
@@ -949,26 +975,18 @@ TEST_F(ScanFixture, UserWritesDuringAFirstScanFailNeitherSide) {
 // transactions is too short for the write's busy time-out to catch.
 TEST_F(ScanFixture, AWaitingUserWriteGoesInAtTheNextCommit) {
   for (int i = 0; i < 400; ++i) tmp.write_file(fmt::format("disk/d{}/f{:03}.txt", i % 7, i), "ab");
-  AdvancingClock clock;
-  HoldingSink holding(100);
-  ScanEnvironment held{catalog, holding, epoch, hooked, clock};
-  std::string scan_failure;
-  std::thread scanning([&] {
-    scan_failure = failure_of([&] { run_volume_scan(held, {kUuid, {}, {}}); });
-  });
-  holding.reached.get_future().wait();
+  HeldScan held(catalog, hooked, epoch, kUuid, 100);
   const auto volume_id = count("SELECT id FROM volumes");
   std::atomic<bool> scan_done_first = true;
   std::thread user([&] {
     db::WriteTurn turn(catalog.path().string());
     auto c = conn();
     db::write_note(c, "volume", volume_id, "while scanning");
-    scan_done_first = holding.completed.load();
+    scan_done_first = held.completed();
   });
   // The write is waiting for the lock by then.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  holding.release.set_value();
-  scanning.join();
+  const std::string scan_failure = held.release();
   user.join();
   EXPECT_EQ(scan_failure, "");
   EXPECT_FALSE(scan_done_first);
