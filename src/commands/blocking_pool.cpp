@@ -14,7 +14,7 @@ BlockingPool::~BlockingPool() {
 void BlockingPool::submit(std::function<void()> job) {
   std::lock_guard lock(mu_);
   queue_.push_back(std::move(job));
-  if (idle_ < queue_.size() && threads_.size() < kMaxThreads) {
+  if (idle_ < queue_.size() && threads_.size() < max_threads_) {
     threads_.emplace_back([this] { worker(); });
   } else {
     work_cv_.notify_one();

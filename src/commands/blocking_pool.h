@@ -18,7 +18,8 @@ class BlockingPool {
  public:
   static constexpr std::size_t kMaxThreads = 64;
 
-  BlockingPool() = default;
+  // At most max_threads workers; one makes a queue that runs its jobs in order.
+  explicit BlockingPool(std::size_t max_threads = kMaxThreads) : max_threads_(max_threads) {}
   BlockingPool(const BlockingPool&) = delete;
   BlockingPool& operator=(const BlockingPool&) = delete;
   // Runs every queued job, then joins the threads.
@@ -39,6 +40,7 @@ class BlockingPool {
   std::condition_variable idle_cv_;
   std::deque<std::function<void()>> queue_;
   std::vector<std::thread> threads_;
+  const std::size_t max_threads_;
   std::size_t idle_ = 0;
   std::size_t busy_ = 0;
   bool stopping_ = false;

@@ -1,7 +1,8 @@
 // The command layer as a program holds it: the blocking pool, the dispatcher
 // and the registered state, built once after setup. The shell hands it every
 // invocation from its main thread, the headless driver from its input loop;
-// each is answered from a worker of the pool, never on the caller's thread.
+// each is answered from a worker of the pool (or the dispatcher's write lane),
+// never on the caller's thread.
 // Destroying it waits for every command and background task in flight.
 #pragma once
 
@@ -22,7 +23,7 @@ class CommandLayer {
       : dispatcher_(CommandEnv{app, pool_, volumes, volume_cache, clock, wall_clock}) {
     dispatcher_.set_state(std::move(state));
   }
-  ~CommandLayer() { pool_.wait_idle(); }
+  ~CommandLayer() { dispatcher_.wait_idle(); }
   CommandLayer(const CommandLayer&) = delete;
   CommandLayer& operator=(const CommandLayer&) = delete;
 
@@ -30,7 +31,7 @@ class CommandLayer {
   bool dispatch_command(Invocation invocation) {
     return dispatcher_.dispatch_on_worker(std::move(invocation));
   }
-  void wait_idle() { pool_.wait_idle(); }
+  void wait_idle() { dispatcher_.wait_idle(); }
   Dispatcher& dispatcher() { return dispatcher_; }
 
  private:

@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "commands/command_bodies.h"
+#include "commands/write_lane.h"
+#include "db/volume_work.h"
 
 namespace velmor::commands {
 
@@ -111,7 +113,7 @@ Dispatcher::Dispatcher(CommandEnv env) : env_(env) {
 void Dispatcher::add(const char* name, Handler handler) {
   for (const auto& c : all_commands()) {
     if (std::string_view(c.name) == name) {
-      table_[name] = Entry{c.mode, std::move(handler)};
+      table_[name] = Entry{c.mode, std::move(handler), runs_on_write_lane(name)};
       return;
     }
   }
@@ -133,7 +135,16 @@ bool Dispatcher::dispatch_on_worker(Invocation invocation) {
   if (it == table_.end()) return false;
   const Entry& entry = it->second;
   auto shared = std::make_shared<Invocation>(std::move(invocation));
-  env_.pool.submit([this, &entry, shared] { run(entry, *shared, entry.mode == Mode::kAsync); });
+  if (!entry.write) {
+    env_.pool.submit([this, &entry, shared] { run(entry, *shared, entry.mode == Mode::kAsync); });
+    return true;
+  }
+  writes_.submit([this, &entry, shared] {
+    // A running scan lets the write in at its next commit.
+    std::optional<db::WriteTurn> turn;
+    if (auto st = current_state()) turn.emplace(st->catalog.path().string());
+    run(entry, *shared, entry.mode == Mode::kAsync);
+  });
   return true;
 }
 

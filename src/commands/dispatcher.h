@@ -1,7 +1,8 @@
 // The dispatcher: the one entry of the core for every command the interface
 // invokes. It matches the exact name against the command table and hands the
-// command to the blocking pool, which answers it later, whatever its mode. May
-// be called from any number of threads at once.
+// command to the blocking pool, or to the write lane for the catalog writes,
+// which answer it later, whatever its mode. May be called from any number of
+// threads at once.
 #pragma once
 
 #include <functional>
@@ -70,7 +71,11 @@ class Dispatcher {
   bool dispatch_on_worker(Invocation invocation);
 
   // Waits until every handed-off command and background task has answered.
-  void wait_idle() { env_.pool.wait_idle(); }
+  // The pool first: a job there may hand a background write to the lane.
+  void wait_idle() {
+    env_.pool.wait_idle();
+    writes_.wait_idle();
+  }
 
   const CommandEnv& env() const { return env_; }
 
@@ -78,6 +83,7 @@ class Dispatcher {
   struct Entry {
     Mode mode;
     Handler handler;
+    bool write = false;
   };
 
   void add(const char* name, Handler handler);
@@ -88,6 +94,8 @@ class Dispatcher {
   std::map<std::string, Entry, std::less<>> table_;
   mutable std::mutex state_mu_;
   std::shared_ptr<state::AppState> state_;
+  // The write lane (commands/write_lane.h); last, so it ends first.
+  BlockingPool writes_{1};
 
   friend class CommandRegistrar;
 };
@@ -98,6 +106,8 @@ class CommandRegistrar {
   explicit CommandRegistrar(Dispatcher& d) : d_(d) {}
   void add(const char* name, Handler handler) { d_.add(name, std::move(handler)); }
   const CommandEnv& env() const { return d_.env_; }
+  // The write lane, for background jobs that write the catalog.
+  BlockingPool& write_lane() const { return d_.writes_; }
 
  private:
   Dispatcher& d_;

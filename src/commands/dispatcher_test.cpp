@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "testing/test_dispatch.h"
 
 namespace velmor::commands {
@@ -207,6 +209,35 @@ TEST(Dispatcher, TestCallsTakeTheProductsPath) {
     EXPECT_NE(body_thread, std::thread::id()) << command;
     EXPECT_NE(body_thread, std::this_thread::get_id()) << command;
   }
+}
+
+// Writes sent while another connection holds the write lock (as an import
+// does) wait in line without taking the workers: a read sent after seventy of
+// them is answered at once, and every write lands once the lock is free.
+TEST(Dispatcher, WaitingWritesQueueAndLeaveTheWorkersToReads) {
+  TestDispatch t;
+  auto holder = t.fixture.connect();
+  holder.exec("BEGIN IMMEDIATE");
+  holder.exec("INSERT INTO tags (name, created_at, updated_at) VALUES ('held', 'x', 'x')");
+  const auto on_worker = [&](const std::string& command, nlohmann::json args) {
+    auto answer = std::make_shared<std::promise<Answer>>();
+    auto future = answer->get_future();
+    Invocation inv{command, std::move(args), false,
+                   [answer](Answer a) { answer->set_value(std::move(a)); }};
+    EXPECT_TRUE(t.dispatcher.dispatch_on_worker(std::move(inv)));
+    return future;
+  };
+  std::vector<std::future<Answer>> writes;
+  for (int i = 0; i < 70; ++i) {
+    writes.push_back(on_worker("create_tag", {{"request", {{"name", fmt::format("t{}", i)}}}}));
+  }
+  auto read = on_worker("list_volumes", nlohmann::json::object());
+  // Far below the writes' busy time-out: the read does not wait for them.
+  ASSERT_EQ(read.wait_for(std::chrono::seconds(15)), std::future_status::ready);
+  EXPECT_TRUE(read.get().ok);
+  holder.exec("COMMIT");
+  for (auto& w : writes) EXPECT_TRUE(w.get().ok);
+  EXPECT_EQ(t.fixture.count("SELECT COUNT(*) FROM tags"), 71);
 }
 
 TEST(Dispatcher, AnswersWriteInvalidUtf8AsReplacement) {

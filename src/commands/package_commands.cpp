@@ -2,6 +2,7 @@
 // files written from and merged into the catalog.
 #include "commands/command_bodies.h"
 #include "commands/request_records.h"
+#include "db/volume_work.h"
 #include "packages/index_export.h"
 #include "packages/index_import.h"
 
@@ -21,6 +22,8 @@ void register_package_commands(CommandRegistrar& r) {
   r.add("import_indexes", [](CallContext& ctx) -> OutJson {
     auto& st = ctx.state();
     const auto request = ctx.request<packages::ImportIndexesRequest>();
+    // A deletion or a reset that starts meanwhile waits for the import.
+    const db::ImportClaim claim(st.catalog.path().string());
     return packages::to_json(packages::db_import_indexes(st.catalog, request, ctx.clock()));
   });
 }

@@ -10,7 +10,8 @@
 namespace velmor::commands {
 
 void register_task_commands(CommandRegistrar& r) {
-  BlockingPool& pool = r.env().pool;
+  // The deletion is a catalog write: it waits in line with the others.
+  BlockingPool& pool = r.write_lane();
   r.add("delete_volume_async", [&pool](CallContext& ctx) -> OutJson {
     ports::AppHandle& app = ctx.app();
     auto st = ctx.shared_state();

@@ -13,7 +13,7 @@ TEST(TaskCommands, DeleteVolumeAsyncReportsQueuedRunningCompleted) {
   // The queued event goes out before the answer.
   ASSERT_FALSE(t.app.events_copy().empty());
   EXPECT_EQ(t.app.events_copy()[0].payload["status"], "queued");
-  t.pool.wait_idle();
+  t.dispatcher.wait_idle();
 
   std::vector<std::string> statuses;
   for (const auto& e : t.app.events_copy()) {
@@ -32,7 +32,7 @@ TEST(TaskCommands, DeleteVolumeAsyncReportsQueuedRunningCompleted) {
 TEST(TaskCommands, UnknownOrAlteredIdsAreNotFound) {
   TestDispatch t;
   auto started = nlohmann::json::parse(t.text("delete_volume_async", R"({"volumeUuid": "none"})"));
-  t.pool.wait_idle();
+  t.dispatcher.wait_idle();
   std::string id = started["taskId"];
   std::string upper = id;
   for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -50,7 +50,7 @@ TEST(TaskCommands, TwoTasksForOneVolumeGetTheirOwnIds) {
   TestDispatch t;
   auto a = nlohmann::json::parse(t.text("delete_volume_async", R"({"volumeUuid": "v"})"));
   auto b = nlohmann::json::parse(t.text("delete_volume_async", R"({"volumeUuid": "v"})"));
-  t.pool.wait_idle();
+  t.dispatcher.wait_idle();
   EXPECT_NE(a["taskId"], b["taskId"]);
   EXPECT_EQ(t.state->tasks->size(), 2u);
 }

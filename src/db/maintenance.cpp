@@ -2,6 +2,7 @@
 
 #include "db/schema.h"
 #include "db/search_index.h"
+#include "db/volume_work.h"
 #include "util/text.h"
 
 namespace velmor::db {
@@ -41,6 +42,9 @@ std::int64_t count_table(sqlite::Connection& conn, const char* table) {
 }  // namespace
 
 bool delete_volume_data(const Catalog& catalog, const std::string& volume_uuid) {
+  // No scan or import of the volume runs beside the deletion: one that did
+  // would write rows and summaries for the id removed here.
+  RemovalClaim removal(catalog.path().string(), volume_uuid);
   std::int64_t deleted = 0;
   {
     auto conn = open_catalog_connection(catalog);
@@ -58,8 +62,6 @@ bool delete_volume_data(const Catalog& catalog, const std::string& volume_uuid) 
              "files WHERE volume_id = ?1)",
              "DELETE FROM item_tags WHERE entity_type = 'folder' AND entity_id IN (SELECT id FROM "
              "folders WHERE volume_id = ?1)",
-             "DELETE FROM volume_extension_stats WHERE volume_id = ?1",
-             "DELETE FROM volume_day_stats WHERE volume_id = ?1",
          }) {
       conn.execute(sql, id);
     }
@@ -78,8 +80,20 @@ bool delete_volume_data(const Catalog& catalog, const std::string& volume_uuid) 
         "DELETE FROM folders WHERE rowid IN (SELECT rowid FROM folders WHERE volume_id "
         "= ?1 LIMIT ?2)",
         id);
-    conn.execute("DELETE FROM scans WHERE volume_id = ?1", id);
-    deleted = conn.execute("DELETE FROM volumes WHERE id = ?1", id);
+    {
+      // The summaries go with the volume row, so no reader ever counts a
+      // volume that is gone or misses one that is still listed.
+      sqlite::Transaction tx(conn, "BEGIN IMMEDIATE");
+      for (const char* sql : {
+               "DELETE FROM volume_extension_stats WHERE volume_id = ?1",
+               "DELETE FROM volume_day_stats WHERE volume_id = ?1",
+               "DELETE FROM scans WHERE volume_id = ?1",
+           }) {
+        conn.execute(sql, id);
+      }
+      deleted = conn.execute("DELETE FROM volumes WHERE id = ?1", id);
+      tx.commit();
+    }
     restore_settings(conn);
     checkpoint(conn);
     conn.exec(
@@ -95,31 +109,36 @@ bool delete_volume_data(const Catalog& catalog, const std::string& volume_uuid) 
 }
 
 ResetCatalogResult clear_catalog(const Catalog& catalog) {
+  RemovalClaim removal(catalog.path().string(), std::nullopt);
   auto conn = open_catalog_connection(catalog);
   ResetCatalogResult result;
-  result.deleted_volumes = count_table(conn, "volumes");
-  result.deleted_files = count_table(conn, "files");
-  result.deleted_folders = count_table(conn, "folders");
-  result.deleted_tags = count_table(conn, "tags");
-  result.deleted_smart_folders = count_table(conn, "smart_folders");
-  // A reset that stops between the drop and the recreation must not leave the
-  // search trusting missing indexes.
-  set_files_fts_ready(conn, false);
-  set_folders_fts_ready(conn, false);
-  conn.exec(kDropFilesFts);
-  conn.exec(kDropFoldersFts);
   set_bulk_settings(conn);
-  for (const char* table :
-       {"item_tags", "notes", "scans", "volume_extension_stats", "volume_day_stats", "files",
-        "folders", "smart_folders", "tags", "volumes"}) {
-    conn.exec(std::string("DELETE FROM ") + table);
+  {
+    // One transaction: the counts are those of the rows removed, and a write
+    // that waits for the lock lands after the reset, not half-way through it.
+    sqlite::Transaction tx(conn, "BEGIN IMMEDIATE");
+    result.deleted_volumes = count_table(conn, "volumes");
+    result.deleted_files = count_table(conn, "files");
+    result.deleted_folders = count_table(conn, "folders");
+    result.deleted_tags = count_table(conn, "tags");
+    result.deleted_smart_folders = count_table(conn, "smart_folders");
+    set_files_fts_ready(conn, false);
+    set_folders_fts_ready(conn, false);
+    conn.exec(kDropFilesFts);
+    conn.exec(kDropFoldersFts);
+    for (const char* table :
+         {"item_tags", "notes", "scans", "volume_extension_stats", "volume_day_stats", "files",
+          "folders", "smart_folders", "tags", "volumes"}) {
+      conn.exec(std::string("DELETE FROM ") + table);
+    }
+    conn.exec(kCreateFilesFts);
+    set_files_fts_ready(conn, true);
+    conn.exec(kCreateFoldersFts);
+    mark_folders_fts_ready(conn);
+    tx.commit();
   }
   restore_settings(conn);
   checkpoint(conn);
-  conn.exec(kCreateFilesFts);
-  set_files_fts_ready(conn, true);
-  conn.exec(kCreateFoldersFts);
-  mark_folders_fts_ready(conn);
   return result;
 }
 

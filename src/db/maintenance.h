@@ -1,7 +1,9 @@
 // Whole-volume and whole-catalog maintenance: deleting a volume with all that
 // belongs to it, resetting the catalog, VACUUM, and the folder-id lookup.
-// Each call opens its own connection; the deletions run without a transaction
-// and are visible to other connections step by step. Any thread.
+// Each call opens its own connection. A deletion or a reset first stops the
+// scans it covers and waits for them and for the imports (db/volume_work.h);
+// a volume's summaries, scans and row go in one transaction, a reset is one
+// transaction. Any thread.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "db/volume_work.h"
+
 namespace velmor::scanner {
 
 // What cancel_scan does: stops every scan running now.
@@ -16,18 +18,8 @@ inline void cancel_scans(std::atomic<std::uint64_t>& scan_epoch) {
   scan_epoch.fetch_add(1, std::memory_order_acq_rel);
 }
 
-// Marks a volume as being scanned until destroyed.
-class VolumeScanClaim {
- public:
-  // Throws "Scan already running for volume {uuid}" while another claim on
-  // the same catalog and volume is alive.
-  VolumeScanClaim(const std::string& catalog_path, const std::string& uuid);
-  ~VolumeScanClaim();
-  VolumeScanClaim(const VolumeScanClaim&) = delete;
-  VolumeScanClaim& operator=(const VolumeScanClaim&) = delete;
-
- private:
-  std::string key_;
-};
+// Marks a volume as being scanned until destroyed; a deletion of the volume
+// or a reset asks it to stop (db/volume_work.h).
+using VolumeScanClaim = db::ScanClaim;
 
 }  // namespace velmor::scanner

@@ -200,10 +200,7 @@ void ScanWriter::begin(bool defer_indexes) {
 void ScanWriter::restore_indexes() {
   if (!indexes_deferred_) return;
   commit_cycle();
-  db::create_missing_indexes(conn_, [this] {
-    conn_.exec("COMMIT");
-    conn_.exec("BEGIN DEFERRED");
-  });
+  db::create_missing_indexes(conn_, [this] { next_transaction(); });
   pages_written_ = log_pages_written(conn_);
   indexes_deferred_ = false;
 }
@@ -248,14 +245,23 @@ void ScanWriter::commit_cycle() {
   apply_folder_sequence();
   write_fts();
   conn_.exec("COMMIT");
+  if (between_) between_();
   size_next_cycle(ScanCounters::saturating_add(cycle_.files, cycle_.folders));
   committed_.files = ScanCounters::saturating_add(committed_.files, cycle_.files);
   committed_.folders = ScanCounters::saturating_add(committed_.folders, cycle_.folders);
   committed_.bytes = ScanCounters::saturating_add(committed_.bytes, cycle_.bytes);
   cycle_ = {};
   ++commits_;
-  conn_.exec("BEGIN DEFERRED");
+  // A cycle may read before it writes: begun deferred, it would fail at once
+  // ("database is locked") once another connection had committed meanwhile.
+  conn_.exec("BEGIN IMMEDIATE");
   last_commit_ = clock_.now();
+}
+
+void ScanWriter::next_transaction() {
+  conn_.exec("COMMIT");
+  if (between_) between_();
+  conn_.exec("BEGIN IMMEDIATE");
 }
 
 void ScanWriter::write_folder(const std::string& relative_path,

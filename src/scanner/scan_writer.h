@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -69,6 +70,8 @@ class ScanWriter {
   ScanWriter(const ScanWriter&) = delete;
   ScanWriter& operator=(const ScanWriter&) = delete;
 
+  // Called between two of the scan's transactions, while it holds no lock.
+  void set_between_transactions(std::function<void()> fn) { between_ = std::move(fn); }
   // Begins the first transaction of the scan; defer_indexes false keeps the
   // indexes whatever the catalog holds.
   void begin(bool defer_indexes = true);
@@ -112,6 +115,8 @@ class ScanWriter {
 
   void maybe_commit();
   void commit_cycle();
+  // COMMIT, the pause between, BEGIN IMMEDIATE.
+  void next_transaction();
   // The rows the next cycle may hold, from the pages the one just committed
   // (of `rows` rows) wrote to the log.
   void size_next_cycle(std::uint64_t rows);
@@ -131,6 +136,7 @@ class ScanWriter {
   sqlite::Statement& batch_statement(std::size_t rows);
   sqlite::Statement& touch_statement(std::size_t rows);
 
+  std::function<void()> between_;
   sqlite::Connection& conn_;
   std::int64_t volume_id_;
   std::int64_t scan_id_;

@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <optional>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -39,6 +40,11 @@ struct WalkOutcome {
   std::string finished_at;
 };
 
+// A deletion of the volume or a reset is waiting for this scan to end.
+void throw_if_stopped(const VolumeScanClaim& claim) {
+  if (claim.stop() != db::ScanStop::kNone) throw Error(claim.stop_message());
+}
+
 struct VolumeValues {
   std::int64_t id;
   const std::string& uuid;
@@ -49,15 +55,18 @@ struct VolumeValues {
 class IndexingVisitor final : public WalkVisitor {
  public:
   IndexingVisitor(ScanWriter& writer, ScanTotals& totals, ProgressTicker& ticker,
-                  const VolumeValues& volume, bool mark_missing, ScanTimings* timings)
+                  const VolumeValues& volume, bool mark_missing, ScanTimings* timings,
+                  const VolumeScanClaim& claim)
       : writer_(writer),
         totals_(totals),
         ticker_(ticker),
         volume_(volume),
         mark_missing_(mark_missing),
-        timings_(timings) {}
+        timings_(timings),
+        claim_(claim) {}
 
   void visit(const WalkEntry& entry) override {
+    throw_if_stopped(claim_);
     switch (entry.kind) {
       case EntryKind::kFolder: {
         counters_.add_folder();
@@ -121,6 +130,7 @@ class IndexingVisitor final : public WalkVisitor {
   const VolumeValues& volume_;
   bool mark_missing_;
   ScanTimings* timings_;
+  const VolumeScanClaim& claim_;
   ScanCounters counters_;
 };
 
@@ -130,13 +140,17 @@ WalkOutcome walk_and_index_volume(sqlite::Connection& conn, const std::string& r
                                   bool mark_missing, ProgressTicker& ticker, bool skip_unchanged,
                                   bool defer_indexes, std::int64_t cycle_log_bytes,
                                   const MonotonicClock& monotonic, ScanTimings* timings,
-                                  ScanCounters& committed, const WallClock& clock) {
+                                  ScanCounters& committed, const WallClock& clock,
+                                  const VolumeScanClaim& claim) {
   ScanWriter writer(conn, volume.id, scan_id, util::now_rfc3339(clock), skip_unchanged, monotonic,
                     cycle_log_bytes);
+  // A user's write waiting for the lock goes first, at the next commit.
+  writer.set_between_transactions(
+      [path = claim.catalog_path()] { db::let_writes_in(path, std::chrono::seconds(1)); });
   try {
     writer.begin(defer_indexes);
     ScanTotals totals;
-    IndexingVisitor visitor(writer, totals, ticker, volume, mark_missing, timings);
+    IndexingVisitor visitor(writer, totals, ticker, volume, mark_missing, timings, claim);
     ExclusionRules rules(is_filesystem_root(root_path), extra_excluded);
     std::string root_name = root_folder_name(root_path).value_or(volume.uuid);
     ticker.start();
@@ -145,6 +159,7 @@ WalkOutcome walk_and_index_volume(sqlite::Connection& conn, const std::string& r
     auto completion_start = Clock::now();
     writer.flush();
     writer.restore_indexes();
+    throw_if_stopped(claim);
     std::string finished_at =
         complete_scan(conn, volume.id, scan_id, writer.scan_time(), mark_missing, totals,
                       skip_unchanged, writer.seen_file_ids(), clock, writer.files_changed());
@@ -169,20 +184,47 @@ WalkOutcome walk_and_index_volume(sqlite::Connection& conn, const std::string& r
   }
 }
 
+// The scan's lock waits: a user's write or an import may hold the write lock
+// for longer than any time-out, and must not fail the scan. The wait ends
+// only when the scan is cancelled or asked to stop.
+struct LockWait {
+  const std::atomic<std::uint64_t>& scan_epoch;
+  std::uint64_t started_epoch;
+  const VolumeScanClaim& claim;
+
+  static int retry(void* self, int attempts) {
+    const auto& w = *static_cast<const LockWait*>(self);
+    if (w.scan_epoch.load(std::memory_order_acquire) != w.started_epoch) return 0;
+    if (w.claim.stop() != db::ScanStop::kNone) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(attempts + 1, 20)));
+    return 1;
+  }
+  void install(sqlite::Connection& conn) { sqlite3_busy_handler(conn.raw(), &retry, this); }
+};
+
 // Copies the log back and empties it, unless a reader still needs it: the
 // wait is short, a busy log is left to the next checkpoint.
-void truncate_log(sqlite::Connection& conn) {
+void truncate_log(sqlite::Connection& conn, LockWait& lock_wait) {
   sqlite3_busy_timeout(conn.raw(), 200);
   sqlite3_wal_checkpoint_v2(conn.raw(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-  sqlite3_busy_timeout(conn.raw(), 30000);
+  lock_wait.install(conn);
 }
 
 }  // namespace
 
 ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& request) {
   const std::uint64_t started_epoch = env.scan_epoch.load(std::memory_order_acquire);
-  auto target = db::get_volume_scan_target(env.catalog, request.volume_uuid);
-  VolumeScanClaim claim(env.catalog.path().string(), target.uuid);
+  // Claimed first: a deletion that starts later stops this scan and waits for
+  // it, and one that runs now is over before the volume is looked up.
+  VolumeScanClaim claim(env.catalog.path().string(), request.volume_uuid);
+  const auto target = [&] {
+    try {
+      return db::get_volume_scan_target(env.catalog, request.volume_uuid);
+    } catch (const sqlite::SqliteError& e) {
+      if (e.code() != SQLITE_DONE) throw;
+      throw Error(fmt::format("Volume {} not found", request.volume_uuid));
+    }
+  }();
 
   const std::string root_path = util::trim_unicode(target.root_path);
   auto identified = volumes::identify_volume(env.volumes, root_path);
@@ -205,6 +247,8 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
   const std::string started_at = util::now_rfc3339(env.wall_clock);
 
   auto conn = db::open_catalog_connection(env.catalog);
+  LockWait lock_wait{env.scan_epoch, started_epoch, claim};
+  lock_wait.install(conn);
   {
     auto insert = conn.prepare(
         "INSERT INTO scans (volume_id, started_at, status) VALUES (?1, ?2, 'running')");
@@ -229,11 +273,14 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
   ScanCounters committed;
   try {
     LogCheckpointer checkpointer(env.catalog);
-    outcome = walk_and_index_volume(
-        conn, root_path, extra_excluded, volume, scan_id, mark_missing, ticker, env.skip_unchanged,
-        env.defer_indexes, env.cycle_log_bytes, env.clock, env.timings, committed, env.wall_clock);
+    outcome =
+        walk_and_index_volume(conn, root_path, extra_excluded, volume, scan_id, mark_missing,
+                              ticker, env.skip_unchanged, env.defer_indexes, env.cycle_log_bytes,
+                              env.clock, env.timings, committed, env.wall_clock, claim);
   } catch (const std::exception&) {
-    truncate_log(conn);
+    truncate_log(conn, lock_wait);
+    // The failed mark is written even when the scan stopped waiting for the lock.
+    sqlite3_busy_timeout(conn.raw(), 30000);
     try {
       auto failed = conn.prepare(
           "UPDATE scans SET finished_at = ?1, status = 'failed', scanned_files = ?2, "
@@ -253,9 +300,13 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
     payload.scanned_folders = committed.folders;
     payload.scanned_bytes = committed.bytes;
     emit_scan_progress(env.events, payload);
+    // A lock wait cut short by a removal or a cancel fails with its words.
+    throw_if_stopped(claim);
+    if (env.scan_epoch.load(std::memory_order_acquire) != started_epoch)
+      throw Error(kScanCancelledMessage);
     throw;
   }
-  truncate_log(conn);
+  truncate_log(conn, lock_wait);
 
   const ScanCounters& c = outcome->counters;
   {

@@ -9,12 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <map>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "db/catalog.h"
+#include "db/maintenance.h"
+#include "db/note_writer.h"
 #include "db/schema.h"
+#include "db/volume_work.h"
 #include "scanner/scan_control.h"
 #include "testing/fake_event_sink.h"
 #include "testing/temp_dir.h"
@@ -486,7 +491,7 @@ TEST_F(ScanFixture, RefusalsWriteNothing) {
   EXPECT_EQ(failure_of([&] {
               run_volume_scan(env(), ScanVolumeRequest{"nope", {}, {}});
             }),
-            "Query returned no rows");
+            "Volume nope not found");
   EXPECT_EQ(count("SELECT COUNT(*) FROM scans"), 0);
   EXPECT_TRUE(sink.events().empty());
 }
@@ -812,6 +817,180 @@ TEST_F(ScanFixture, FailureAfterTheScanRowRecordsFailed) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM folders"), 0);  // rolled back
   ASSERT_EQ(sink.events().size(), 1u);
   EXPECT_EQ(sink.events()[0].payload["phase"], "failed");
+}
+
+// Each reading 300 ms after the last: every tick emits, a cycle commits
+// every few entries.
+class AdvancingClock final : public MonotonicClock {
+ public:
+  time_point now() const override { return time_point(std::chrono::milliseconds(300 * ++reads_)); }
+
+ private:
+  mutable std::atomic<int> reads_ = 0;
+};
+
+// Holds the scan in its `hold_at`-th running event until released.
+class HoldingSink final : public ports::EventSink {
+ public:
+  explicit HoldingSink(int hold_at) : hold_at_(hold_at) {}
+  void emit(const std::string&, const nlohmann::ordered_json& payload) override {
+    if (payload["phase"] == "completed") completed = true;
+    if (payload["phase"] != "running" || ++running_ != hold_at_) return;
+    reached.set_value();
+    released.wait();
+  }
+  std::promise<void> reached;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> completed = false;
+
+ private:
+  int hold_at_;
+  int running_ = 0;
+};
+
+// A scan on a thread of its own, held in its `hold_at`-th running event once
+// constructed; release() lets it finish and gives its failure ("" for none).
+class HeldScan {
+ public:
+  HeldScan(const db::Catalog& catalog, const volumes::VolumeServices& volumes,
+           std::atomic<std::uint64_t>& epoch, const std::string& uuid, int hold_at)
+      : holding_(hold_at), env_{catalog, holding_, epoch, volumes, clock_} {
+    scanning_ = std::thread([this, uuid] {
+      try {
+        run_volume_scan(env_, {uuid, {}, {}});
+      } catch (const std::exception& e) {
+        failure_ = e.what();
+      }
+    });
+    holding_.reached.get_future().wait();
+  }
+  ~HeldScan() {
+    if (scanning_.joinable()) release();
+  }
+  std::string release() {
+    holding_.release.set_value();
+    scanning_.join();
+    return failure_;
+  }
+  bool completed() const { return holding_.completed; }
+
+ private:
+  AdvancingClock clock_;
+  HoldingSink holding_;
+  ScanEnvironment env_;
+  std::thread scanning_;
+  std::string failure_;
+};
+
+// A deletion of the volume or a reset that starts while the scan has committed
+// rows stops the scan, waits for it, and leaves no row, summary or scan of
+// the volume.
+TEST_F(ScanFixture, ARemovalStopsTheVolumesScanAndLeavesNothingOfIt) {
+  for (int i = 0; i < 400; ++i) tmp.write_file(fmt::format("disk/d{}/f{:03}.txt", i % 7, i), "ab");
+  const struct {
+    const char* name;
+    std::function<void()> remove;
+    std::string stopped;
+  } removals[] = {
+      {"deletion", [&] { EXPECT_TRUE(db::delete_volume_data(catalog, kUuid)); },
+       fmt::format("Scan stopped: volume {} is being removed", kUuid)},
+      {"reset", [&] { EXPECT_EQ(db::clear_catalog(catalog).deleted_volumes, 1); },
+       "Scan stopped: the catalog is being reset"},
+  };
+  for (const auto& removal : removals) {
+    SCOPED_TRACE(removal.name);
+    if (count("SELECT COUNT(*) FROM volumes") == 0) {
+      register_volume(catalog, services, root);
+      kUuid = conn().query_one<std::string>("SELECT uuid FROM volumes");
+    }
+    HeldScan held(catalog, hooked, epoch, kUuid, 300);
+    EXPECT_GT(count("SELECT COUNT(*) FROM files"), 0);
+
+    std::promise<void> waiting;
+    db::set_removal_wait_hook([&] { waiting.set_value(); });
+    std::thread removing(removal.remove);
+    waiting.get_future().wait();
+    db::set_removal_wait_hook(nullptr);
+    const std::string scan_failure = held.release();
+    removing.join();
+
+    EXPECT_EQ(scan_failure, removal.stopped);
+    for (const char* table :
+         {"volumes", "files", "folders", "scans", "volume_extension_stats", "volume_day_stats"}) {
+      EXPECT_EQ(count(fmt::format("SELECT COUNT(*) FROM {}", table)), 0) << table;
+    }
+    auto c = conn();
+    EXPECT_FALSE(c.prepare("PRAGMA foreign_key_check").step());
+    EXPECT_EQ(c.query_one<std::string>("PRAGMA integrity_check"), "ok");
+  }
+}
+
+// A user saving notes all through a first scan (rows, index builds,
+// completion) fails neither the scan nor one of the notes: no transaction of
+// the scan reads first and then finds it cannot write.
+TEST_F(ScanFixture, UserWritesDuringAFirstScanFailNeitherSide) {
+  for (int i = 0; i < 3000; ++i)
+    tmp.write_file(fmt::format("disk/d{:02}/f{:04}.txt", i % 50, i), "ab");
+  cycle_log_bytes = 1 << 16;
+  const auto volume_id = count("SELECT id FROM volumes");
+  std::atomic<bool> done = false;
+  int notes = 0;
+  std::string write_failure;
+  std::thread user([&] {
+    auto c = conn();
+    // Takes the lock the moment the scan lets it go.
+    sqlite3_busy_handler(
+        c.raw(),
+        [](void*, int) {
+          std::this_thread::sleep_for(std::chrono::microseconds(100));
+          return 1;
+        },
+        nullptr);
+    try {
+      while (!done) {
+        // Each holds the write lock for a while, as a longer write would.
+        sqlite::Transaction tx(c, "BEGIN IMMEDIATE");
+        db::write_note(c, "volume", volume_id, fmt::format("note {}", ++notes));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        tx.commit();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    } catch (const std::exception& e) {
+      write_failure = e.what();
+    }
+  });
+  const std::string scan_failure = failure_of([&] { scan(); });
+  done = true;
+  user.join();
+  EXPECT_EQ(scan_failure, "");
+  EXPECT_EQ(write_failure, "");
+  EXPECT_GT(notes, 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM files WHERE is_present = 1"), 3000);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM scans WHERE status = 'completed'"), 1);
+}
+
+// A user's write that waits for the lock while the scan walks lands at the
+// scan's next commit, not after the scan: the moment between two of its
+// transactions is too short for the write's busy time-out to catch.
+TEST_F(ScanFixture, AWaitingUserWriteGoesInAtTheNextCommit) {
+  for (int i = 0; i < 400; ++i) tmp.write_file(fmt::format("disk/d{}/f{:03}.txt", i % 7, i), "ab");
+  HeldScan held(catalog, hooked, epoch, kUuid, 100);
+  const auto volume_id = count("SELECT id FROM volumes");
+  std::atomic<bool> scan_done_first = true;
+  std::thread user([&] {
+    db::WriteTurn turn(catalog.path().string());
+    auto c = conn();
+    db::write_note(c, "volume", volume_id, "while scanning");
+    scan_done_first = held.completed();
+  });
+  // The write is waiting for the lock by then.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string scan_failure = held.release();
+  user.join();
+  EXPECT_EQ(scan_failure, "");
+  EXPECT_FALSE(scan_done_first);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM notes"), 1);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ struct TestDispatch {
     state = std::make_shared<state::AppState>(fixture.catalog(), fixture.dir().path());
     if (with_state) dispatcher.set_state(state);
   }
-  ~TestDispatch() { pool.wait_idle(); }
+  ~TestDispatch() { dispatcher.wait_idle(); }
 
   // The answer, or nullopt when the name is not a command.
   std::optional<Answer> call(const std::string& command, const std::string& args_json = "{}") {

@@ -7,6 +7,11 @@ before on the volume the operation does not remove, and list no scan as
 running. The moments are drawn from a fixed seed within the time the
 operation takes uninterrupted on that catalog.
 
+Races: a scan and a deletion, a scan and a reset, an import and a reset of
+the same volume, sent a random moment apart; afterwards the catalog passes
+foreign_key_check and integrity_check, and no count or summary (timeline,
+disk map, volume statistics) remains of a volume that is gone.
+
 usage: crash_test.py PATH_TO_VELMOR_DRIVER
 """
 import os
@@ -173,6 +178,123 @@ class CrashRestart(DriverCase):
 
         # A reset removes tags and notes by design; whatever is left must work.
         self.trials("reset_catalog_data", {}, keeps_organisation=False, after=scan_again)
+
+
+RACE_TRIALS = 3
+RACE_FOLDERS, RACE_FILES_PER_FOLDER = 20, 150
+
+
+class Races(DriverCase):
+    def setUp(self):
+        super().setUp()
+        self.rng = random.Random(self.id())
+        files = {f"d{d:03}/file{f:03}.dat": "x" * f
+                 for d in range(RACE_FOLDERS) for f in range(RACE_FILES_PER_FOLDER)}
+        self.keep = self.make_disk("keep", 0x6161, files=files)
+        self.gone = self.make_disk("gone", 0x6262, files=files)
+        self.set_disks([self.keep, self.gone])
+        self.keep_uuid = self.add_volume(self.keep)["uuid"]
+        self.gone_uuid = self.add_volume(self.gone)["uuid"]
+        for uuid in (self.keep_uuid, self.gone_uuid):
+            self.d.ok("scan_volume", {"request": {"volumeUuid": uuid}})
+        self.package = os.path.join(self.tmp, "both.velmor")
+        self.d.ok("export_all_indexes", {"request": {"filePath": self.package}})
+        self.catalog = os.path.join(self.app_data, "velmor.sqlite3")
+        self.files_of_one = RACE_FOLDERS * RACE_FILES_PER_FOLDER
+
+    def query(self, sql):
+        with sqlite3.connect(self.catalog) as db:
+            return db.execute(sql).fetchall()
+
+    def together(self, first, second, apart=0.3):
+        """Sends two commands a random moment (up to `apart` s) apart; their answers."""
+        a = self.d.send(*first)
+        time.sleep(self.rng.uniform(0.0, apart))
+        b = self.d.send(*second)
+        return self.d.wait(a), self.d.wait(b)
+
+    def delete_async(self, uuid):
+        return ("delete_volume_async", {"volumeUuid": uuid})
+
+    def finished_task(self, answer):
+        task_id = answer["value"]["taskId"]
+        deadline = time.monotonic() + 60
+        while True:
+            task = self.d.ok("get_task_status", {"taskId": task_id})
+            if task["status"] in ("completed", "failed"):
+                return task
+            self.assertLess(time.monotonic(), deadline, "the deletion did not end")
+            time.sleep(0.02)
+
+    def check_catalog(self, present):
+        """present: the uuids whose volumes must be there, with all their files."""
+        self.assertEqual(self.query("PRAGMA foreign_key_check"), [])
+        self.assertEqual(self.query("PRAGMA integrity_check"), [("ok",)])
+        listed = sorted(v["uuid"] for v in self.d.ok("list_volumes"))
+        self.assertEqual(listed, sorted(present))
+        # Every row and summary belongs to a listed volume.
+        for table in ("files", "folders", "scans", "volume_extension_stats", "volume_day_stats"):
+            self.assertEqual(self.query(f"SELECT COUNT(*) FROM {table} WHERE volume_id NOT IN "
+                                        "(SELECT id FROM volumes)"), [(0,)], table)
+        total = self.files_of_one * len(present)
+        self.assertEqual(self.d.ok("get_catalog_stats")["totalFileCount"], total)
+        disk_map = self.d.ok("get_disk_map_summary", {"request": [None] * 6})
+        self.assertEqual(sorted(v["volumeUuid"] for v in disk_map["volumes"]), sorted(present))
+        self.assertEqual(disk_map["totalFiles"], total)
+        timeline = self.d.ok("get_timeline_stats", {"request": {}})
+        self.assertEqual(sum(b["fileCount"] for b in timeline["buckets"]), total)
+        for uuid in present:
+            self.assertEqual(self.query(
+                "SELECT v.file_count, (SELECT COUNT(*) FROM files f WHERE f.volume_id = v.id "
+                "AND f.is_present = 1) FROM volumes v WHERE v.uuid = '%s'" % uuid),
+                [(self.files_of_one, self.files_of_one)])
+
+    def restore(self):
+        self.d.ok("import_indexes", {"request": {"filePaths": [self.package]}})
+        self.check_catalog([self.keep_uuid, self.gone_uuid])
+
+    def test_a_scan_and_a_deletion_of_the_same_volume(self):
+        for order in range(RACE_TRIALS * 2):
+            scan = ("scan_volume", {"request": {"volumeUuid": self.gone_uuid}})
+            pair = (scan, self.delete_async(self.gone_uuid))
+            first, second = pair if order % 2 == 0 else pair[::-1]
+            answers = self.together(first, second)
+            scanned, started = answers if order % 2 == 0 else answers[::-1]
+            task = self.finished_task(started)
+            self.assertEqual((task["status"], task["result"]), ("completed", True), task)
+            if not scanned["ok"]:
+                self.assertIn(scanned["error"], (
+                    f"Scan stopped: volume {self.gone_uuid} is being removed",
+                    f"Volume {self.gone_uuid} not found"))
+            self.check_catalog([self.keep_uuid])
+            self.restore()
+
+    def test_a_scan_and_a_reset(self):
+        for _ in range(RACE_TRIALS):
+            scanned, reset = self.together(("scan_volume", {"request": {"volumeUuid": self.gone_uuid}}),
+                                           ("reset_catalog_data", None), apart=0.1)
+            self.assertTrue(reset["ok"], reset)
+            if not scanned["ok"]:
+                self.assertIn(scanned["error"], ("Scan stopped: the catalog is being reset",
+                                                 f"Volume {self.gone_uuid} not found"))
+            self.check_catalog([])
+            self.restore()
+
+    def test_an_import_and_a_reset(self):
+        self.d.ok("reset_catalog_data")
+        for _ in range(RACE_TRIALS):
+            imported, reset = self.together(("import_indexes", {"request": {"filePaths": [self.package]}}),
+                                             ("reset_catalog_data", None), apart=0.1)
+            self.assertTrue(imported["ok"], imported)
+            self.assertTrue(reset["ok"], reset)
+            # Either the reset came first and the import stands, or it removed
+            # exactly what the import had written.
+            if reset["value"]["deletedVolumes"] == 0:
+                self.check_catalog([self.keep_uuid, self.gone_uuid])
+                self.d.ok("reset_catalog_data")
+            else:
+                self.assertEqual(reset["value"]["deletedFiles"], 2 * self.files_of_one)
+                self.check_catalog([])
 
 
 if __name__ == "__main__":

@@ -585,7 +585,7 @@ class Catalogued(DriverCase):
         again = self.d.ok("scan_volume", {"request": [self.uuid, None, None]})
         self.assertEqual(again["scannedFiles"], 5)
         self.assertEqual(self.d.err("scan_volume", {"request": {"volumeUuid": "nope"}}),
-                         "Query returned no rows")
+                         "Volume nope not found")
 
         items = self.d.ok("search_files", {"request": {"query": "beach"}})
         self.assertEqual([i["relativePath"] for i in items], ["photos/2024/beach.jpg"])
