@@ -67,7 +67,7 @@ describe.skipIf(!driverAvailable)('browsing a scanned volume on the real core', 
     await app.page.locator('[data-slot="page-status"]').innerText(),
   ];
 
-  it('flow B: searches from the search page, narrows by extension and size in the filters, and pages', async () => {
+  it('searches from the search page, narrows the hits by extension and size in the filters, and pages through them', async () => {
     const { page } = app;
     await page.evaluate(() => (window.location.hash = '#/search'));
     await page.locator('[data-slot="search-state"][data-state="start"]').waitFor();
@@ -98,7 +98,7 @@ describe.skipIf(!driverAvailable)('browsing a scanned volume on the real core', 
     await page.getByRole('button', { name: 'Show/hide filters' }).click();
   });
 
-  it('flow C: browses into a folder and back, filters, sorts by size and deletes a file from its menu', async () => {
+  it('browses into a folder and back, filters the folder, sorts it by size and deletes a file from its menu', async () => {
     const { page, driver } = app;
     await page.evaluate((u) => (window.location.hash = `#/volume/${u}`), uuid);
     // The top bar keeps the last search's text, which now filters the folder: the user clears it.
