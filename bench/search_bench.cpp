@@ -1,8 +1,11 @@
 // Search benchmark: builds a large generated catalog once, then measures warm
 // latencies of the search, count, listing and statistics queries and of
-// plocate on the same paths. A tool, not part of the product.
+// plocate on the same paths. A tool, not part of the product. The catalog's
+// summaries come from the core's own code, as an import writes them, and are
+// checked against the rows before anything is timed.
 //
 //   search_bench build CATALOG PATHS_TXT [--files N] [--volumes V]
+//   search_bench check CATALOG
 //   search_bench run CATALOG [--plocate-db DB] [--only TEXT]
 #include <sys/resource.h>
 #include <time.h>
@@ -25,6 +28,8 @@
 #include "db/catalog.h"
 #include "db/schema.h"
 #include "db/search_index.h"
+#include "db/volume_summaries.h"
+#include "packages/imported_totals.h"
 #include "search/catalog_stats.h"
 #include "search/disk_map.h"
 #include "search/folder_contents.h"
@@ -103,7 +108,6 @@ std::string make_name(Rng& rng, const std::string& ext) {
 struct Folder {
   std::string path, parent, name;
   int depth = 0;
-  std::int64_t size = 0, count = 0;
   std::int64_t id = 0;
 };
 
@@ -193,23 +197,11 @@ void build(const std::string& db_path, const std::string& paths_txt, std::int64_
       const auto size = static_cast<std::int64_t>(sizes(rng.gen)) % (std::int64_t{4} << 30);
       rows.push_back({folder, std::move(name), size, 1500000000 + rng.range(0, 250000000)});
     }
-    for (const auto& r : rows) {
-      // Every folder up to the root carries the file's size.
-      std::string p = folders[r.folder].path;
-      for (;;) {
-        auto& f = folders[index[p]];
-        f.size += r.size;
-        f.count += 1;
-        if (p == ".") break;
-        p = f.parent;
-      }
-    }
     sqlite::Transaction tx(conn);
     {
       auto ins = conn.prepare(
           "INSERT INTO folders (volume_id, relative_path, parent_relative_path, name, depth, "
-          "total_size, file_count, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
-          "?8, ?8)");
+          "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)");
       for (auto& f : folders) {
         ins.bind(1, volume_id).bind(2, f.path);
         if (f.path == ".") {
@@ -217,13 +209,15 @@ void build(const std::string& db_path, const std::string& paths_txt, std::int64_
         } else {
           ins.bind(3, f.parent);
         }
-        ins.bind(4, f.name).bind(5, f.depth).bind(6, f.size).bind(7, f.count).bind(8, now);
+        ins.bind(4, f.name).bind(5, f.depth).bind(6, now);
         ins.execute();
         ins.reset();
         f.id = conn.last_insert_rowid();
         paths << root << "/" << (f.path == "." ? "" : f.path) << "\n";
       }
     }
+    // The totals and summaries the import writes for the rows it stores.
+    packages::ImportedTotals totals;
     {
       auto ins = conn.prepare(
           "INSERT INTO files (volume_id, relative_path, folder_id, name, extension, "
@@ -234,16 +228,17 @@ void build(const std::string& db_path, const std::string& paths_txt, std::int64_
         const auto& f = folders[r.folder];
         const std::string rel = f.path == "." ? r.name : f.path + "/" + r.name;
         ins.bind(1, volume_id).bind(2, rel).bind(3, f.id).bind(4, r.name);
-        ins.bind(5, extension_of(r.name)).bind(6, util::normalize_name(r.name));
-        ins.bind(7, r.size).bind(8, r.mtime).bind(9, now).bind(10, (++k % 100) != 0);
+        const std::string extension = extension_of(r.name);
+        const bool present = (++k % 100) != 0;
+        ins.bind(5, extension).bind(6, util::normalize_name(r.name));
+        ins.bind(7, r.size).bind(8, r.mtime).bind(9, now).bind(10, present);
         ins.execute();
         ins.reset();
+        totals.add_file(rel, extension, r.size, r.mtime, std::nullopt, present);
         paths << root << "/" << rel << "\n";
       }
     }
-    conn.execute(
-        "UPDATE volumes SET total_size = ?1, file_count = ?2, folder_count = ?3 WHERE id = ?4",
-        folders[0].size, folders[0].count, static_cast<std::int64_t>(folders.size()), volume_id);
+    totals.write(conn, volume_id, now);
     tx.commit();
     std::cerr << fmt::format("volume {}: {} folders, {} files\n", v, folders.size(), rows.size());
   }
@@ -254,6 +249,60 @@ void build(const std::string& db_path, const std::string& paths_txt, std::int64_
   db::rebuild_files_name_fts(catalog);
   db::rebuild_folders_name_fts(catalog);
   std::cerr << "full-text indexes built\n";
+}
+
+// Every volume's day summary against one computed from its rows by the same
+// code; a mismatch is named with the volume and its file counts. The timeline
+// reads only the summary, so a stale one would be timed as an empty answer.
+void check_summaries(const db::Catalog& catalog) {
+  auto conn = db::open_catalog_connection(catalog);
+  std::map<std::int64_t, std::string> volumes;
+  {
+    auto stmt = conn.prepare("SELECT id, uuid FROM volumes");
+    while (stmt.step()) volumes[stmt.get_int64(0)] = stmt.get_text(1);
+  }
+  if (volumes.empty()) throw Error("the catalog holds no volume");
+  // One pass over the table in its own order: no random reads through an index.
+  std::map<std::int64_t, db::DaySummary> from_rows;
+  {
+    auto rows = conn.prepare(
+        "SELECT volume_id, modified_at, created_at_fs, size_bytes, is_present FROM files");
+    while (rows.step()) {
+      from_rows[rows.get_int64(0)].add(rows.get_opt_int64(1), rows.get_opt_int64(2),
+                                       rows.get_int64(3), rows.get_int64(4) == 1);
+    }
+  }
+  auto modified_count = [](const auto& days) {
+    std::int64_t n = 0;
+    for (const auto& [key, d] : days) n += key.first == 0 ? d.all_count : 0;
+    return n;
+  };
+  for (const auto& [id, uuid] : volumes) {
+    std::map<std::pair<int, std::int64_t>, db::DaySummary::Totals> stored;
+    auto rows = conn.prepare(
+        "SELECT time_kind, day, present_count, present_size, all_count, all_size FROM "
+        "volume_day_stats WHERE volume_id = ?1");
+    rows.bind(1, id);
+    while (rows.step()) {
+      stored[{static_cast<int>(rows.get_int64(0)), rows.get_int64(1)}] = {
+          rows.get_int64(2), rows.get_int64(3), rows.get_int64(4), rows.get_int64(5)};
+    }
+    const auto& expected = from_rows[id].days();
+    const bool same = std::equal(stored.begin(), stored.end(), expected.begin(), expected.end(),
+                                 [](const auto& a, const auto& b) {
+                                   return a.first == b.first &&
+                                          a.second.present_count == b.second.present_count &&
+                                          a.second.present_size == b.second.present_size &&
+                                          a.second.all_count == b.second.all_count &&
+                                          a.second.all_size == b.second.all_size;
+                                 });
+    if (!same) {
+      throw Error(fmt::format(
+          "the day summary of volume {} does not match its rows ({} files by modification day "
+          "stored, {} in the rows): build the catalog again",
+          uuid, modified_count(stored), modified_count(expected)));
+    }
+  }
 }
 
 struct Figures {
@@ -333,6 +382,7 @@ void timed(const std::string& what, const std::function<std::int64_t()>& fn) {
 void run(const std::string& db_path, const std::string& plocate_db) {
   // Opening builds what a catalog of an older build lacks (indexes, summaries).
   db::Catalog catalog = db::open_catalog(db_path);
+  check_summaries(catalog);
   auto conn = db::open_catalog_connection(catalog);
   const auto big_subtree = conn.query_one<std::string>(
       "SELECT relative_path FROM folders WHERE volume_id = (SELECT id FROM volumes WHERE uuid = "
@@ -474,12 +524,17 @@ int main(int argc, char** argv) {
             std::stoi(option("--volumes", "5")));
       return 0;
     }
+    if (args.size() >= 2 && args[0] == "check") {
+      check_summaries(db::open_catalog(args[1]));
+      return 0;
+    }
     if (args.size() >= 2 && args[0] == "run") {
       g_only = option("--only", "");
       run(args[1], option("--plocate-db", ""));
       return 0;
     }
     std::cerr << "usage: search_bench build CATALOG PATHS_TXT [--files N] [--volumes V]\n"
+                 "       search_bench check CATALOG\n"
                  "       search_bench run CATALOG [--plocate-db DB] [--only TEXT]\n";
     return 2;
   } catch (const std::exception& e) {

@@ -63,7 +63,14 @@ void register_volume_commands(CommandRegistrar& r) {
     } catch (const std::exception&) {
       // The stored status is listed as it is.
     }
-    if (connected) db::sync_mount_status(st.catalog, *connected, ctx.clock());
+    if (connected) {
+      try {
+        db::sync_mount_status(st.catalog, *connected, ctx.clock());
+      } catch (const std::exception&) {
+        // Another writer kept the lock past the busy time-out, or the update
+        // failed otherwise: the stored rows are listed as they are.
+      }
+    }
     return list_json(db::list_volume_records(st.catalog));
   });
   r.add("update_volume_metadata", [](CallContext& ctx) -> OutJson {

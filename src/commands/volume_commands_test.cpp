@@ -77,6 +77,52 @@ TEST_F(VolumeCommands, AddListUpdateAndStorage) {
             "ERR \"Volume nope not found\"");
 }
 
+TEST(VolumeListing, ConnectedVolumesComeFirstAndTheUpdateNeverFailsTheList) {
+  FakeWallClock wall;
+  TestDispatch t(true, &wall);
+  auto call = [&](const std::string& cmd, const json& args) {
+    auto a = t.call_json(cmd, args);
+    EXPECT_TRUE(a && a->ok) << cmd << " " << (a ? a->text() : "not found");
+    return a && a->ok ? json::parse(a->text()) : json();
+  };
+  auto connect = [&](std::vector<volumes::MountedDisk> disks) {
+    t.volumes.set_disks(std::move(disks));
+    t.clock.advance(std::chrono::seconds(2));
+    wall.advance(std::chrono::seconds(2));
+  };
+  auto order = [&] {
+    std::vector<std::string> out;
+    for (const auto& v : call("list_volumes", json::object()))
+      out.push_back(v["name"].get<std::string>() + ":" + v["status"].get<std::string>());
+    return out;
+  };
+  const auto a = std::filesystem::canonical(t.fixture.dir().make_dir("a")).string();
+  const auto b = std::filesystem::canonical(t.fixture.dir().make_dir("b")).string();
+  connect({disk(a, "A", 1), disk(b, "B", 2)});
+  call("add_volume", {{"request", {{"rootPath", a}, {"label", "A"}}}});
+  const std::string uuid_b =
+      call("add_volume", {{"request", {{"rootPath", b}, {"label", "B"}}}})["volume"]["uuid"];
+  connect({disk(a, "A", 1)});
+  call("list_volumes", json::object());
+  // The settings of the absent volume change an hour later; the connected
+  // one is listed first all the same.
+  wall.advance(std::chrono::hours(1));
+  call("update_volume_metadata", {{"request", {{"volumeUuid", uuid_b}, {"color", "#fff"}}}});
+  wall.advance(std::chrono::seconds(1));
+  EXPECT_EQ(order(), (std::vector<std::string>{"A:mounted", "B:unmounted"}));
+
+  // Another writer holds the lock: the list answers the stored rows at once.
+  auto other = t.fixture.connect();
+  other.exec("BEGIN IMMEDIATE");
+  EXPECT_EQ(order(), (std::vector<std::string>{"A:mounted", "B:unmounted"}));
+  other.exec("ROLLBACK");
+  // An update that fails leaves the list as stored.
+  t.fixture.conn().exec(
+      "CREATE TRIGGER refuse BEFORE UPDATE ON volumes BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  connect({});
+  EXPECT_EQ(order(), (std::vector<std::string>{"A:mounted", "B:unmounted"}));
+}
+
 TEST_F(VolumeCommands, AddRefusesPathsNoDiskHolds) {
   const auto root = mount("plain");
   EXPECT_EQ(t.text("add_volume", json{{"request", {{"rootPath", root}}}}.dump()).substr(0, 4),

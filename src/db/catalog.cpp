@@ -31,8 +31,16 @@ constexpr const char* kConnectionPragmas[] = {
 
 // A new catalog file is private to the user; SQLite gives its journal files
 // the same mode.
+// When it cannot be created, the system's reason is named here: SQLite,
+// trying next, reports only a file it could not find.
 void create_private_file(const std::filesystem::path& path) {
-  util::Fd created(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int err = errno;
+  const util::Fd created(fd);
+  if (fd >= 0 || err == EEXIST) return;
+  const std::system_error cause(err, std::generic_category());
+  throw Error(fmt::format("Cannot open database {}: {}", path.string(), cause.code().message()),
+              cause);
 }
 
 // A step may meet only the traces of an earlier, interrupted run; any other
@@ -181,8 +189,7 @@ Catalog open_catalog(const std::filesystem::path& path, const WallClock& clock) 
     try {
       util::create_private_dirs(path.parent_path());
     } catch (const std::exception& e) {
-      throw Error(fmt::format("Cannot create app data directory {}", path.parent_path().string()),
-                  e);
+      throw util::dir_creation_error("Cannot create app data directory", path.parent_path(), e);
     }
   }
   create_private_file(path);

@@ -1,8 +1,11 @@
 #include "db/catalog.h"
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -302,7 +305,8 @@ TEST(CatalogTest, FailuresGiveTheirTextsAndChangeNothing) {
   // A catalog folder below a regular file.
   auto blocker = dir.write_file("plain", "data");
   EXPECT_EQ(message_of([&] { open_catalog(blocker / "sub/velmor.sqlite3"); }),
-            fmt::format("Cannot create app data directory {}", (blocker / "sub").string()));
+            fmt::format("Cannot create app data directory {}: {}: Not a directory",
+                        (blocker / "sub").string(), blocker.string()));
   EXPECT_EQ(file_bytes(blocker), "data");
 
   // A folder where the file should be.
@@ -310,6 +314,58 @@ TEST(CatalogTest, FailuresGiveTheirTextsAndChangeNothing) {
   EXPECT_EQ(message_of([&] { open_catalog_connection(Catalog(dir / "dir.sqlite3")); }),
             fmt::format("Cannot open database {}: Is a directory", (dir / "dir.sqlite3").string()));
   EXPECT_EQ(read_user_version(Catalog(dir / "dir.sqlite3")), 0);
+}
+
+// A tmpfs mounted read-only over a folder of dir, unmounted again on
+// destruction; mounted() is false where this process may not mount.
+class ReadOnlyMount {
+ public:
+  ReadOnlyMount(const TempDir& dir, const std::function<void(const std::filesystem::path&)>& fill)
+      : at_(dir.make_dir("ro")) {
+    if (::geteuid() != 0 || ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=1m") != 0) return;
+    mounted_ = true;
+    fill(at_);
+    if (::mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+      ::umount2(at_.c_str(), MNT_DETACH);
+      mounted_ = false;
+    }
+  }
+  ~ReadOnlyMount() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  const std::filesystem::path& path() const { return at_; }
+
+ private:
+  std::filesystem::path at_;
+  bool mounted_ = false;
+};
+
+TEST(CatalogTest, AReadOnlyFileSystemIsNamedWithThePathAndTheReason) {
+  TempDir dir;
+  ReadOnlyMount ro(dir, [](const std::filesystem::path& at) {
+    std::filesystem::create_directory(at / "empty");
+  });
+  if (!ro.mounted()) GTEST_SKIP() << "needs to mount a read-only tmpfs (root)";
+  const auto at = ro.path();
+  struct Case {
+    std::filesystem::path catalog;
+    std::string message;
+  } cases[] = {
+      {at / "new/velmor.sqlite3",
+       fmt::format("Cannot create app data directory {}: Read-only file system",
+                   (at / "new").string())},
+      {at / "new/deeper/velmor.sqlite3",
+       fmt::format("Cannot create app data directory {}: {}: Read-only file system",
+                   (at / "new/deeper").string(), (at / "new").string())},
+      {at / "empty/velmor.sqlite3", fmt::format("Cannot open database {}: Read-only file system",
+                                                (at / "empty/velmor.sqlite3").string())},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(message_of([&] { open_catalog(c.catalog); }), c.message);
+  }
+  EXPECT_FALSE(std::filesystem::exists(at / "new"));
+  EXPECT_TRUE(std::filesystem::is_empty(at / "empty"));
 }
 
 TEST(CatalogTest, OpeningWaitsForAnotherWriterInsteadOfFailing) {

@@ -10,17 +10,22 @@ namespace velmor::db {
 
 namespace {
 
-// One volume row whose stored status differs from what is connected now;
-// `live` is absent when the volume becomes unmounted.
-struct StatusChange {
+// One volume row the update writes: every connected one, and one that was
+// not yet unmounted; `live` is absent when the volume becomes unmounted.
+struct RowUpdate {
   std::int64_t id;
   std::optional<volumes::ConnectedVolume> live;
   std::string root_path;
 };
 
-std::vector<StatusChange> status_changes(sqlite::Connection& conn,
-                                         const volumes::ConnectedVolumeMap& connected) {
-  std::vector<StatusChange> changes;
+struct Plan {
+  std::vector<RowUpdate> rows;
+  // Whether a row changes in more than its time.
+  bool changes = false;
+};
+
+Plan plan_update(sqlite::Connection& conn, const volumes::ConnectedVolumeMap& connected) {
+  Plan plan;
   auto rows = conn.prepare(
       "SELECT id, signature, status, mount_point, root_path, name, filesystem, device_total_space "
       "FROM volumes");
@@ -31,7 +36,10 @@ std::vector<StatusChange> status_changes(sqlite::Connection& conn,
     const std::string root_path = rows.get_text(4);
     auto live = connected.find(rows.get_text(1));
     if (live == connected.end()) {
-      if (status != "unmounted") changes.push_back({id, std::nullopt, root_path});
+      if (status != "unmounted") {
+        plan.rows.push_back({id, std::nullopt, root_path});
+        plan.changes = true;
+      }
       continue;
     }
     const auto& v = live->second;
@@ -42,37 +50,49 @@ std::vector<StatusChange> status_changes(sqlite::Connection& conn,
     if (status != "mounted" || mount_point != v.mount_point || new_root != root_path ||
         rows.get_text(5) != v.name || rows.get_text(6) != v.filesystem ||
         rows.get_int64(7) != v.total_space) {
-      changes.push_back({id, v, new_root});
+      plan.changes = true;
     }
+    plan.rows.push_back({id, v, new_root});
   }
-  return changes;
+  return plan;
 }
 
 }  // namespace
 
-void sync_mount_status(const Catalog& catalog, const volumes::ConnectedVolumeMap& connected,
+bool sync_mount_status(const Catalog& catalog, const volumes::ConnectedVolumeMap& connected,
                        const WallClock& clock) {
   auto conn = open_catalog_connection(catalog);
-  // Most listings change nothing: they read and never wait for a writer.
-  if (status_changes(conn, connected).empty()) return;
+  const Plan first = plan_update(conn, connected);
+  if (first.rows.empty()) return true;
+  // Most listings change only the times: they take the write lock only when
+  // it is free, so a list never waits behind a scan or an import, and a
+  // skipped refresh leaves the order of the last one.
+  if (!first.changes) sqlite3_busy_timeout(conn.raw(), 0);
   // IMMEDIATE: a read that later turns into a write cannot wait for another
   // writer (SQLite refuses at once); taking the write lock first lets the
   // busy time-out apply. The rows are read again under the lock.
-  sqlite::Transaction tx(conn, "BEGIN IMMEDIATE");
+  std::optional<sqlite::Transaction> tx;
+  try {
+    tx.emplace(conn, "BEGIN IMMEDIATE");
+  } catch (const sqlite::SqliteError& e) {
+    if (!first.changes && (e.code() & 0xff) == SQLITE_BUSY) return false;
+    throw;
+  }
   const std::string now = util::now_rfc3339(clock);
-  for (const auto& change : status_changes(conn, connected)) {
-    if (change.live) {
-      const auto& v = *change.live;
+  for (const auto& row : plan_update(conn, connected).rows) {
+    if (row.live) {
+      const auto& v = *row.live;
       conn.execute(
           "UPDATE volumes SET status = 'mounted', name = ?1, filesystem = ?2, mount_point = ?3, "
           "root_path = ?4, device_total_space = ?5, updated_at = ?6 WHERE id = ?7",
-          v.name, v.filesystem, v.mount_point, change.root_path, v.total_space, now, change.id);
+          v.name, v.filesystem, v.mount_point, row.root_path, v.total_space, now, row.id);
     } else {
       conn.execute("UPDATE volumes SET status = 'unmounted', updated_at = ?1 WHERE id = ?2", now,
-                   change.id);
+                   row.id);
     }
   }
-  tx.commit();
+  tx->commit();
+  return true;
 }
 
 }  // namespace velmor::db

@@ -7,6 +7,7 @@
 
 #include "db/volume_records.h"
 #include "testing/temp_dir.h"
+#include "util/time.h"
 
 namespace velmor::db {
 namespace {
@@ -96,18 +97,49 @@ TEST_F(MountStatusTest, AllVolumesOfOneCallShareItsTime) {
   EXPECT_EQ(get(a).status, "mounted");
 }
 
-TEST_F(MountStatusTest, AnUnchangedListingWritesNothing) {
+TEST_F(MountStatusTest, EveryConnectedVolumeTakesEachUpdatesTime) {
+  FakeWallClock clock;
   std::int64_t mounted = add("a", "/m/a", "/m/a");
   std::int64_t gone = add("b", "/m/b", "/m/b", "unmounted");
-  sync_mount_status(catalog_, live({{"a", "/m/a"}}));
+  std::int64_t edited = add("c", "/m/c", "/m/c", "unmounted");
+  ASSERT_TRUE(sync_mount_status(catalog_, live({{"a", "/m/a"}}), clock));
+  // An hour later the user edits a volume that is not connected, then lists
+  // again: the connected one, unchanged, still comes first.
+  clock.advance(std::chrono::hours(1));
+  conn_.execute("UPDATE volumes SET updated_at = ?1 WHERE id = ?2", util::now_rfc3339(clock),
+                edited);
+  clock.advance(std::chrono::seconds(1));
+  ASSERT_TRUE(sync_mount_status(catalog_, live({{"a", "/m/a"}}), clock));
+  EXPECT_EQ(get(mounted).updated_at, util::now_rfc3339(clock));
+  EXPECT_EQ(get(gone).updated_at, "old");
+  std::vector<std::int64_t> order;
+  for (const auto& v : list_volume_records(catalog_)) {
+    if (v.id != gone) order.push_back(v.id);
+  }
+  EXPECT_EQ(order, (std::vector<std::int64_t>{mounted, edited}));
+}
+
+TEST_F(MountStatusTest, ARefreshOfTimesNeverWaitsForAnotherWriter) {
+  FakeWallClock clock;
+  std::int64_t mounted = add("a", "/m/a", "/m/a");
+  std::int64_t gone = add("b", "/m/b", "/m/b", "unmounted");
+  sync_mount_status(catalog_, live({{"a", "/m/a"}}), clock);
   const std::string first = get(mounted).updated_at;
   ASSERT_NE(first, "old");
-  // Another writer holds the lock: a listing that changes nothing never needs it.
+  // Another writer holds the lock: a listing that changes nothing but the
+  // times gives up at once and writes nothing.
+  clock.advance(std::chrono::seconds(5));
   auto other = open_catalog_connection(catalog_);
   other.exec("BEGIN IMMEDIATE");
-  EXPECT_NO_THROW(sync_mount_status(catalog_, live({{"a", "/m/a"}})));
+  bool refreshed = true;
+  EXPECT_NO_THROW(refreshed = sync_mount_status(catalog_, live({{"a", "/m/a"}}), clock));
+  EXPECT_FALSE(refreshed);
   other.exec("ROLLBACK");
   EXPECT_EQ(get(mounted).updated_at, first);
+  EXPECT_EQ(get(gone).updated_at, "old");
+  // The lock free again, the next listing refreshes.
+  EXPECT_TRUE(sync_mount_status(catalog_, live({{"a", "/m/a"}}), clock));
+  EXPECT_EQ(get(mounted).updated_at, util::now_rfc3339(clock));
   EXPECT_EQ(get(gone).updated_at, "old");
 }
 

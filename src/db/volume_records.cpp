@@ -64,8 +64,8 @@ VolumeScanTarget get_volume_scan_target(const Catalog& catalog, const std::strin
   auto conn = open_catalog_connection(catalog);
   auto stmt = conn.cached(
       "SELECT id, uuid, root_path, signature, device_total_space, COALESCE(index_store_size, 1), "
-      "COALESCE(index_store_modified, 1), COALESCE(index_store_created, 1) FROM volumes "
-      "WHERE uuid = ?1");
+      "COALESCE(index_store_modified, 1), COALESCE(index_store_created, 1), "
+      "CASE WHEN last_scanned_at IS NOT NULL THEN total_size END FROM volumes WHERE uuid = ?1");
   stmt->bind(1, uuid);
   if (!stmt->step()) throw sqlite::SqliteError(kNoRowsMessage, SQLITE_DONE);
   VolumeScanTarget t;
@@ -81,6 +81,7 @@ VolumeScanTarget get_volume_scan_target(const Catalog& catalog, const std::strin
   t.index_store_size = flag(5);
   t.index_store_modified = flag(6);
   t.index_store_created = flag(7);
+  if (!stmt->is_null(8)) t.previous_total_size = int_column(*stmt, 8);
   return t;
 }
 

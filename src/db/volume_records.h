@@ -45,6 +45,9 @@ struct VolumeScanTarget {
   std::string root_path;
   std::string signature;
   std::int64_t device_total_space = 0;
+  // The volume's total size as its last completed scan left it; absent
+  // before the first one.
+  std::optional<std::int64_t> previous_total_size;
   bool index_store_size = true;
   bool index_store_modified = true;
   bool index_store_created = true;

@@ -16,10 +16,16 @@
 
 namespace velmor::scanner {
 
-// Percent of device_total_space covered by scanned_bytes, kept within 0..99;
-// absent for a total of 0 or less.
-std::optional<float> estimate_progress(std::uint64_t scanned_bytes,
-                                       std::int64_t device_total_space);
+// The bytes a scan is expected to meet: for a re-scan the volume's total size
+// from its previous scan, else (and when that was empty) the space in use on
+// the disk at the scan's start; 0 when neither is known. A disk whose
+// available space is unknown (0) counts as full.
+std::int64_t expected_scan_bytes(std::optional<std::int64_t> previous_total_size,
+                                 std::int64_t disk_total_space, std::int64_t disk_available_space);
+
+// Percent of expected_bytes covered by scanned_bytes, kept within 0..99;
+// absent when expected_bytes is 0 or less.
+std::optional<float> estimate_progress(std::uint64_t scanned_bytes, std::int64_t expected_bytes);
 
 // Sends the event; a failure of the sink becomes the line
 // "Cannot emit scan progress event: {}" on standard error.
@@ -31,8 +37,7 @@ class ProgressTicker {
  public:
   ProgressTicker(const MonotonicClock& clock, ports::EventSink& events,
                  const std::atomic<std::uint64_t>& scan_epoch, std::uint64_t started_epoch,
-                 const std::string& volume_uuid, std::int64_t scan_id,
-                 std::int64_t device_total_space);
+                 const std::string& volume_uuid, std::int64_t scan_id, std::int64_t expected_bytes);
 
   // Takes the first clock reading; called when the walk begins.
   void start() { last_emit_ = clock_.now(); }
@@ -53,7 +58,7 @@ class ProgressTicker {
   std::uint64_t started_epoch_;
   const std::string& volume_uuid_;
   std::int64_t scan_id_;
-  std::int64_t device_total_space_;
+  std::int64_t expected_bytes_;
   MonotonicClock::time_point last_emit_{};
 };
 

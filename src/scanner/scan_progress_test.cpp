@@ -23,6 +23,35 @@ TEST(EstimateProgress, BoundsAndAbsence) {
   EXPECT_FLOAT_EQ(*estimate_progress(0, 200), 0.0f);
 }
 
+TEST(EstimateProgress, AgainstThePreviousScanElseTheSpaceInUse) {
+  constexpr std::int64_t kGB = 1'000'000'000;
+  struct Case {
+    const char* what;
+    std::optional<std::int64_t> previous_total;
+    std::int64_t disk_total, disk_available;
+    std::uint64_t scanned;
+    std::optional<float> percent;
+  } cases[] = {
+      {"re-scan of a 1 GB folder on a large disk", kGB, 252 * kGB, 100 * kGB, kGB / 2, 50.0f},
+      {"re-scan that meets more than last time", kGB, 252 * kGB, 100 * kGB, 2 * kGB, 99.0f},
+      {"re-scan, disk unknown", kGB, 0, 0, kGB / 4, 25.0f},
+      {"re-scan of a volume that was empty", 0, 1000, 400, 300, 50.0f},
+      {"first scan of a half-full disk", std::nullopt, 200 * kGB, 100 * kGB, 75 * kGB, 75.0f},
+      {"first scan, available space unknown", std::nullopt, 1000, 0, 250, 25.0f},
+      {"first scan of an empty disk", std::nullopt, 1000, 1000, 0, std::nullopt},
+      {"first scan, nothing known", std::nullopt, 0, 0, 10, std::nullopt},
+      {"first scan, more available than total", std::nullopt, 1000, 2000, 10, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto expected = expected_scan_bytes(c.previous_total, c.disk_total, c.disk_available);
+    const auto percent = estimate_progress(c.scanned, expected);
+    ASSERT_EQ(percent.has_value(), c.percent.has_value()) << c.what;
+    if (percent) {
+      EXPECT_FLOAT_EQ(*percent, *c.percent) << c.what;
+    }
+  }
+}
+
 TEST(ProgressTicker, EmitsOnlyAfterMoreThan250Ms) {
   FakeClock clock;
   FakeEventSink sink;

@@ -266,7 +266,8 @@ ScanResult run_volume_scan(const ScanEnvironment& env, const ScanVolumeRequest& 
   conn.exec("PRAGMA journal_size_limit = 67108864");
 
   ProgressTicker ticker(env.clock, env.events, env.scan_epoch, started_epoch, target.uuid, scan_id,
-                        target.device_total_space);
+                        expected_scan_bytes(target.previous_total_size, identified.total_space,
+                                            identified.available_space));
   VolumeValues volume{target.id, target.uuid, target.index_store_size, target.index_store_modified,
                       target.index_store_created};
   std::optional<WalkOutcome> outcome;

@@ -807,6 +807,41 @@ TEST_F(ScanFixture, RunningEventsCarryTheEntryJustProcessed) {
   EXPECT_EQ(sink.events()[1].payload["phase"], "completed");
 }
 
+// One second later at every reading: every entry's tick emits.
+class StridingClock final : public MonotonicClock {
+ public:
+  time_point now() const override { return time_point(std::chrono::seconds(++reads_)); }
+
+ private:
+  mutable int reads_ = 0;
+};
+
+TEST_F(ScanFixture, ProgressIsMeasuredAgainstWhatTheScanCanMeet) {
+  // 600 of the disk's 1000 bytes in use: a first scan of 300 bytes is half done.
+  auto d = test_disk(root);
+  d.available_space = 400;
+  services.set_disks({d});
+  auto estimate_at_the_file = [&](std::size_t size) {
+    tmp.write_file("disk/a.txt", std::string(size, 'x'));
+    const std::size_t first = sink.events().size();
+    StridingClock clock;
+    auto e = env();
+    ScanEnvironment striding{e.catalog, e.events, e.scan_epoch, e.volumes, clock};
+    run_volume_scan(striding, ScanVolumeRequest{kUuid, {}, {}});
+    const auto events = sink.events();
+    EXPECT_EQ(events.back().payload["estimatedProgress"], 100.0);
+    for (std::size_t i = first; i < events.size(); ++i) {
+      if (events[i].payload["currentPath"] == "a.txt")
+        return events[i].payload["estimatedProgress"];
+    }
+    ADD_FAILURE() << "no event at the file";
+    return nlohmann::ordered_json();
+  };
+  EXPECT_EQ(estimate_at_the_file(300), 50.0);
+  // A re-scan measures against the 300 bytes the last one found.
+  EXPECT_EQ(estimate_at_the_file(150), 50.0);
+}
+
 TEST_F(ScanFixture, FailureAfterTheScanRowRecordsFailed) {
   tmp.write_file("disk/a.txt", "x");
   // The first file batch meets a catalog without its files table.

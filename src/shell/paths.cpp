@@ -25,8 +25,8 @@ fs::path runtime_dir() {
   fs::path dir = base / util::kAppIdentifier;
   try {
     util::create_private_dirs(dir);
-  } catch (const std::exception&) {
-    throw Error("Cannot create runtime directory " + dir.string());
+  } catch (const std::exception& e) {
+    throw util::dir_creation_error("Cannot create runtime directory", dir, e);
   }
   return dir;
 }

@@ -50,39 +50,38 @@ void start_thread(Fn fn) {
   }
 }
 
-}  // namespace
+// Runs the catalog's start-up index check alongside everything that follows.
+void start_search_index_check(const SetupHooks& hooks, const db::Catalog& catalog) {
+  if (!hooks.check_search_index) return;
+  start_thread([check = hooks.check_search_index, catalog] {
+    try {
+      check(catalog);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "Search index rebuild failed: %s\n", e.what());
+    }
+  });
+}
 
-void setup_app(App& app, const SetupHooks& hooks, SetupParts& parts) {
-  // 1-3: the app-data folder and the catalog inside it.
-  const std::filesystem::path app_data = db::app_data_dir();
-  db::Catalog catalog = hooks.open_catalog(db::catalog_file_path(app_data));
-
-  // 4: the search-index check runs alongside everything that follows.
-  if (hooks.check_search_index) {
-    start_thread([check = hooks.check_search_index, catalog] {
-      try {
-        check(catalog);
-      } catch (const std::exception& e) {
-        std::fprintf(stderr, "Search index rebuild failed: %s\n", e.what());
-      }
-    });
-  }
-
-  // 5: the application state; the shell's flags are its flags from now on.
+// The application state; the shell's flags are its flags from now on.
+void create_app_state(App& app, db::Catalog catalog, const std::filesystem::path& app_data,
+                      SetupParts& parts) {
   parts.state = std::make_shared<state::AppState>(std::move(catalog), app_data);
   app.flags.notification_shown = parts.state->notification_shown;
   app.flags.dock_icon_visible = parts.state->dock_icon_visible;
+}
 
-  // 6: the menu bar with its accelerators.
+void install_menu_bar(App& app) {
   MenuBar menu = build_menu_bar(app);
   if (app.window) app.window->set_menu_bar(menu.bar, menu.accel);
   g_object_unref(menu.accel);
+}
 
-  // 7: the tray item.
+void create_tray_item(App& app, SetupParts& parts) {
   parts.tray = std::make_unique<TrayIndicator>(app);
   app.tray = parts.tray.get();
+}
 
-  // 8: the connected-volume watcher.
+void start_volume_watcher(App& app, const SetupHooks& hooks) {
   App* a = &app;
   WatcherPorts ports;
   ports.list = hooks.list_connected_volumes ? hooks.list_connected_volumes
@@ -101,12 +100,27 @@ void setup_app(App& app, const SetupHooks& hooks, SetupParts& parts) {
   ports.notification_shown = [flag = app.flags.notification_shown] { *flag = true; };
   ports.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
   start_thread([ports = std::move(ports)]() mutable { VolumeWatcher(std::move(ports)).run(); });
+}
 
-  // 9: the window icon, and a close request that hides instead of closing.
-  if (app.window) {
-    apply_window_icon(app);
-    app.window->set_close_handler([a] { handle_close_request(*a); });
-  }
+// The window icon, and a close request that hides instead of closing.
+void prepare_window(App& app) {
+  if (!app.window) return;
+  apply_window_icon(app);
+  App* a = &app;
+  app.window->set_close_handler([a] { handle_close_request(*a); });
+}
+
+}  // namespace
+
+void setup_app(App& app, const SetupHooks& hooks, SetupParts& parts) {
+  const std::filesystem::path app_data = db::app_data_dir();
+  db::Catalog catalog = hooks.open_catalog(db::catalog_file_path(app_data));
+  start_search_index_check(hooks, catalog);
+  create_app_state(app, std::move(catalog), app_data, parts);
+  install_menu_bar(app);
+  create_tray_item(app, parts);
+  start_volume_watcher(app, hooks);
+  prepare_window(app);
 }
 
 }  // namespace velmor::shell

@@ -22,11 +22,13 @@ reach the page as menu actions while the bar is hidden, Ctrl+Shift+D and
 Ctrl+Shift+. also while an import of 100000 files runs (the page's reads
 answered meanwhile); with
 no status-notifier host a close request minimises; a start whose app-data folder
-cannot be created fails setup with a non-zero status.
+cannot be created or whose catalog cannot be made (below a file, on a read-only
+file system) fails setup with a non-zero status, naming the path and the reason.
 """
 import json
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -420,12 +422,43 @@ class Smoke:
         blocker = os.path.join(self.tmp, "not-a-folder")
         with open(blocker, "w") as f:
             f.write("x")
-        r = subprocess.run([self.program], env=self.env(XDG_DATA_HOME=blocker), capture_output=True, text=True,
-                           timeout=60)
-        expected = f"Velmor setup failed: Cannot create app data directory {blocker}/com.velmor"
-        self.check("unusable app-data folder fails setup", r.returncode != 0 and expected in r.stderr,
-                   f"status {r.returncode}, stderr {r.stderr.strip()[-200:]!r}")
+        data = os.path.join(blocker, "com.velmor")
+        # On a read-only file system (a read-only bind mount of a folder of
+        # ours, root only): a new app-data folder, and an empty one.
+        source = os.path.join(self.tmp, "ro-source")
+        ro = os.path.join(self.tmp, "ro")
+        os.makedirs(os.path.join(source, "old", "com.velmor"))
+        os.makedirs(ro)
+        cases = [("a folder below a file", [], blocker,
+                  f"Cannot create app data directory {data}: {blocker}: Not a directory")]
+        q = shlex.quote
+        mount = f"mount --bind {q(source)} {q(ro)} && mount -o remount,bind,ro {q(ro)} && exec {q(self.program)}"
+        if mount_namespaces_work():
+            cases += [
+                ("a new folder on a read-only file system", ["unshare", "-m", "sh", "-c", mount], ro,
+                 f"Cannot create app data directory {ro}/com.velmor: Read-only file system"),
+                ("an empty folder on a read-only file system", ["unshare", "-m", "sh", "-c", mount],
+                 os.path.join(ro, "old"),
+                 f"Cannot open database {ro}/old/com.velmor/velmor.sqlite3: Read-only file system"),
+            ]
+        else:
+            print("SKIP read-only app-data folders: needs mount namespaces (root)", flush=True)
+        for what, prefix, data_home, message in cases:
+            r = subprocess.run(prefix or [self.program], env=self.env(XDG_DATA_HOME=data_home),
+                               capture_output=True, text=True, timeout=60)
+            expected = f"Velmor setup failed: {message}\n"
+            self.check(f"setup fails on {what}, naming the path and the reason",
+                       r.returncode != 0 and expected in r.stderr,
+                       f"status {r.returncode}, stderr {r.stderr.strip()[-300:]!r}")
+        self.check("nothing is written on the read-only file system",
+                   os.listdir(source) == ["old"] and os.listdir(os.path.join(source, "old", "com.velmor")) == [])
 
+
+def mount_namespaces_work():
+    if shutil.which("unshare") is None:
+        return False
+    return subprocess.run(["unshare", "-m", "sh", "-c", "mount -t tmpfs none /mnt"],
+                          capture_output=True).returncode == 0
 
 if __name__ == "__main__":
     sys.exit(main())

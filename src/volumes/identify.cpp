@@ -37,6 +37,7 @@ IdentifiedVolume identify_volume(const VolumeServices& services, const std::stri
   v.mount_point = disk.mount_point;
   v.root_path = resolved;
   v.total_space = clamp_to_int64(disk.total_space);
+  v.available_space = clamp_to_int64(disk.available_space);
   return v;
 }
 

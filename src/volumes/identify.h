@@ -16,8 +16,9 @@ struct IdentifiedVolume {
   std::string name;       // trimmed label, or the mount point when blank
   std::string filesystem;
   std::string mount_point;
-  std::string root_path;         // the resolved path
-  std::int64_t total_space = 0;  // clamped to the signed range
+  std::string root_path;             // the resolved path
+  std::int64_t total_space = 0;      // clamped to the signed range
+  std::int64_t available_space = 0;  // the same; 0 when unknown
 };
 
 // Throws "Cannot resolve path {path}" (the path as given), "No mounted volume

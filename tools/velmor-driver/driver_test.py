@@ -783,18 +783,26 @@ class Disks(DriverCase):
     def test_a_catalog_on_a_read_only_file_system_is_named_with_the_reason(self):
         self.d.ok("list_volumes")
         self.assertEqual(self.d.close(), 0)
+        os.makedirs(os.path.join(self.tmp, "empty"))
         ro = os.path.join(self.tmp, "ro")
         os.makedirs(ro)
         q = shlex.quote
-        script = (f"mount --bind {q(self.tmp)} {q(ro)} && mount -o remount,bind,ro {q(ro)} && "
-                  f"exec {q(DRIVER)} --app-data {q(os.path.join(ro, 'app'))}")
-        p = in_mount_namespace(script, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE, text=True)
-        out, err = p.communicate('{"id":1,"cmd":"list_volumes"}\n', timeout=60)
-        self.assertEqual(p.returncode, 1, err)
-        catalog = os.path.join(ro, "app", "velmor.sqlite3")
-        self.assertEqual(err.strip().splitlines()[-1],
-                         f"velmor-driver: Cannot open database {catalog}: Read-only file system")
+        cases = [
+            # An existing catalog, an existing empty folder, a new folder.
+            ("app", f"Cannot open database {ro}/app/velmor.sqlite3: Read-only file system"),
+            ("empty", f"Cannot open database {ro}/empty/velmor.sqlite3: Read-only file system"),
+            ("new", f"Cannot create app data directory {ro}/new: Read-only file system"),
+        ]
+        for folder, message in cases:
+            script = (f"mount --bind {q(self.tmp)} {q(ro)} && mount -o remount,bind,ro {q(ro)} && "
+                      f"exec {q(DRIVER)} --app-data {q(os.path.join(ro, folder))}")
+            p = in_mount_namespace(script, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, text=True)
+            out, err = p.communicate('{"id":1,"cmd":"list_volumes"}\n', timeout=60)
+            self.assertEqual(p.returncode, 1, err)
+            self.assertEqual(err.strip().splitlines()[-1], f"velmor-driver: {message}")
+        self.assertFalse(os.path.exists(os.path.join(self.tmp, "new")))
+        self.assertEqual(os.listdir(os.path.join(self.tmp, "empty")), [])
 
     def test_listing_and_searching_work_on_a_full_disk(self):
         self.d.close()
