@@ -64,7 +64,8 @@ describe('InspectorPanel preview', () => {
     await waitFor(() => expect(previewSlot()!.querySelector(shown)).not.toBeNull());
     const element = previewSlot()!.querySelector(shown)!;
     expect(element.getAttribute('src')).toBe(`data:${mimeType};base64,QUJD`);
-    if (shown === 'iframe') expect(element.getAttribute('sandbox')).toBe('');
+    // Opaque data: origin; the engine's viewer needs its scripts and its own origin.
+    if (shown === 'iframe') expect(element.getAttribute('sandbox')).toBe('allow-scripts allow-same-origin');
     expect(previewSlot()!.querySelectorAll('iframe, object, embed')).toHaveLength(shown === 'iframe' ? 1 : 0);
   });
 
