@@ -101,14 +101,8 @@ void setup_app(App& app, const SetupHooks& hooks, SetupParts& parts) {
   WatcherPorts ports;
   ports.list = hooks.list_connected_volumes ? hooks.list_connected_volumes
                                             : [](bool) { return ConnectedVolumeNames{}; };
-  if (hooks.wait_for_mount_change) {
-    ports.wait_for_change = hooks.wait_for_mount_change;
-  } else {
-    auto mounts = std::make_shared<MountTableWatch>();
-    ports.wait_for_change = [mounts](std::chrono::milliseconds limit) {
-      return mounts->wait(limit);
-    };
-  }
+  auto mounts = std::make_shared<MountTableWatch>();
+  ports.wait_for_change = [mounts](std::chrono::milliseconds limit) { return mounts->wait(limit); };
   ports.user_is_looking = [a] {
     return run_on_main_sync(
         [a] { return a->window && a->window->is_visible() && a->window->is_focused(); });

@@ -42,8 +42,6 @@ struct SetupHooks {
   std::function<void(const db::Catalog& catalog)> check_search_index;
   std::function<ConnectedVolumeNames(bool fresh)> list_connected_volumes =
       list_connected_volume_names;
-  // Waits for a change of the mount table (see WatcherPorts); empty: the real one.
-  std::function<bool(std::chrono::milliseconds)> wait_for_mount_change;
 };
 
 // The built-in hooks, with the catalog's own start-up index check.
