@@ -115,5 +115,19 @@ TEST(AssetTable, EmbeddedTablesDecompressWhole) {
   EXPECT_TRUE(AssetTable::icons().contains("/tray-icon.png"));
 }
 
+TEST(AssetTable, TheInterfaceCarriesItsRootPictures) {
+  const AssetTable& ui = AssetTable::ui();
+  if (!ui.contains("/manifest.json")) GTEST_SKIP() << "built with the placeholder page";
+  // The page's logo is the tray icon's picture; the page's icon link names the small SVG.
+  EXPECT_EQ(ui.lookup("/logo.png"), AssetTable::icons().lookup("/tray-icon.png"));
+  for (const char* key : {"/logo.svg", "/qorv.svg"}) {
+    const std::optional<ServedAsset> svg = ui.serve(key);
+    ASSERT_TRUE(svg) << key;
+    EXPECT_EQ(svg->key, key);
+    EXPECT_EQ(svg->content_type, "image/svg+xml");
+    EXPECT_EQ(svg->body.rfind("<svg ", 0), 0u) << key;
+  }
+}
+
 }  // namespace
 }  // namespace velmor::shell

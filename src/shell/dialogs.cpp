@@ -66,18 +66,24 @@ void run(GtkWindow* parent, GtkFileChooserAction action, const nlohmann::json& o
   gtk_file_chooser_set_select_multiple(chooser, multiple);
   add_filters(chooser, options);
   const std::string def = text_of(options, "defaultPath");
+  std::error_code ec;
+  // GTK would open on "Recent", empty on a new machine, where a typed path does nothing.
+  std::string folder =
+      action == GTK_FILE_CHOOSER_ACTION_SAVE
+          ? std::string(g_get_home_dir())
+          : start_folder(g_get_home_dir(), removable_media_folders(g_get_user_name()));
   if (!def.empty()) {
     std::filesystem::path p(def);
     if (action == GTK_FILE_CHOOSER_ACTION_SAVE) {
-      if (p.has_parent_path() && std::filesystem::is_directory(p.parent_path())) {
-        gtk_file_chooser_set_current_folder(chooser, p.parent_path().c_str());
-      }
+      if (p.has_parent_path() && std::filesystem::is_directory(p.parent_path(), ec))
+        folder = p.parent_path().string();
       gtk_file_chooser_set_current_name(chooser, p.filename().c_str());
       gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-    } else if (std::filesystem::is_directory(p)) {
-      gtk_file_chooser_set_current_folder(chooser, p.c_str());
+    } else if (std::filesystem::is_directory(p, ec)) {
+      folder = p.string();
     }
   }
+  gtk_file_chooser_set_current_folder(chooser, folder.c_str());
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   auto* pending = new Pending{dialog, multiple, std::move(done)};
   g_signal_connect(dialog, "response", G_CALLBACK(on_response), pending);
@@ -85,6 +91,19 @@ void run(GtkWindow* parent, GtkFileChooserAction action, const nlohmann::json& o
 }
 
 }  // namespace
+
+std::string start_folder(const std::string& home, const std::vector<std::string>& removable) {
+  for (const std::string& folder : removable) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return folder;
+  }
+  return home;
+}
+
+std::vector<std::string> removable_media_folders(const std::string& user) {
+  if (user.empty() || user.find('/') != std::string::npos) return {};
+  return {"/media/" + user, "/run/media/" + user};
+}
 
 void open_dialog(GtkWindow* parent, const nlohmann::json& options,
                  std::function<void(nlohmann::json)> done) {

@@ -104,6 +104,9 @@ MenuBar build_menu_bar(App& app) {
                      custom("open_settings", "Settings", "CmdOrCtrl+,"),
                      separator(),
                      item(g, "_Close", "CmdOrCtrl+W", on_window([](ShellWindow& w) { w.close(); })),
+                     // Ends the program as the tray's quit item does, tray or not.
+                     item(g, "_Quit", "CmdOrCtrl+Q",
+                          [a] { handle_menu_event(*a, kTrayQuitId, MenuSource::kKeys); }),
                  });
     GtkWidget* edit = submenu(
         "_Edit",

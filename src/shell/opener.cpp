@@ -3,11 +3,15 @@
 #include <gio/gio.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "util/error.h"
 
 namespace velmor::shell {
 namespace {
+
+// A file manager that has not shown the item by then gets the parent folder opened.
+constexpr int kShowItemsTimeoutMs = 5000;
 
 std::string file_uri(const std::string& path) {
   if (path.empty() || path.find('\0') != std::string::npos ||
@@ -42,25 +46,52 @@ void open_path(const std::string& path) {
   open_uri(file_uri(path));
 }
 
-void reveal_item(const std::string& path) {
-  const std::string uri = file_uri(path);
-  GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  if (bus) {
-    const char* uris[] = {uri.c_str(), nullptr};
-    GVariant* result = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-        "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
-        G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-    g_object_unref(bus);
-    if (result) {
-      g_variant_unref(result);
-      return;
-    }
+namespace {
+
+struct Reveal {
+  std::string uri;
+  std::string parent;  // opened when the file manager cannot show the item
+  std::function<void(std::optional<std::string>)> done;
+};
+
+void reveal_fallback(std::unique_ptr<Reveal> r) {
+  try {
+    open_uri(r->parent);
+    r->done(std::nullopt);
+  } catch (const std::exception& e) {
+    r->done(std::string(e.what()));
   }
-  if (error) g_error_free(error);
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  open_uri(file_uri(parent.empty() ? path : parent.string()));
+}
+
+void on_shown(GObject* bus, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Reveal> r(static_cast<Reveal*>(data));
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, nullptr);
+  if (!reply) return reveal_fallback(std::move(r));
+  g_variant_unref(reply);
+  r->done(std::nullopt);
+}
+
+void on_bus(GObject*, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Reveal> r(static_cast<Reveal*>(data));
+  GDBusConnection* bus = g_bus_get_finish(result, nullptr);
+  if (!bus) return reveal_fallback(std::move(r));
+  const char* uris[] = {r->uri.c_str(), nullptr};
+  g_dbus_connection_call(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                         "org.freedesktop.FileManager1", "ShowItems",
+                         g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                         kShowItemsTimeoutMs, nullptr, on_shown, r.release());
+  g_object_unref(bus);
+}
+
+}  // namespace
+
+void reveal_item(const std::string& path, std::function<void(std::optional<std::string>)> done) {
+  auto r = std::make_unique<Reveal>();
+  r->uri = file_uri(path);
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  r->parent = file_uri(parent.empty() ? path : parent.string());
+  r->done = std::move(done);
+  g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus, r.release());
 }
 
 }  // namespace velmor::shell

@@ -99,12 +99,19 @@ bool ShellServices::opener(const std::string& name, const nlohmann::json& args, 
   } else if (name == "open_path") {
     open_path(required_text(args, cmd, "path"));
   } else if (name == "reveal_item_in_dir") {
-    if (args.is_object() && args.contains("paths") && args["paths"].is_array() &&
-        !args["paths"].empty() && args["paths"][0].is_string()) {
-      reveal_item(args["paths"][0].get<std::string>());
-    } else {
-      reveal_item(required_text(args, cmd, "path"));
-    }
+    const std::string path = args.is_object() && args.contains("paths") &&
+                                     args["paths"].is_array() && !args["paths"].empty() &&
+                                     args["paths"][0].is_string()
+                                 ? args["paths"][0].get<std::string>()
+                                 : required_text(args, cmd, "path");
+    // A slow file manager answers later; the window goes on meanwhile.
+    reveal_item(path, [reply](std::optional<std::string> error) {
+      if (error)
+        reply.error(*error);
+      else
+        reply.ok(nullptr);
+    });
+    return true;
   } else {
     return false;
   }

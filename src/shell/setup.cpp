@@ -9,6 +9,7 @@
 #include "ports/event_sink.h"
 #include "shell/main_thread.h"
 #include "shell/menu_bar.h"
+#include "shell/mount_changes.h"
 #include "shell/notifier.h"
 #include "shell/shell_window.h"
 #include "shell/window_control.h"
@@ -22,12 +23,25 @@ db::Catalog open_catalog_for_setup(const std::filesystem::path& catalog_file) {
   return db::open_catalog(catalog_file);
 }
 
-ConnectedVolumeNames list_connected_volume_names() {
-  static const volumes::LinuxVolumeServices services;
+ConnectedVolumeNames connected_volume_names(const volumes::VolumeServices& services, bool fresh,
+                                            volumes::ConnectedVolumeCache& cache,
+                                            const MonotonicClock& clock) {
+  volumes::ConnectedVolumeMap map;
+  if (fresh) {
+    volumes::ConnectedVolumeCache bypass;
+    map = volumes::enumerate_connected_volumes(services, bypass, clock);
+    cache.store(clock.now(), map);
+  } else {
+    map = volumes::enumerate_connected_volumes(services, cache, clock);
+  }
   ConnectedVolumeNames names;
-  for (const auto& [id, volume] : volumes::enumerate_connected_volumes(services))
-    names[id] = volume.name;
+  for (const auto& [id, volume] : map) names[id] = volume.name;
   return names;
+}
+
+ConnectedVolumeNames list_connected_volume_names(bool fresh) {
+  static const volumes::LinuxVolumeServices services;
+  return connected_volume_names(services, fresh);
 }
 
 SetupHooks default_setup_hooks() {
@@ -85,7 +99,9 @@ void start_volume_watcher(App& app, const SetupHooks& hooks) {
   App* a = &app;
   WatcherPorts ports;
   ports.list = hooks.list_connected_volumes ? hooks.list_connected_volumes
-                                            : [] { return ConnectedVolumeNames{}; };
+                                            : [](bool) { return ConnectedVolumeNames{}; };
+  auto mounts = std::make_shared<MountTableWatch>();
+  ports.wait_for_change = [mounts](std::chrono::milliseconds limit) { return mounts->wait(limit); };
   ports.user_is_looking = [a] {
     return run_on_main_sync(
         [a] { return a->window && a->window->is_visible() && a->window->is_focused(); });

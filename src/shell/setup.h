@@ -14,6 +14,8 @@
 #include "shell/tray_indicator.h"
 #include "shell/watcher.h"
 #include "state/app_state.h"
+#include "util/clock.h"
+#include "volumes/connected_volumes.h"
 
 namespace velmor::shell {
 
@@ -21,8 +23,16 @@ namespace velmor::shell {
 // creates or migrates the catalog in it (velmor::db::open_catalog).
 db::Catalog open_catalog_for_setup(const std::filesystem::path& catalog_file);
 
-// The connected volumes by identity, with their display names, from the real mount list.
-ConnectedVolumeNames list_connected_volume_names();
+// The connected volumes by identity, with their display names. `fresh` reads
+// the disks now and puts the answer into `cache`, so the commands that share
+// the cache see the change too; otherwise a listing younger than the cache's
+// age may answer.
+ConnectedVolumeNames connected_volume_names(
+    const volumes::VolumeServices& services, bool fresh,
+    volumes::ConnectedVolumeCache& cache = volumes::ConnectedVolumeCache::process_wide(),
+    const MonotonicClock& clock = SteadyClock::instance());
+// The same from the real mount list.
+ConnectedVolumeNames list_connected_volume_names(bool fresh);
 
 // Where setup reaches the catalog and the disks; tests replace them.
 struct SetupHooks {
@@ -30,7 +40,8 @@ struct SetupHooks {
       open_catalog_for_setup;
   // Body of the search-index check thread; not started when empty.
   std::function<void(const db::Catalog& catalog)> check_search_index;
-  std::function<ConnectedVolumeNames()> list_connected_volumes = list_connected_volume_names;
+  std::function<ConnectedVolumeNames(bool fresh)> list_connected_volumes =
+      list_connected_volume_names;
 };
 
 // The built-in hooks, with the catalog's own start-up index check.

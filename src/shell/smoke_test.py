@@ -20,10 +20,11 @@ page's drag region moves the window and the frame band resizes it down to
 the keyboard and hides again; Ctrl+Shift+D, Ctrl+Shift+., Ctrl+B and Alt+Left
 reach the page as menu actions while the bar is hidden, Ctrl+Shift+D and
 Ctrl+Shift+. also while an import of 100000 files runs (the page's reads
-answered meanwhile); with
-no status-notifier host a close request minimises; a start whose app-data folder
-cannot be created or whose catalog cannot be made (below a file, on a read-only
-file system) fails setup with a non-zero status, naming the path and the reason.
+answered meanwhile); Ctrl+Q in the window ends the process with 0 even with a
+tray; with a watcher but no status-notifier host, and with no watcher at all,
+a close request ends the process with 0; a start whose app-data folder cannot
+be created or whose catalog cannot be made (below a file, on a read-only file
+system) fails setup with a non-zero status, naming the path and the reason.
 """
 import json
 import os
@@ -89,6 +90,7 @@ class Smoke:
             self.start_watcher()
             self.desktop_checks()
             self.page_checks()
+            self.ctrl_q_check()
             self.no_tray_host_check()
             self.setup_failure_check()
         except AssertionError as e:
@@ -400,23 +402,42 @@ class Smoke:
             # The program may end before it answers the click; its exit status is what counts.
             menu.Event(quit_id, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0), ignore_reply=True)
 
+    def ctrl_q_check(self):
+        """Ctrl+Q over the real interface quits, although a tray host is there."""
+        velmor, wid = self.start(self.program, "velmor-ctrl-q.log")
+        time.sleep(3)
+        self.xdotool("windowactivate", "--sync", wid)
+        self.xdotool("key", "--clearmodifiers", "ctrl+q")
+        self.check("Ctrl+Q ends the process with 0", self.exit_status(velmor) == 0,
+                   f"exit status {velmor.poll()}")
+
+    def close_ends_without_host(self, what, log_name):
+        velmor, wid = self.start(self.program, log_name)
+        time.sleep(1)
+        subprocess.run(["wmctrl", "-i", "-c", wid], env=self.env())
+        code = self.exit_status(velmor)
+        self.check(f"with {what}, a close request ends the process with 0", code == 0, f"exit status {code}")
+
+    def exit_status(self, proc, timeout=15):
+        try:
+            return proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            proc.terminate()
+            proc.wait(10)
+            return None
+
     def no_tray_host_check(self):
+        import dbus
+        # The watcher stays, but no host draws items (a stock GNOME session with a watcher only).
+        props = dbus.Interface(self.bus.get_object("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher"),
+                               "org.freedesktop.DBus.Properties")
+        props.Set("org.kde.StatusNotifierWatcher", "IsStatusNotifierHostRegistered", dbus.Boolean(False))
+        self.close_ends_without_host("a watcher but no tray host", "velmor-no-host.log")
         # The watcher leaves the bus: no status-notifier host is there any more.
         self.watcher.terminate()
         self.watcher.wait(10)
         wait_for("the watcher to leave", lambda: not self.bus.name_has_owner("org.kde.StatusNotifierWatcher"))
-        velmor = self.spawn([self.program], env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wid = wait_for("the window Velmor", lambda: self.window_named("Velmor"))
-        time.sleep(1)
-        subprocess.run(["wmctrl", "-i", "-c", wid], env=self.env())
-        try:
-            wait_for("the window to minimise", lambda: self.wm_state(wid) == "Iconic", 10)
-            iconic = True
-        except AssertionError:
-            iconic = False
-        self.check("without a tray host, close minimises", iconic and velmor.poll() is None, self.wm_state(wid))
-        velmor.terminate()
-        velmor.wait(10)
+        self.close_ends_without_host("no status-notifier watcher", "velmor-no-watcher.log")
 
     def setup_failure_check(self):
         blocker = os.path.join(self.tmp, "not-a-folder")

@@ -3,6 +3,7 @@
 #include <libayatana-appindicator/app-indicator.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "shell/accelerator.h"
@@ -13,6 +14,9 @@
 
 namespace velmor::shell {
 namespace {
+
+// A watcher that does not answer within this counts as no host.
+constexpr int kHostQueryTimeoutMs = 1000;
 
 struct ItemData {
   App* app;
@@ -83,6 +87,36 @@ void TrayIndicator::set_visible(bool visible) {
   visible_ = visible;
   app_indicator_set_status(indicator_,
                            visible ? APP_INDICATOR_STATUS_ACTIVE : APP_INDICATOR_STATUS_PASSIVE);
+}
+
+void TrayIndicator::ask_host_present(std::function<void(bool)> done) {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (!bus) {
+    done(false);
+    return;
+  }
+  g_dbus_connection_call(
+      bus, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+      "org.freedesktop.DBus.Properties", "Get",
+      g_variant_new("(ss)", "org.kde.StatusNotifierWatcher", "IsStatusNotifierHostRegistered"),
+      G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, kHostQueryTimeoutMs, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::function<void(bool)>> answer(
+            static_cast<std::function<void(bool)>*>(data));
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+        bool present = false;
+        if (reply) {
+          GVariant* value = nullptr;
+          g_variant_get(reply, "(v)", &value);
+          present =
+              g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(value);
+          g_variant_unref(value);
+          g_variant_unref(reply);
+        }
+        (*answer)(present);
+      },
+      new std::function<void(bool)>(std::move(done)));
+  g_object_unref(bus);
 }
 
 void TrayIndicator::on_connection(AppIndicator*, gboolean connected, gpointer self) {

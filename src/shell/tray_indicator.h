@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "shell/app.h"
 
@@ -26,8 +27,11 @@ class TrayIndicator {
 
   void set_visible(bool visible);
   bool visible() const { return visible_; }
-  // Visible and picked up by a status-notifier host, so the user can see it.
+  // Visible and registered with a status-notifier watcher.
   bool shown() const { return visible_ && connected_; }
+  // Asks the watcher, without blocking, whether a host that draws items is
+  // there now; `done` gets false when there is none, no watcher or no answer.
+  void ask_host_present(std::function<void(bool)> done);
 
  private:
   static void on_connection(AppIndicator*, gboolean connected, gpointer self);

@@ -8,10 +8,10 @@ namespace velmor::shell {
 
 VolumeWatcher::VolumeWatcher(WatcherPorts ports) : ports_(std::move(ports)) {}
 
-void VolumeWatcher::cycle() {
+void VolumeWatcher::cycle(bool fresh) {
   ConnectedVolumeNames now;
   try {
-    now = ports_.list();
+    now = ports_.list(fresh);
   } catch (const std::exception& e) {
     ports_.log(fmt::format("Cannot poll connected volumes: {}", e.what()));
     return;
@@ -51,11 +51,19 @@ void VolumeWatcher::notify_new(const ConnectedVolumeNames& now) {
   }
 }
 
-void VolumeWatcher::run() {
-  for (;;) {
-    cycle();
+void VolumeWatcher::step() {
+  bool changed = false;
+  if (ports_.wait_for_change)
+    changed = ports_.wait_for_change(
+        std::chrono::duration_cast<std::chrono::milliseconds>(kWatchInterval));
+  else
     std::this_thread::sleep_for(kWatchInterval);
-  }
+  cycle(changed);
+}
+
+void VolumeWatcher::run() {
+  cycle();
+  for (;;) step();
 }
 
 }  // namespace velmor::shell

@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 #include <vector>
+
+#include "shell/setup.h"
+#include "util/clock.h"
+#include "volumes/connected_volumes.h"
+#include "volumes/fake_volume_services.h"
 
 namespace velmor::shell {
 namespace {
@@ -22,7 +28,7 @@ struct Desk {
 
   VolumeWatcher watcher() {
     WatcherPorts p;
-    p.list = [this] {
+    p.list = [this](bool) {
       if (list_fails) throw std::runtime_error("Cannot read volume information for /media/usb");
       return disks;
     };
@@ -119,6 +125,47 @@ TEST(Watcher, FailedNotificationIsLoggedAndNotAnnouncedAgain) {
   d.notify_fails = false;
   w.cycle();
   EXPECT_EQ(d.events, 1);
+}
+
+// The unmount wakes the watcher through the mount table, and the listing it
+// then reads must be the disks' own, not the cached one a command left
+// moments before; the commands that share the cache see the change as well.
+TEST(Watcher, AMountTableChangeIsListedPastTheCache) {
+  volumes::MountedDisk stick;
+  stick.label = "Photos";
+  stick.filesystem = "ext4";
+  stick.mount_point = "/media/u/Photos";
+  stick.serial = 7;
+  stick.total_space = 1000;
+  volumes::FakeVolumeServices disks({stick});
+  volumes::ConnectedVolumeCache cache;
+  FakeClock clock;
+  bool changed = false;
+  int events = 0;
+  WatcherPorts p;
+  p.list = [&](bool fresh) { return connected_volume_names(disks, fresh, cache, clock); };
+  p.wait_for_change = [&](std::chrono::milliseconds) { return std::exchange(changed, false); };
+  p.user_is_looking = [] { return true; };
+  p.emit_changed = [&] { ++events; };
+  p.log = [](const std::string&) {};
+  VolumeWatcher w(std::move(p));
+  w.cycle();
+
+  clock.advance(std::chrono::milliseconds(300));
+  EXPECT_EQ(volumes::enumerate_connected_volumes(disks, cache, clock).size(), 1u);
+  disks.set_disks({});
+  changed = true;
+  w.step();
+  EXPECT_EQ(events, 1);
+  EXPECT_TRUE(volumes::enumerate_connected_volumes(disks, cache, clock).empty());
+
+  // Without a change the pause alone may still be answered from the cache.
+  disks.set_disks({stick});
+  w.cycle();
+  EXPECT_EQ(events, 1);
+  changed = true;
+  w.step();
+  EXPECT_EQ(events, 2);
 }
 
 }  // namespace

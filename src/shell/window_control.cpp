@@ -82,11 +82,22 @@ void toggle_main_window(App& app) {
 
 void handle_close_request(App& app) {
   if (!app.window) return;
-  if (app.tray && app.tray->shown()) {
-    hide_to_tray(app);
-  } else {
-    app.window->minimize();
+  auto quit = [&app] {
+    if (app.exit) app.exit(0);
+  };
+  if (!app.tray || !app.tray->shown()) {
+    quit();
+    return;
   }
+  // A registered item is not enough: without a host nobody draws it, and a
+  // hidden window could never come back.
+  App* a = &app;
+  app.tray->ask_host_present([a, quit](bool present) {
+    if (present)
+      hide_to_tray(*a);
+    else
+      quit();
+  });
 }
 
 }  // namespace velmor::shell

@@ -20,8 +20,9 @@ void show_main_window(App& app);
 // Hides a visible window; otherwise clears notification_shown, sets the icon,
 // shows, unminimizes and focuses it.
 void toggle_main_window(App& app);
-// A close request: hidden to the tray while a tray item is shown, otherwise
-// minimized so the program stays reachable.
+// A close request: hidden to the tray while its item is shown by a
+// status-notifier host; otherwise the program ends (code 0), as the tray's
+// quit item does, since nothing would lead back to a hidden window.
 void handle_close_request(App& app);
 
 }  // namespace velmor::shell

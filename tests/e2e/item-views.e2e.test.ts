@@ -206,7 +206,7 @@ describe.skipIf(!driverAvailable)('item views and inspector with recorded answer
         src: element.getAttribute('src'), sandbox: element.getAttribute('sandbox'), alt: element.getAttribute('alt'),
       }));
       expect(attributes.src).toMatch(/^data:(image\/svg\+xml|application\/pdf);base64,/);
-      if (shown === 'iframe') expect(attributes.sandbox).toBe('');
+      if (shown === 'iframe') expect(attributes.sandbox).toBe('allow-scripts allow-same-origin');
       else expect(attributes.alt).toBe(selection.file.name);
       expect(await card.locator('iframe, object, embed').count()).toBe(shown === 'iframe' ? 1 : 0);
     }

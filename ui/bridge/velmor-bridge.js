@@ -76,6 +76,15 @@
         });
       },
     },
+    // Desktop notifications through the shell's notification service.
+    notification: {
+      isPermissionGranted: function () { return plugin('notification', 'is_permission_granted')({}); },
+      requestPermission: function () { return plugin('notification', 'request_permission')({}); },
+      sendNotification: function (options) {
+        var o = typeof options === 'string' ? { title: options } : options || {};
+        return plugin('notification', 'notify')({ options: o });
+      },
+    },
     process: { relaunch: function () { return plugin('process', 'restart')({}).then(function () {}); } },
     opener: {
       openUrl: function (url) { return plugin('opener', 'open_url')({ url: url }); },

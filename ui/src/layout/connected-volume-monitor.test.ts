@@ -83,6 +83,8 @@ interface Harness {
   native: { title: string; body: string }[];
   scans: string[];
   passes: () => number;
+  /** Each time the views were told to reload their volumes. */
+  volumesChanged: () => number;
   emitConnectedChange: () => void;
   fireVisibility: () => void;
   fireFocus: () => void;
@@ -105,6 +107,7 @@ function harness(initial: Partial<Harness['state']> = {}): Harness {
   const visibilityHandlers: (() => void)[] = [];
   const focusHandlers: (() => void)[] = [];
   const listConnected = vi.fn(async () => state.connected.map((item) => ({ ...item })));
+  const notifyVolumesChanged = vi.fn(() => {});
   const env: MonitorEnvironment = {
     clock,
     page: {
@@ -118,7 +121,7 @@ function harness(initial: Partial<Harness['state']> = {}): Harness {
       listVolumes: async () => state.catalog.map((item) => ({ ...item })),
       listConnectedVolumes: listConnected,
       scanVolume: async (uuid) => void scans.push(uuid),
-      notifyVolumesChanged: () => {},
+      notifyVolumesChanged,
       sendSystemNotification: async (title, body) => void native.push({ title, body }),
       onConnectedVolumesChanged: async (handler) => {
         connectedHandlers.push(handler);
@@ -142,6 +145,7 @@ function harness(initial: Partial<Harness['state']> = {}): Harness {
   return {
     monitor: new ConnectedVolumeMonitor(env), clock, env, state, notices, native, scans, logs,
     passes: () => listConnected.mock.calls.length,
+    volumesChanged: () => notifyVolumesChanged.mock.calls.length,
     emitConnectedChange: () => connectedHandlers.forEach((fn) => fn()),
     fireVisibility: () => visibilityHandlers.forEach((fn) => fn()),
     fireFocus: () => focusHandlers.forEach((fn) => fn()),
@@ -367,6 +371,35 @@ describe('scheduling', () => {
     expect(h.passes()).toBe(0);
     expect(await h.monitor.sendNativeNotification('a', 'b')).toBe(false);
     expect(h.clock.pending).toBe(0);
+  });
+});
+
+describe('live volume state', () => {
+  it('tells the views at once when the core reports a change, even inside the throttle', async () => {
+    const h = harness({ connected: [connected({})] });
+    const stop = h.monitor.start();
+    await settle();
+    const before = h.volumesChanged();
+    await h.clock.advance(300);
+    h.state.connected = [];
+    h.emitConnectedChange();
+    expect(h.volumesChanged()).toBe(before + 1);
+    await h.clock.advance(MONITOR_THROTTLE_MS);
+    expect(h.volumesChanged()).toBe(before + 1);
+    stop();
+  });
+
+  it.each([
+    ['a disk that left', [connected({})], []],
+    ['a disk that came', [], [connected({})]],
+  ])('tells the views about %s that only a poll saw', async (_name, atStart, later) => {
+    const h = harness({ connected: atStart });
+    await h.monitor.requestMonitorPass({ bypassThrottle: true });
+    await h.monitor.requestMonitorPass({ bypassThrottle: true });
+    expect(h.volumesChanged()).toBe(0);
+    h.state.connected = later;
+    await h.monitor.requestMonitorPass({ bypassThrottle: true });
+    expect(h.volumesChanged()).toBe(1);
   });
 });
 

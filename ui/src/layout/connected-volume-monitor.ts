@@ -103,6 +103,7 @@ export class ConnectedVolumeMonitor {
   private rerun = false;
   private lastPassEnd = 0;
   private pendingTimer: unknown = null;
+  private changeReported = false;
 
   constructor(private readonly env: MonitorEnvironment) {}
 
@@ -144,13 +145,20 @@ export class ConnectedVolumeMonitor {
   async runMonitorPass(): Promise<void> {
     const { services, page, notices, t } = this.env;
     if (!services.isDesktopRuntime()) return;
+    const reported = this.changeReported;
+    this.changeReported = false;
     const [catalog, listed] = await Promise.all([services.listVolumes(), services.listConnectedVolumes()]);
     const connected = listed.filter((volume) => !services.isOpticalMedia(volume));
 
     const current = new Set(connected.map((volume) => volume.signature));
     let newlyConnected: ConnectedVolume[] = [];
     if (!this.initialised) this.initialised = true;
-    else newlyConnected = connected.filter((volume) => !this.previousConnected.has(volume.signature));
+    else {
+      newlyConnected = connected.filter((volume) => !this.previousConnected.has(volume.signature));
+      const left = [...this.previousConnected].some((signature) => !current.has(signature));
+      // Seen by the poll or on coming to the foreground, not announced by the core's event.
+      if (!reported && (left || newlyConnected.length > 0)) services.notifyVolumesChanged();
+    }
     this.previousConnected = current;
 
     const byMount = catalogByMountPoint(catalog);
@@ -318,6 +326,10 @@ export class ConnectedVolumeMonitor {
     );
     services
       .onConnectedVolumesChanged(() => {
+        // Every view reloads its volumes now (mounted state, counts), past the caches; only
+        // the offers of this monitor's pass wait for its throttle.
+        this.changeReported = true;
+        services.notifyVolumesChanged();
         this.requestMonitorPass().catch((failure) => log('Cannot process connected volume update:', failure));
       })
       .then(

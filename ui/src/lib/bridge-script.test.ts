@@ -56,4 +56,21 @@ describe('velmor-bridge.js', () => {
     expect(await bridge.dialog!.open({ directory: true })).toBe('/media/disk');
     expect(transport).toHaveBeenLastCalledWith({ cmd: 'plugin:dialog|open', args: { options: { directory: true } } });
   });
+
+  it('adds the host services as members, notifications among them', async () => {
+    const transport = vi.fn<Transport>(async ({ cmd }) => ({ ok: true, value: cmd.endsWith('granted') ? true : null }));
+    const bridge = install(transport);
+    expect(Object.entries(bridge).filter(([, value]) => typeof value === 'object').map(([key]) => key).sort())
+      .toEqual(['dialog', 'notification', 'opener', 'process', 'updater', 'window']);
+    expect(await bridge.notification!.isPermissionGranted()).toBe(true);
+    await bridge.notification!.requestPermission();
+    await bridge.notification!.sendNotification({ title: 'Disk connected', body: 'Photos is now connected.' });
+    await bridge.notification!.sendNotification('Scan finished');
+    expect(transport.mock.calls.map(([message]) => message)).toEqual([
+      { cmd: 'plugin:notification|is_permission_granted', args: {} },
+      { cmd: 'plugin:notification|request_permission', args: {} },
+      { cmd: 'plugin:notification|notify', args: { options: { title: 'Disk connected', body: 'Photos is now connected.' } } },
+      { cmd: 'plugin:notification|notify', args: { options: { title: 'Scan finished' } } },
+    ]);
+  });
 });

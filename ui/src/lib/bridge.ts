@@ -7,7 +7,8 @@
 //                                            with the core's error message, a plain string.
 //   window.__VELMOR__.listen(event, fn)   -> Promise of an unlisten function; fn receives
 //                                            {event, payload}.
-//   window.__VELMOR__.dialog.open/save(options), .updater, .process, .opener, .window:
+//   window.__VELMOR__.dialog.open/save(options), .notification, .updater, .process, .opener,
+//   .window:
 //                                            host services, each an invoke of "plugin:AREA|CMD".
 // Wire shape between the object and its host (one request, one reply):
 //   request {cmd, args}; reply {ok: true, value} | {ok: false, error: "message"};
@@ -63,6 +64,11 @@ export interface VelmorBridge {
   updater?: {
     check(): Promise<UpdaterUpdate | null>;
     downloadAndInstall(update: UpdaterUpdate, onEvent: (event: UpdaterDownloadEvent) => void): Promise<void>;
+  };
+  notification?: {
+    isPermissionGranted(): Promise<boolean>;
+    requestPermission(): Promise<string>;
+    sendNotification(options: string | { title: string; body?: string }): Promise<void>;
   };
   process?: { relaunch(): Promise<void> };
   opener?: {

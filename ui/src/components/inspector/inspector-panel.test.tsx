@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { i18n } from '@/i18n';
-import { resetBackendClientState } from '@/lib/backend';
+import { notifyVolumesChanged, resetBackendClientState } from '@/lib/backend';
 import type { SelectedItem } from '@/lib/selected-item';
 import type { FileEntry, Tag } from '@/lib/types';
 import { useAppStore } from '@/stores/app-store';
@@ -64,7 +64,8 @@ describe('InspectorPanel preview', () => {
     await waitFor(() => expect(previewSlot()!.querySelector(shown)).not.toBeNull());
     const element = previewSlot()!.querySelector(shown)!;
     expect(element.getAttribute('src')).toBe(`data:${mimeType};base64,QUJD`);
-    if (shown === 'iframe') expect(element.getAttribute('sandbox')).toBe('');
+    // Opaque data: origin; the engine's viewer needs its scripts and its own origin.
+    if (shown === 'iframe') expect(element.getAttribute('sandbox')).toBe('allow-scripts allow-same-origin');
     expect(previewSlot()!.querySelectorAll('iframe, object, embed')).toHaveLength(shown === 'iframe' ? 1 : 0);
   });
 
@@ -104,6 +105,24 @@ describe('InspectorPanel preview', () => {
     expect((document.querySelector('[data-slot="reveal-folder"]') as HTMLButtonElement).disabled).toBe(true);
     expect((document.querySelector('[data-slot="copy-path"]') as HTMLButtonElement).disabled).toBe(false);
     expect(screen.getByText('Unmounted')).toBeTruthy();
+  });
+
+  it('follows the disk when it is unplugged and plugged back while the item stays selected', async () => {
+    let status = 'mounted';
+    setup((cmd) => {
+      if (cmd === 'list_volumes') return [{ uuid: 'v1', name: 'Disk', rootPath: '/media/disk', mountPoint: '/media/disk', status }];
+      if (cmd === 'read_preview') return { mimeType: 'image/jpeg', dataBase64: 'QUJD', sizeBytes: 3 };
+      return undefined;
+    });
+    act(() => useAppStore.setState({ selectedItem: select() }));
+    render(<InspectorPanel />);
+    await waitFor(() => expect(previewSlot()).not.toBeNull());
+    for (const [now, pill] of [['unmounted', 'Unmounted'], ['mounted', 'Mounted']]) {
+      status = now;
+      act(() => notifyVolumesChanged());
+      await screen.findByText(pill);
+      expect(!!previewSlot()).toBe(now === 'mounted');
+    }
   });
 });
 

@@ -74,12 +74,13 @@ export function InspectorPanel() {
 
   const name = selection ? selectionName(selection) : '';
   const path = selection ? selectionPath(selection, volumes) : '';
-  const mounted = selection ? isSelectionMounted(selection) : false;
+  const volume = selection ? volumes.find((entry) => entry.uuid === selectionVolumeUuid(selection)) : undefined;
+  // The volume list reloads when a disk comes or goes; the selection keeps the state it was made in.
+  const mounted = volume ? volume.status === 'mounted' : selection ? isSelectionMounted(selection) : false;
   const kind = selection ? previewKind(selection) : null;
   const size = selection ? selectionSize(selection) : null;
   const entity = selection ? selectionEntity(selection) : null;
   const folder = selection ? isFolderSelection(selection) : false;
-  const volume = selection ? volumes.find((entry) => entry.uuid === selectionVolumeUuid(selection)) : undefined;
   const volumeColor = (volume?.color ?? '').trim() || null;
   const preview = usePreview(selection, path, mounted, kind, size, desktop);
 

@@ -13,6 +13,15 @@ import { previewDataUrl } from '@/lib/thumbnail-loader';
 import { InspectorCard } from './inspector-parts';
 import { useLoadSequence } from './use-latest-load';
 
+/**
+ * The PDF frame's sandbox. The engine draws a PDF with its own viewer, a page of its own
+ * origin nested in the frame, which needs its scripts and that origin to load its modules.
+ * The frame's document is a data: URL, whose origin is opaque whatever the tokens say, so
+ * neither the viewer nor the document's scripts (run by the viewer in its own sandbox) reach
+ * the app's origin; no popups, modals, forms or top navigation.
+ */
+export const PDF_FRAME_SANDBOX = 'allow-scripts allow-same-origin';
+
 export interface PreviewState {
   loading: boolean;
   failed: boolean;
@@ -72,8 +81,8 @@ export function PreviewCard({ name, size, preview }: { name: string; size: numbe
     body = <video src={preview.url} controls preload="metadata" className="block max-h-64 w-full rounded-[10px]" />;
   } else if (preview.url && preview.shownAs === 'audio') {
     body = <audio src={preview.url} controls preload="metadata" className="block w-full" />;
-  } else if (preview.url && preview.shownAs === 'pdf') {
-    body = <iframe src={preview.url} title={name} sandbox="" className="block h-64 w-full rounded-[10px] border-0 bg-white" />;
+  } else if (preview.url?.startsWith('data:application/pdf;') && preview.shownAs === 'pdf') {
+    body = <iframe src={preview.url} title={name} sandbox={PDF_FRAME_SANDBOX} className="block h-64 w-full rounded-[10px] border-0 bg-white" />;
   } else if (preview.failed) {
     body = <p className="text-xs text-muted-foreground">{t('details.previewUnavailable')}</p>;
   } else {
