@@ -272,18 +272,18 @@ function ExplorerView({ uuid }: { uuid: string }) {
           items={items}
           viewMode={viewMode}
           listVariant="volume"
-          header={
+          header={(layout) => (
             <ColumnHeader
-              variant="volume"
+              layout={layout}
               sort={sort}
               onSort={(key) => setSort((current) => nextColumnSort(current, key))}
               columns={[
-                { key: 'name', label: t('volumeExplorer.columnName'), sortable: true },
-                { key: 'size', label: t('volumeExplorer.columnSize'), sortable: true, className: 'justify-end' },
-                { key: 'modified', label: t('volumeExplorer.columnModified'), sortable: true, className: 'hidden justify-end md:flex' },
+                { column: 'name', label: t('volumeExplorer.columnName'), sortKey: 'name' },
+                { column: 'size', label: t('volumeExplorer.columnSize'), sortKey: 'size' },
+                { column: 'date', label: t('volumeExplorer.columnModified'), sortKey: 'modified' },
               ]}
             />
-          }
+          )}
           scrollRef={scrollRef}
           isSelected={isSelected}
           onSelect={select}

@@ -2,7 +2,9 @@
 // header, then the item browser with one right-click menu for all its items. Page script
 // thread; catalog names reach the screen as text only.
 import { useMemo, type ReactNode, type RefObject } from 'react';
-import { CatalogItemBrowser, type BrowserItem, type ListVariant } from '@/components/items/catalog-item-browser';
+import {
+  CatalogItemBrowser, type BrowserItem, type ListLayout, type ListVariant,
+} from '@/components/items/catalog-item-browser';
 import { ItemMenuHost, menuTarget, type MenuGroups } from '@/components/menus/item-menu';
 
 /** The menu's data-slot on the browsing pages. */
@@ -14,8 +16,8 @@ export function ItemResults<T>({
   items: BrowserItem<T>[];
   viewMode: 'grid' | 'list';
   listVariant: ListVariant;
-  /** The column header, shown in the list view only. */
-  header: ReactNode;
+  /** The column header on the columns chosen for the list's width, shown in the list view only. */
+  header(layout: ListLayout): ReactNode;
   scrollRef: RefObject<HTMLElement | null>;
   isSelected(item: BrowserItem<T>): boolean;
   onSelect(item: BrowserItem<T>): void;
@@ -28,9 +30,7 @@ export function ItemResults<T>({
     return item ? menuOf(item) : [];
   };
   return (
-    <>
-      {viewMode === 'list' && header}
-      <ItemMenuHost menuOf={menuOfKey} slot={MENU_SLOT}>
+    <ItemMenuHost menuOf={menuOfKey} slot={MENU_SLOT}>
         <CatalogItemBrowser
           items={items}
           viewMode={viewMode}
@@ -40,8 +40,8 @@ export function ItemResults<T>({
           onSelect={onSelect}
           onOpen={onOpen}
           wrapItem={(element, item) => menuTarget(item.key, element)}
+          listHeader={header}
         />
       </ItemMenuHost>
-    </>
   );
 }
