@@ -1,6 +1,7 @@
 // The result lists of the browsing pages (search, timeline, explorer) on the real core: columns
-// chosen by the list's own width at every window width and panel combination, and headers whose
-// arrow is the rows' order.
+// chosen by the list's own width at every window width and panel combination, headers whose
+// arrow is the rows' order, a top-bar filter that stays with the list it was typed over, and a
+// double Enter that leaves one history entry.
 import { mkdirSync, mkdtempSync, realpathSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -201,5 +202,44 @@ describe.skipIf(!driverAvailable)('result lists on the real core', () => {
     await expect.poll(async () => (await names()).length).toBe(REPORTS - 100);
     const second = reportNumbers(await names());
     expect(inOrder([...first, ...second], 'size', 'descending')).toBe(true);
+  });
+
+  it('clears the top-bar filter when the page or the folder changes', async () => {
+    const { page } = app;
+    const field = page.locator('#catalog-search-input');
+    await openAt('#/search?q=quarterly');
+    await expect.poll(async () => (await names()).length).toBe(100);
+    await field.fill('zzz');
+    await page.locator('[data-slot="search-state"][data-state="none-filtered"]').waitFor();
+    await page.locator(`[data-sidebar-entry="volume"][data-entry-id="${uuid}"]`).first().click();
+    await page.locator('[data-page="volume-explorer"]').waitFor();
+    await expect.poll(names).toEqual(['c++', 'Reports', 'notes.txt']);
+    expect(await field.inputValue()).toBe('');
+
+    await field.fill('c++');
+    await expect.poll(names).toEqual(['c++']);
+    await page.locator('[data-slot="item-row"]', { hasText: 'c++' }).dblclick();
+    await expect.poll(() => new URL(page.url()).hash).toContain('path=c%2B%2B');
+    await expect.poll(names).toEqual(['algorithm.hpp', 'vector.hpp']);
+    expect(await field.inputValue()).toBe('');
+  });
+
+  it('adds one history entry for a double Enter in the search field', async () => {
+    const { page } = app;
+    await openAt('#/search');
+    await page.locator('[data-slot="search-state"][data-state="start"]').waitFor();
+    const field = page.locator('#catalog-search-input');
+    await field.fill('quarterly');
+    // Two Enters in one go, before the router has drawn the first one's address.
+    await field.evaluate((input) => {
+      const enter = () => input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+      enter();
+      setTimeout(enter, 0);
+    });
+    await expect.poll(() => new URL(page.url()).hash).toBe('#/search?q=quarterly');
+    await expect.poll(async () => (await names()).length).toBe(100);
+    // One step back leaves the search (history.length stops counting at 50 entries).
+    await page.evaluate(() => history.back());
+    await expect.poll(() => new URL(page.url()).hash).toBe('#/search');
   });
 });

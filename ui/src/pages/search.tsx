@@ -112,7 +112,11 @@ function SearchView() {
   // A search submitted here already runs when its address arrives (see submit).
   const addressQuery = useRef<string | null>(null);
   const startedFor = useRef<string | null>(null);
+  // The address last navigated to: the router draws a new one later, so two quick Enters
+  // compared with the drawn address would both add a history entry.
+  const navigatedTo = useRef(address);
   useEffect(() => {
+    navigatedTo.current = address;
     const form = parseSearchAddress(address).filters;
     addressQuery.current = form.query;
     setEdited(form);
@@ -137,11 +141,12 @@ function SearchView() {
     const submitted = { ...edited, query: useAppStore.getState().catalogSearchValue.trim() };
     const next = searchAddressOf(submitted);
     markAction(MARK_SEARCH_SUBMIT);
-    if (next === address) {
+    if (next === navigatedTo.current) {
       setApplied(submitted);
       void startRef.current(submitted);
       return;
     }
+    navigatedTo.current = next;
     // The core starts on the new address's search at once and its hits show as they come, not
     // after the page has been drawn for the new address: that drawing runs while the core works.
     const form = parseSearchAddress(next).filters;
@@ -149,7 +154,7 @@ function SearchView() {
     setApplied(form);
     void startRef.current(form);
     void navigate(next === '' ? '/search' : `/search?${next}`);
-  }, [edited, address, navigate]);
+  }, [edited, navigate]);
 
   useTopBarSubmit(submit);
 
@@ -158,6 +163,7 @@ function SearchView() {
     setEdited(defaultSearchPageFilters());
     setApplied(defaultSearchPageFilters());
     runner.clear();
+    navigatedTo.current = '';
     void navigate('/search', { replace: true });
   };
 
