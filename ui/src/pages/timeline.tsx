@@ -175,6 +175,7 @@ function TimelineView() {
         items={items}
         viewMode={viewMode}
         listVariant="search"
+        listFirstColumn="date"
         // Rows come newest first by the period's time field; no header sorts them otherwise.
         header={(layout) => (
           <ColumnHeader

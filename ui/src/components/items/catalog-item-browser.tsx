@@ -18,7 +18,7 @@ import type { BrowserItem } from './browser-item';
 import { GridCard } from './grid-card';
 import { ItemThumbnail } from './item-thumbnail';
 
-import { gridColumnCount, listLayout, useElementWidth, type ListLayout } from './list-layout';
+import { gridColumnCount, listLayout, useElementWidth, type ListColumn, type ListLayout } from './list-layout';
 
 export type { BrowserItem } from './browser-item';
 export type { ListColumn, ListLayout } from './list-layout';
@@ -45,6 +45,8 @@ export interface CatalogItemBrowserProps<T> {
   wrapItem?(element: ReactNode, item: BrowserItem<T>, index: number): ReactNode;
   /** The host's column header over the rows (list view), drawn on the columns chosen for the list's width. */
   listHeader?(layout: ListLayout): ReactNode;
+  /** The optional list column kept longest as the list narrows ("size" unless given). */
+  listFirstColumn?: ListColumn;
 }
 
 // One style object per delay, so memoised rows see the same style from render to render.
@@ -162,7 +164,7 @@ function sameBand(
 export function CatalogItemBrowser<T>({
   items, viewMode, listVariant = 'default', virtualizeList = true, listScrollContainerRef,
   listItemEstimatePx = DEFAULT_ROW_ESTIMATE_PX, listOverscan = DEFAULT_OVERSCAN, isSelected, onSelect, onOpen,
-  onDragStart, wrapItem, listHeader,
+  onDragStart, wrapItem, listHeader, listFirstColumn,
 }: CatalogItemBrowserProps<T>) {
   const hideGridSize = useAppStore((state) => state.hideGridSize);
   const { t, i18n } = useTranslation();
@@ -172,7 +174,7 @@ export function CatalogItemBrowser<T>({
   // Columns follow the width the list has, which the panels beside it narrow, not the window's.
   const rootRef = useRef<HTMLDivElement>(null);
   const width = useElementWidth(rootRef);
-  const layout = listVariant === 'default' ? null : listLayout(listVariant, width);
+  const layout = listVariant === 'default' ? null : listLayout(listVariant, width, listFirstColumn);
   const wrap = (element: ReactNode, item: BrowserItem<T>, index: number) => (
     <Fragment key={item.key}>{wrapItem ? wrapItem(element, item, index) : element}</Fragment>
   );

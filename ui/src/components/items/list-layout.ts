@@ -22,36 +22,35 @@ const GAP_PX = 12;
 interface OptionalColumn {
   column: ListColumn;
   px: number;
-  /** The name's width this column leaves at the least; the first column to miss it ends the list. */
-  nameAtLeast: number;
 }
 
 // In the order they are added as the list widens; the last ones are the first to go.
 const OPTIONAL: Record<ColumnsVariant, readonly OptionalColumn[]> = {
-  search: [
-    { column: 'size', px: 90, nameAtLeast: NAME_MIN_PX },
-    { column: 'date', px: 110, nameAtLeast: 130 },
-    { column: 'path', px: 220, nameAtLeast: 240 },
-  ],
-  volume: [
-    { column: 'size', px: 90, nameAtLeast: NAME_MIN_PX },
-    { column: 'date', px: 110, nameAtLeast: 130 },
-  ],
+  search: [{ column: 'size', px: 90 }, { column: 'date', px: 110 }, { column: 'path', px: 220 }],
+  volume: [{ column: 'size', px: 90 }, { column: 'date', px: 110 }],
 };
+/** The name's width the first, second and third added column leave at the least. */
+const NAME_AT_LEAST = [NAME_MIN_PX, 150, 240];
 
 // Where a column sits in a row, whatever the order it was added in.
 const POSITION: Record<ListColumn, number> = { name: 0, path: 1, size: 2, date: 3 };
 
 const layouts = new Map<string, ListLayout>();
 
-/** The columns for a list `width` px wide; a width of 0 (not laid out yet) shows them all. */
-export function listLayout(variant: ColumnsVariant, width: number): ListLayout {
+/**
+ * The columns for a list `width` px wide; a width of 0 (not laid out yet) shows them all.
+ * `first` is the column the host keeps longest (the timeline keeps its dates before sizes).
+ */
+export function listLayout(variant: ColumnsVariant, width: number, first: ListColumn = 'size'): ListLayout {
   const available = width > 0 ? width - ROW_CHROME_PX : Number.POSITIVE_INFINITY;
   const chosen: OptionalColumn[] = [];
   let used = 0;
-  for (const option of OPTIONAL[variant]) {
+  const options = OPTIONAL[variant];
+  const lead = options.findIndex((option) => option.column === first);
+  const ordered = lead <= 0 ? options : [options[lead], ...options.filter((_, i) => i !== lead)];
+  for (const option of ordered) {
     const name = available - used - option.px - GAP_PX * (chosen.length + 1);
-    if (name < option.nameAtLeast) break;
+    if (name < NAME_AT_LEAST[chosen.length]) break;
     chosen.push(option);
     used += option.px;
   }

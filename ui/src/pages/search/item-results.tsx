@@ -3,7 +3,7 @@
 // thread; catalog names reach the screen as text only.
 import { useMemo, type ReactNode, type RefObject } from 'react';
 import {
-  CatalogItemBrowser, type BrowserItem, type ListLayout, type ListVariant,
+  CatalogItemBrowser, type BrowserItem, type ListColumn, type ListLayout, type ListVariant,
 } from '@/components/items/catalog-item-browser';
 import { ItemMenuHost, menuTarget, type MenuGroups } from '@/components/menus/item-menu';
 
@@ -11,11 +11,13 @@ import { ItemMenuHost, menuTarget, type MenuGroups } from '@/components/menus/it
 const MENU_SLOT = 'entry-menu';
 
 export function ItemResults<T>({
-  items, viewMode, listVariant, header, scrollRef, isSelected, onSelect, onOpen, menuOf,
+  items, viewMode, listVariant, listFirstColumn, header, scrollRef, isSelected, onSelect, onOpen, menuOf,
 }: {
   items: BrowserItem<T>[];
   viewMode: 'grid' | 'list';
   listVariant: ListVariant;
+  /** The optional column kept longest as the list narrows. */
+  listFirstColumn?: ListColumn;
   /** The column header on the columns chosen for the list's width, shown in the list view only. */
   header(layout: ListLayout): ReactNode;
   scrollRef: RefObject<HTMLElement | null>;
@@ -41,6 +43,7 @@ export function ItemResults<T>({
           onOpen={onOpen}
           wrapItem={(element, item) => menuTarget(item.key, element)}
           listHeader={header}
+          listFirstColumn={listFirstColumn}
         />
       </ItemMenuHost>
   );
