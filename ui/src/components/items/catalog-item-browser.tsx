@@ -1,6 +1,7 @@
 // CatalogItemBrowser: the files and folders of a page as a grid of cards or a list of rows.
 // Lists of 180 items and more draw only the rows near the visible band of the host's scroll
-// container, with spacers keeping the scroll range. Inputs only; it keeps just that band.
+// container, with spacers keeping the scroll range. Its columns follow its own width. Inputs
+// only; it keeps just that band and its width.
 import {
   Fragment, memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type DragEvent,
   type KeyboardEvent, type ReactNode, type RefObject,
@@ -17,7 +18,6 @@ import { useAppStore } from '@/stores/app-store';
 import type { BrowserItem } from './browser-item';
 import { GridCard } from './grid-card';
 import { ItemThumbnail } from './item-thumbnail';
-
 import { gridColumnCount, listLayout, useElementWidth, type ListColumn, type ListLayout } from './list-layout';
 
 export type { BrowserItem } from './browser-item';
