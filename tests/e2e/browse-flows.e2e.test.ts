@@ -101,10 +101,9 @@ describe.skipIf(!driverAvailable)('browsing a scanned volume on the real core', 
   it('browses into a folder and back, filters the folder, sorts it by size and deletes a file from its menu', async () => {
     const { page, driver } = app;
     await page.evaluate((u) => (window.location.hash = `#/volume/${u}`), uuid);
-    // The top bar keeps the last search's text, which now filters the folder: the user clears it.
-    await expect.poll(() => page.locator('[data-slot="explorer-state"]').innerText()).toBe('No item matches the filter');
-    await page.locator('#catalog-search-input').fill('');
+    // The last search's text stays with the search: the volume opens unfiltered.
     await expect.poll(names).toEqual(['Archive', 'Docs', 'Media', 'Photos', '.hidden-config', 'notes.txt', 'readme.md']);
+    expect(await page.locator('#catalog-search-input').inputValue()).toBe('');
     expect(await page.locator('[data-slot="explorer-footer"]').innerText()).toBe('4 folders · 3 files');
 
     await page.locator('[data-slot="item-row"]', { hasText: 'Photos' }).dblclick();

@@ -256,21 +256,32 @@ describe('search page requests', () => {
     expect(app.callsOf('count_search_files')).toHaveLength(2);
   });
 
-  it('sorts locally by a column only when the address applies a sort', async () => {
+  it('sorts the whole result in the core from a header, and shows an arrow only over sorted rows', async () => {
+    const sortOf = (n: number) => {
+      const { sortBy, sortDirection } = requestOf('search_files', n) as { sortBy?: string; sortDirection?: string };
+      return [sortBy, sortDirection];
+    };
+    const arrow = () => page.locator('[data-slot="column-header"] [aria-sort]').evaluateAll((cells) =>
+      cells.map((cell) => `${cell.getAttribute('data-column')} ${cell.getAttribute('aria-sort')}`));
     await open('?q=report', { total: 3 });
     await expect.poll(rows).toEqual(['report-1.pdf', 'report-2.pdf', 'report-3.pdf']);
+    expect(await arrow()).toEqual([]);
+    expect(sortOf(0)).toEqual([undefined, undefined]);
     await page.locator('[data-column="size"]').click();
-    expect(await rows()).toEqual(['report-1.pdf', 'report-2.pdf', 'report-3.pdf']);
+    await app.waitForCall('search_files', 2);
+    expect(sortOf(1)).toEqual(['size', 'desc']);
+    expect(requestOf('search_files', 1)).toMatchObject({ query: 'report', offset: 0 });
+    await expect.poll(arrow).toEqual(['size descending']);
 
     await open('?q=report&sortBy=name', { total: 3 });
-    await expect.poll(rows).toEqual(['report-3.pdf', 'report-2.pdf', 'report-1.pdf']);
-    await page.locator('[data-column="size"]').click();
-    expect(await rows()).toEqual(['report-3.pdf', 'report-2.pdf', 'report-1.pdf']);
-    await page.locator('[data-column="size"]').click();
-    expect(await rows()).toEqual(['report-1.pdf', 'report-2.pdf', 'report-3.pdf']);
-    await page.locator('[data-column="name"]').click();
-    expect(await rows()).toEqual(['report-1.pdf', 'report-2.pdf', 'report-3.pdf']);
-    expect(app.callsOf('search_files')).toHaveLength(1);
+    await expect.poll(arrow).toEqual(['name descending']);
+    expect(sortOf(0)).toEqual(['name', 'desc']);
+    for (const [n, column, sort] of [[1, 'size', 'size desc'], [2, 'size', 'size asc'], [3, 'name', 'name asc']] as const) {
+      await page.locator(`[data-column="${column}"]`).click();
+      await app.waitForCall('search_files', n + 1);
+      expect(sortOf(n).join(' ')).toBe(sort);
+    }
+    expect(app.callsOf('search_files')).toHaveLength(4);
   });
 
   it.each([

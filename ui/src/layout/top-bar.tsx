@@ -1,7 +1,7 @@
 // TopBar: the content column's header, a window drag region with the sidebar trigger, Back
 // and Forward, and by page class the catalog search field, the filters toggle, the list/grid
 // switch and the inspector toggle. It also records every route change in the history.
-import { useEffect, type ReactNode } from 'react';
+import { useEffect, useLayoutEffect, useRef, type ReactNode } from 'react';
 import { useLocation, useNavigate } from 'react-router';
 import { useTranslation } from 'react-i18next';
 import { ArrowLeft, ArrowRight, FunnelSimple, ListBullets, SidebarSimple, SquaresFour, type Icon } from '@phosphor-icons/react';
@@ -13,7 +13,7 @@ import { joinClassNames } from '@/lib/class-names';
 import { useAppStore } from '@/stores/app-store';
 import { CATALOG_SEARCH_INPUT_ID, toggleInspector } from './menu-actions';
 import { canGoBack, canGoForward, goBack, goForward } from './navigation';
-import { isFilterPage, isInspectorPage, isViewSwitchPage, searchPlaceholderKey } from './page-classes';
+import { isFilterPage, isInspectorPage, isViewSwitchPage, searchPlaceholderKey, selectionContextKey } from './page-classes';
 
 const dragRegion = { [DRAG_REGION_ATTRIBUTE]: '' };
 
@@ -54,6 +54,21 @@ function useHistoryRecorder() {
   }, [pathname, search]);
 }
 
+/**
+ * The filter text belongs to the page it was typed on: another page starts without it (before
+ * its own effects run, so the search page still shows its address's query).
+ */
+function useFilterTextPerPage() {
+  const { pathname } = useLocation();
+  const page = selectionContextKey(pathname);
+  const shown = useRef(page);
+  useLayoutEffect(() => {
+    if (shown.current === page) return;
+    shown.current = page;
+    useAppStore.getState().setCatalogSearchValue('');
+  }, [page]);
+}
+
 function CatalogSearchField() {
   const { t } = useTranslation();
   const { pathname, search } = useLocation();
@@ -87,6 +102,7 @@ export function TopBar() {
   const navigate = useNavigate();
   const { pathname } = useLocation();
   useHistoryRecorder();
+  useFilterTextPerPage();
   const back = useAppStore(canGoBack);
   const forward = useAppStore(canGoForward);
   const filtersOpen = useAppStore((state) => state.filtersPanelOpen);

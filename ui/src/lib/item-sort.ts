@@ -9,9 +9,12 @@ export interface ColumnSort {
   direction: ColumnDirection;
 }
 
-/** A header click: the current key flips; another starts ascending by name, descending otherwise. */
-export function nextColumnSort(current: ColumnSort, key: ColumnKey): ColumnSort {
-  if (current.key === key) return { key, direction: current.direction === 'asc' ? 'desc' : 'asc' };
+/**
+ * A header click: the current key flips; another (or the first, over unsorted rows) starts
+ * ascending by name, descending otherwise.
+ */
+export function nextColumnSort(current: ColumnSort | null, key: ColumnKey): ColumnSort {
+  if (current?.key === key) return { key, direction: current.direction === 'asc' ? 'desc' : 'asc' };
   return { key, direction: key === 'name' ? 'asc' : 'desc' };
 }
 

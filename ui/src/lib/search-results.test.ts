@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import {
-  filterHits, foldText, hitFolderLink, hitFullPath, hitToBrowserItem, pagingOf, sameHit, smartFolderSummary, smartGroupLabelKey, sortHits,
+  columnSortOf, filterHits, foldText, hitFolderLink, hitFullPath, hitToBrowserItem, pagingOf, sameHit, smartFolderSummary, smartGroupLabelKey,
 } from './search-results';
 import type { SearchItem, SmartFolder, Tag, Volume } from './types';
 
@@ -48,23 +48,16 @@ describe('local filter', () => {
   });
 });
 
-describe('local sort', () => {
-  const hits = [
-    hit({ id: 1, name: 'beta', sizeBytes: 5, modifiedAt: 300 }),
-    hit({ id: 2, name: 'Alpha', sizeBytes: 5, modifiedAt: null }),
-    hit({ id: 3, name: 'gamma', sizeBytes: 50, modifiedAt: '1970-01-01T00:03:20Z' as unknown as number }),
-    hit({ id: 4, name: 'Älpha2', sizeBytes: 1, modifiedAt: 300 }),
-  ];
-  it.each<[string, 'name' | 'size' | 'modified', 'asc' | 'desc', number[]]>([
-    ['none', 'name', 'asc', [1, 2, 3, 4]],
-    ['modified', 'name', 'asc', [2, 4, 1, 3]],
-    ['name', 'name', 'desc', [3, 1, 4, 2]],
-    ['size', 'size', 'desc', [3, 2, 1, 4]],
-    ['size', 'size', 'asc', [4, 2, 1, 3]],
-    ['size', 'modified', 'desc', [4, 1, 3, 2]],
-    ['size', 'modified', 'asc', [2, 3, 4, 1]],
-  ])('applied %s, column %s %s', (applied, key, direction, ids) => {
-    expect(sortHits(hits, applied, { key, direction }).map((h) => h.id)).toEqual(ids);
+describe('column sort of a form', () => {
+  it.each<[string, string, ReturnType<typeof columnSortOf>]>([
+    ['none', 'desc', null],
+    ['path', 'asc', null],
+    ['volume', 'desc', null],
+    ['name', 'asc', { key: 'name', direction: 'asc' }],
+    ['size', 'desc', { key: 'size', direction: 'desc' }],
+    ['modified', 'sideways', { key: 'modified', direction: 'desc' }],
+  ])('sortBy %s %s', (sortBy, sortDirection, expected) => {
+    expect(columnSortOf({ sortBy, sortDirection })).toEqual(expected);
   });
 });
 

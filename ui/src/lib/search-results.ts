@@ -1,10 +1,11 @@
 // What the search page makes of its loaded hits without asking the core: the local filter over
-// name, path and volume, the local column sort, the screen paging with its footer texts, the
+// name, path and volume, the column whose order the hits show, the screen paging with its footer texts, the
 // hits as item-browser entries and the breadcrumb's smart-folder summary. Pure functions.
 import type { BrowserItem } from '@/components/items/browser-item';
 import { bytesToWholeMb } from './filter-inputs';
 import { explorerLink } from './folder-listing';
-import { columnComparator, type ColumnSort } from './item-sort';
+import type { ColumnSort } from './item-sort';
+import type { SearchFilters } from './search-filters';
 import type { SearchItem, SmartFolder, Tag, Volume } from './types';
 import { isHiddenPath, joinVolumePath, remapRootPath } from './volume-paths';
 import { volumeDisplayName } from './volume-name';
@@ -31,10 +32,15 @@ export function filterHits(hits: readonly SearchItem[], text: string, showHidden
   });
 }
 
-/** The core's order while the applied form has no sort; else the page's own column sort. */
-export function sortHits(hits: SearchItem[], appliedSortBy: string, sort: ColumnSort): SearchItem[] {
-  if (appliedSortBy === 'none') return hits;
-  return [...hits].sort(columnComparator<SearchItem>(sort, (hit) => hit));
+/**
+ * The column the hits are sorted by: the applied form's sort when a header shows it, none when
+ * the core's order is unsorted or by a key no header has. The core sorts the whole result (its
+ * next pages too), so the rows keep its order and a header's arrow is always theirs.
+ */
+export function columnSortOf(form: Pick<SearchFilters, 'sortBy' | 'sortDirection'>): ColumnSort | null {
+  const key = form.sortBy;
+  if (key !== 'name' && key !== 'size' && key !== 'modified') return null;
+  return { key, direction: form.sortDirection === 'asc' ? 'asc' : 'desc' };
 }
 
 export interface PagingInput {

@@ -13,12 +13,12 @@ import { DeleteFileConfirmDialog } from '@/components/items/delete-file-confirm-
 import { favorite, ItemTagDialog, itemEntries, menuIcons } from '@/components/menus/item-actions';
 import type { MenuGroups } from '@/components/menus/item-menu';
 import { countSearchFiles, deleteFile, searchFiles } from '@/lib/backend';
-import { nextColumnSort, type ColumnKey, type ColumnSort } from '@/lib/item-sort';
+import { nextColumnSort, type ColumnKey } from '@/lib/item-sort';
 import { markAction, markActionUnlessPending, markRowsPainted, MARK_SEARCH_FILTER, MARK_SEARCH_SUBMIT } from '@/lib/perf-marks';
 import { defaultSearchPageFilters, hasSearchCriteria, parseSearchAddress, searchAddressOf } from '@/lib/search-address';
 import { filtersToSearchRequest, isCountAllowed, type SearchFilters } from '@/lib/search-filters';
 import {
-  filterHits, hitFolderLink, hitToBrowserItem, pagingOf, sameHit, SEARCH_PAGE_SIZE, sortHits,
+  columnSortOf, filterHits, hitFolderLink, hitToBrowserItem, pagingOf, sameHit, SEARCH_PAGE_SIZE,
 } from '@/lib/search-results';
 import { emptySearchRunState, SearchRunner, type SearchRunState } from '@/lib/search-run';
 import type { SearchItem } from '@/lib/types';
@@ -65,7 +65,6 @@ function SearchView() {
   const [applied, setApplied] = useState<SearchFilters>(() => parsed.filters);
   const [run, setRun] = useState<SearchRunState>(emptySearchRunState);
   const [pages, setPages] = useState<Record<string, number>>({});
-  const [sort, setSort] = useState<ColumnSort>({ key: 'modified', direction: 'desc' });
   const [tagTarget, setTagTarget] = useState<AssignTagTarget | null>(null);
   const scrollRef = useRef<HTMLDivElement>(null);
 
@@ -113,7 +112,11 @@ function SearchView() {
   // A search submitted here already runs when its address arrives (see submit).
   const addressQuery = useRef<string | null>(null);
   const startedFor = useRef<string | null>(null);
+  // The address last navigated to: the router draws a new one later, so two quick Enters
+  // compared with the drawn address would both add a history entry.
+  const navigatedTo = useRef(address);
   useEffect(() => {
+    navigatedTo.current = address;
     const form = parseSearchAddress(address).filters;
     addressQuery.current = form.query;
     setEdited(form);
@@ -138,11 +141,12 @@ function SearchView() {
     const submitted = { ...edited, query: useAppStore.getState().catalogSearchValue.trim() };
     const next = searchAddressOf(submitted);
     markAction(MARK_SEARCH_SUBMIT);
-    if (next === address) {
+    if (next === navigatedTo.current) {
       setApplied(submitted);
       void startRef.current(submitted);
       return;
     }
+    navigatedTo.current = next;
     // The core starts on the new address's search at once and its hits show as they come, not
     // after the page has been drawn for the new address: that drawing runs while the core works.
     const form = parseSearchAddress(next).filters;
@@ -150,7 +154,7 @@ function SearchView() {
     setApplied(form);
     void startRef.current(form);
     void navigate(next === '' ? '/search' : `/search?${next}`);
-  }, [edited, address, navigate]);
+  }, [edited, navigate]);
 
   useTopBarSubmit(submit);
 
@@ -159,13 +163,21 @@ function SearchView() {
     setEdited(defaultSearchPageFilters());
     setApplied(defaultSearchPageFilters());
     runner.clear();
+    navigatedTo.current = '';
     void navigate('/search', { replace: true });
   };
 
-  const shown = useMemo(
-    () => sortHits(filterHits(run.hits, deferredText, showHidden), applied.sortBy, sort),
-    [run.hits, deferredText, showHidden, applied.sortBy, sort],
-  );
+  // A header's click sorts the whole result in the core: its pages come in that order.
+  const sort = columnSortOf(applied);
+  const sortByColumn = (key: ColumnKey) => {
+    const next = nextColumnSort(sort, key);
+    const form = { ...applied, sortBy: next.key, sortDirection: next.direction };
+    setApplied(form);
+    setEdited((current) => ({ ...current, sortBy: next.key, sortDirection: next.direction }));
+    void startSearch(form);
+  };
+
+  const shown = useMemo(() => filterHits(run.hits, deferredText, showHidden), [run.hits, deferredText, showHidden]);
   const paging = pagingOf({
     shownCount: shown.length, total: run.total, counting: run.counting, moreAvailable: run.moreAvailable,
     searching: run.searching, page: pages[viewKey] ?? 1,
@@ -235,19 +247,19 @@ function SearchView() {
         items={items}
         viewMode={viewMode}
         listVariant="search"
-        header={
+        header={(layout) => (
           <ColumnHeader
-            variant="search"
+            layout={layout}
             sort={sort}
-            onSort={(key: ColumnKey) => setSort((current) => nextColumnSort(current, key))}
+            onSort={sortByColumn}
             columns={[
-              { key: 'name', label: t('search.columnName'), sortable: true },
-              { key: 'path', label: t('search.columnPath'), sortable: false, className: 'hidden lg:flex' },
-              { key: 'size', label: t('search.columnSize'), sortable: true, className: 'justify-end' },
-              { key: 'modified', label: t('search.columnModified'), sortable: true, className: 'hidden justify-end md:flex' },
+              { column: 'name', label: t('search.columnName'), sortKey: 'name' },
+              { column: 'path', label: t('search.columnPath') },
+              { column: 'size', label: t('search.columnSize'), sortKey: 'size' },
+              { column: 'date', label: t('search.columnModified'), sortKey: 'modified' },
             ]}
           />
-        }
+        )}
         scrollRef={scrollRef}
         isSelected={isSelected}
         onSelect={select}

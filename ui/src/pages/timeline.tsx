@@ -8,13 +8,12 @@ import { ClockCounterClockwise } from '@phosphor-icons/react';
 import { toast } from 'sonner';
 import type { AssignTagTarget } from '@/components/dialogs/assign-tag-dialog';
 import { DeleteItemDialog } from '@/components/dialogs/delete-item-dialog';
-import { LIST_COLUMNS, type BrowserItem } from '@/components/items/catalog-item-browser';
+import type { BrowserItem } from '@/components/items/catalog-item-browser';
 import { favorite, ItemTagDialog, itemEntries } from '@/components/menus/item-actions';
 import type { MenuGroups } from '@/components/menus/item-menu';
 import {
   countSearchFiles, deleteFile, deleteFolder, listTags, listVolumes, searchFiles,
 } from '@/lib/backend';
-import { joinClassNames } from '@/lib/class-names';
 import { failureNotice, sortedByName } from '@/lib/failure-notice';
 import { markAction, markRowsPainted, MARK_TIMELINE_REQUEST } from '@/lib/perf-marks';
 import { makeSearchFilters, type SearchFilters } from '@/lib/search-filters';
@@ -28,6 +27,7 @@ import { useConfirmedDelete } from '@/hooks/use-confirmed-delete';
 import { useAppStore } from '@/stores/app-store';
 import { DesktopOnly } from './page-notice';
 import { BrowseFrame } from './search/browse-frame';
+import { ColumnHeader } from './search/column-header';
 import { ItemResults } from './search/item-results';
 import { PagerFooter } from './search/pager-footer';
 import { EmptyState, LoadingState } from './search/result-state';
@@ -175,23 +175,20 @@ function TimelineView() {
         items={items}
         viewMode={viewMode}
         listVariant="search"
-        header={
-          <div
-            role="row"
-            data-slot="column-header"
-            className={joinClassNames(
-              LIST_COLUMNS.search,
-              'native-section-title sticky top-0 z-[1] items-center gap-3 border-b border-l-2 border-l-transparent bg-card/95 px-4 py-2 backdrop-blur-sm',
-            )}
-          >
-            <span role="columnheader">{t('search.columnName')}</span>
-            <span role="columnheader" className="hidden lg:block">{t('search.columnPath')}</span>
-            <span role="columnheader" className="text-right">{t('search.columnSize')}</span>
-            <span role="columnheader" data-column="time" className="hidden text-right md:block">
-              {timeField === 'created' ? t('timeline.created') : t('search.columnModified')}
-            </span>
-          </div>
-        }
+        listFirstColumn="date"
+        // Rows come newest first by the period's time field; no header sorts them otherwise.
+        header={(layout) => (
+          <ColumnHeader
+            layout={layout}
+            sort={null}
+            columns={[
+              { column: 'name', label: t('search.columnName') },
+              { column: 'path', label: t('search.columnPath') },
+              { column: 'size', label: t('search.columnSize') },
+              { column: 'date', id: 'time', label: timeField === 'created' ? t('timeline.created') : t('search.columnModified') },
+            ]}
+          />
+        )}
         scrollRef={scrollRef}
         isSelected={isSelected}
         onSelect={select}

@@ -31,6 +31,7 @@ import { volumeDisplayName } from '@/lib/volume-name';
 import type { FileEntry, FolderEntry, FolderStats, Tag, Volume } from '@/lib/types';
 import { joinVolumePath } from '@/lib/volume-paths';
 import { useConfirmedDelete } from '@/hooks/use-confirmed-delete';
+import { useListFilterText } from '@/hooks/use-list-filter-text';
 import { useTopBarSubmit } from '@/hooks/use-top-bar-submit';
 import { useAppStore } from '@/stores/app-store';
 import { DeleteFolderDialog } from './explorer/delete-folder-dialog';
@@ -64,10 +65,12 @@ function ExplorerView({ uuid }: { uuid: string }) {
   const showHidden = useAppStore((state) => state.showHiddenFiles);
   const selectedItem = useAppStore((state) => state.selectedItem);
   const setSelectedItem = useAppStore((state) => state.setSelectedItem);
-  const topText = useAppStore((state) => state.catalogSearchValue);
   const setTopText = useAppStore((state) => state.setCatalogSearchValue);
   const pushNav = useAppStore((state) => state.pushNav);
+  const topText = useListFilterText(folder);
   const deferredText = useDeferredValue(topText);
+  // A cleared text lists at once, not after the deferred value catches up.
+  const listingText = topText === '' ? '' : deferredText;
 
   const [volume, setVolume] = useState<Volume | null>(null);
   const [volumes, setVolumes] = useState<Volume[]>([]);
@@ -81,7 +84,7 @@ function ExplorerView({ uuid }: { uuid: string }) {
   const scrollRef = useRef<HTMLDivElement>(null);
   const { state: listing, restart, refresh, loadMore, removeFolder, removeFile } = useFolderListing();
 
-  const input: ListingInput = { uuid, folder, query: deferredText, filters: form };
+  const input: ListingInput = { uuid, folder, query: listingText, filters: form };
   const inputRef = useRef(input);
   inputRef.current = input;
 
@@ -148,16 +151,17 @@ function ExplorerView({ uuid }: { uuid: string }) {
     if (started) return;
     markActionUnlessPending(MARK_EXPLORER_NAVIGATE);
     restart(inputRef.current);
-  }, [folder, deferredText, form.includeMissing, typesKey, restart]);
+  }, [folder, listingText, form.includeMissing, typesKey, restart]);
 
   const openFolder = (path: string) => {
     const next = folderOfAddress(path);
     if (next === folder) return; // the folder shown: nothing to open, no history entry
     const target = explorerLink(uuid, path);
     markAction(MARK_EXPLORER_NAVIGATE);
-    // The core lists the folder while the page is drawn for its address.
+    // The core lists the folder while the page is drawn for its address; the filter typed over
+    // this folder is not the new one's.
     startedFor.current = next;
-    restart({ ...inputRef.current, folder: next });
+    restart({ ...inputRef.current, folder: next, query: '' });
     // Recorded here with the location's own spelling, so the top bar records no second entry.
     pushNav({ path: target });
     void navigate(target);
@@ -272,18 +276,18 @@ function ExplorerView({ uuid }: { uuid: string }) {
           items={items}
           viewMode={viewMode}
           listVariant="volume"
-          header={
+          header={(layout) => (
             <ColumnHeader
-              variant="volume"
+              layout={layout}
               sort={sort}
               onSort={(key) => setSort((current) => nextColumnSort(current, key))}
               columns={[
-                { key: 'name', label: t('volumeExplorer.columnName'), sortable: true },
-                { key: 'size', label: t('volumeExplorer.columnSize'), sortable: true, className: 'justify-end' },
-                { key: 'modified', label: t('volumeExplorer.columnModified'), sortable: true, className: 'hidden justify-end md:flex' },
+                { column: 'name', label: t('volumeExplorer.columnName'), sortKey: 'name' },
+                { column: 'size', label: t('volumeExplorer.columnSize'), sortKey: 'size' },
+                { column: 'date', label: t('volumeExplorer.columnModified'), sortKey: 'modified' },
               ]}
             />
-          }
+          )}
           scrollRef={scrollRef}
           isSelected={isSelected}
           onSelect={select}

@@ -1,11 +1,20 @@
-// The side column that holds a host page's filters panel: 340 px wide while open, folded to
-// nothing (and out of the pointer's way) while closed, with a width and opacity animation.
+// The side column that holds a host page's filters panel: 340 px wide while open (or the host's
+// width), folded to nothing (and out of the pointer's way) while closed, with a width and
+// opacity animation.
 import type { ReactNode } from 'react';
 import { joinClassNames } from '@/lib/class-names';
 
 export const FILTERS_COLUMN_WIDTH = 340;
 
-export function FiltersColumn({ open, children, className }: { open: boolean; children: ReactNode; className?: string }) {
+export function FiltersColumn({
+  open, children, className, width = FILTERS_COLUMN_WIDTH,
+}: {
+  open: boolean;
+  children: ReactNode;
+  className?: string;
+  /** The open width: px, or a CSS length the host computes. */
+  width?: number | string;
+}) {
   return (
     <aside
       data-slot="filters-column"
@@ -17,9 +26,9 @@ export function FiltersColumn({ open, children, className }: { open: boolean; ch
         open ? 'opacity-100' : 'pointer-events-none opacity-0',
         className,
       )}
-      style={{ width: open ? FILTERS_COLUMN_WIDTH : 0 }}
+      style={{ width: open ? width : 0 }}
     >
-      <div className="h-full" style={{ width: FILTERS_COLUMN_WIDTH }}>
+      <div className="h-full" style={{ width }}>
         {children}
       </div>
     </aside>

@@ -1,6 +1,7 @@
 // CatalogItemBrowser: the files and folders of a page as a grid of cards or a list of rows.
 // Lists of 180 items and more draw only the rows near the visible band of the host's scroll
-// container, with spacers keeping the scroll range. Inputs only; it keeps just that band.
+// container, with spacers keeping the scroll range. Its columns follow its own width. Inputs
+// only; it keeps just that band and its width.
 import {
   Fragment, memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type DragEvent,
   type KeyboardEvent, type ReactNode, type RefObject,
@@ -17,15 +18,14 @@ import { useAppStore } from '@/stores/app-store';
 import type { BrowserItem } from './browser-item';
 import { GridCard } from './grid-card';
 import { ItemThumbnail } from './item-thumbnail';
+import { gridColumnCount, listLayout, useElementWidth, type ListColumn, type ListLayout } from './list-layout';
 
 export type { BrowserItem } from './browser-item';
+export type { ListColumn, ListLayout } from './list-layout';
 export type ListVariant = 'default' | 'search' | 'volume';
 
-/** Column tracks of the list variants, for hosts that draw matching column headers. */
-export const LIST_COLUMNS: Record<Exclude<ListVariant, 'default'>, string> = {
-  search: 'grid grid-cols-[minmax(0,1fr)_120px] md:grid-cols-[minmax(0,1fr)_120px_140px] lg:grid-cols-[minmax(0,1fr)_220px_120px_140px]',
-  volume: 'grid grid-cols-[minmax(0,1fr)_120px] md:grid-cols-[minmax(0,1fr)_100px_110px]',
-};
+/** The secondary text of the "default" rows shows from this list width on. */
+const DEFAULT_SECONDARY_MIN_PX = 560;
 
 /** Entry animations run only for short lists. */
 const ANIMATE_MAX_ITEMS = 120;
@@ -43,6 +43,10 @@ export interface CatalogItemBrowserProps<T> {
   onOpen?(item: BrowserItem<T>): void;
   onDragStart?(event: DragEvent<HTMLElement>, item: BrowserItem<T>): void;
   wrapItem?(element: ReactNode, item: BrowserItem<T>, index: number): ReactNode;
+  /** The host's column header over the rows (list view), drawn on the columns chosen for the list's width. */
+  listHeader?(layout: ListLayout): ReactNode;
+  /** The optional list column kept longest as the list narrows ("size" unless given). */
+  listFirstColumn?: ListColumn;
 }
 
 // One style object per delay, so memoised rows see the same style from render to render.
@@ -160,36 +164,43 @@ function sameBand(
 export function CatalogItemBrowser<T>({
   items, viewMode, listVariant = 'default', virtualizeList = true, listScrollContainerRef,
   listItemEstimatePx = DEFAULT_ROW_ESTIMATE_PX, listOverscan = DEFAULT_OVERSCAN, isSelected, onSelect, onOpen,
-  onDragStart, wrapItem,
+  onDragStart, wrapItem, listHeader, listFirstColumn,
 }: CatalogItemBrowserProps<T>) {
   const hideGridSize = useAppStore((state) => state.hideGridSize);
   const { t, i18n } = useTranslation();
   const handlers = useStableHandlers<T>({ onSelect, onOpen, onDragStart });
   const virtual = shouldVirtualize(viewMode, virtualizeList, items.length, !!listScrollContainerRef);
   const band = useListBand(virtual, items.length, listScrollContainerRef, listItemEstimatePx, listOverscan);
+  // Columns follow the width the list has, which the panels beside it narrow, not the window's.
+  const rootRef = useRef<HTMLDivElement>(null);
+  const width = useElementWidth(rootRef);
+  const layout = listVariant === 'default' ? null : listLayout(listVariant, width, listFirstColumn);
   const wrap = (element: ReactNode, item: BrowserItem<T>, index: number) => (
     <Fragment key={item.key}>{wrapItem ? wrapItem(element, item, index) : element}</Fragment>
   );
 
   if (viewMode === 'grid') {
     return (
-      <div
-        data-slot="item-grid"
-        className="grid grid-cols-2 gap-3 p-4 sm:grid-cols-3 md:grid-cols-4 lg:grid-cols-5 xl:grid-cols-6 2xl:grid-cols-7"
-      >
-        {items.map((item, index) =>
-          wrap(
-            <div
-              data-slot="item-grid-cell"
-              className="min-w-0"
-              style={{ contentVisibility: 'auto', containIntrinsicSize: '1px 220px', ...entryStyle(index, items.length, true) }}
-            >
-              <GridCard item={item} showSize={!hideGridSize} isSelected={isSelected(item)} {...itemEvents(item, handlers)} />
-            </div>,
-            item,
-            index,
-          ),
-        )}
+      <div ref={rootRef} data-slot="item-browser">
+        <div
+          data-slot="item-grid"
+          className="grid gap-3 p-4"
+          style={{ gridTemplateColumns: `repeat(${gridColumnCount(width)}, minmax(0, 1fr))` }}
+        >
+          {items.map((item, index) =>
+            wrap(
+              <div
+                data-slot="item-grid-cell"
+                className="min-w-0"
+                style={{ contentVisibility: 'auto', containIntrinsicSize: '1px 220px', ...entryStyle(index, items.length, true) }}
+              >
+                <GridCard item={item} showSize={!hideGridSize} isSelected={isSelected(item)} {...itemEvents(item, handlers)} />
+              </div>,
+              item,
+              index,
+            ),
+          )}
+        </div>
       </div>
     );
   }
@@ -198,37 +209,45 @@ export function CatalogItemBrowser<T>({
   const first = band?.first ?? 0;
   const end = band?.end ?? items.length;
   const shown = band ? items.slice(first, end) : items;
+  const showSecondary = width === 0 || width >= DEFAULT_SECONDARY_MIN_PX;
   return (
-    <div data-slot="item-list" data-virtualized={band ? 'true' : undefined}>
-      {band && band.topSpacerPx > 0 && <div aria-hidden="true" data-slot="list-spacer" style={{ height: band.topSpacerPx }} />}
-      {shown.map((item, offset) => {
-        const index = first + offset;
-        return wrap(
-          <ListRow
-            item={item}
-            variant={listVariant}
-            selected={isSelected(item)}
-            locale={i18n.language}
-            folderLabel={folderLabel}
-            style={entryStyle(index, items.length, false)}
-            heightPx={band ? listItemEstimatePx : undefined}
-            skipOffscreen={!band}
-            handlers={handlers}
-          />,
-          item,
-          index,
-        );
-      })}
-      {band && band.bottomSpacerPx > 0 && (
-        <div aria-hidden="true" data-slot="list-spacer" style={{ height: band.bottomSpacerPx }} />
-      )}
+    <div ref={rootRef} data-slot="item-browser">
+      {layout && listHeader?.(layout)}
+      <div data-slot="item-list" data-virtualized={band ? 'true' : undefined}>
+        {band && band.topSpacerPx > 0 && <div aria-hidden="true" data-slot="list-spacer" style={{ height: band.topSpacerPx }} />}
+        {shown.map((item, offset) => {
+          const index = first + offset;
+          return wrap(
+            <ListRow
+              item={item}
+              layout={layout}
+              showSecondary={showSecondary}
+              selected={isSelected(item)}
+              locale={i18n.language}
+              folderLabel={folderLabel}
+              style={entryStyle(index, items.length, false)}
+              heightPx={band ? listItemEstimatePx : undefined}
+              skipOffscreen={!band}
+              handlers={handlers}
+            />,
+            item,
+            index,
+          );
+        })}
+        {band && band.bottomSpacerPx > 0 && (
+          <div aria-hidden="true" data-slot="list-spacer" style={{ height: band.bottomSpacerPx }} />
+        )}
+      </div>
     </div>
   );
 }
 
 interface ListRowProps<T> {
   item: BrowserItem<T>;
-  variant: ListVariant;
+  /** The columns of a "search" or "volume" row; null for "default". */
+  layout: ListLayout | null;
+  /** Whether a "default" row has room for its secondary text. */
+  showSecondary: boolean;
   selected: boolean;
   locale: string;
   folderLabel: string;
@@ -249,16 +268,17 @@ function sizeText(item: BrowserItem, folderLabel: string): string {
 // (a row is about 45 px high). A banded list draws few rows beyond the screen and gains nothing.
 const ROW_STYLE: CSSProperties = { contentVisibility: 'auto', containIntrinsicSize: 'auto 45px' };
 
-function rowStyle(style: CSSProperties | undefined, heightPx: number | undefined, skipOffscreen: boolean) {
-  if (heightPx !== undefined) return { ...style, height: heightPx };
-  if (!skipOffscreen) return style;
-  return style === undefined ? ROW_STYLE : { ...ROW_STYLE, ...style };
+function rowStyle(style: CSSProperties | undefined, heightPx: number | undefined, skipOffscreen: boolean, layout: ListLayout | null) {
+  const tracks = layout ? { gridTemplateColumns: layout.template } : undefined;
+  if (heightPx !== undefined) return { ...style, ...tracks, height: heightPx };
+  if (!skipOffscreen) return tracks ? { ...style, ...tracks } : style;
+  return style === undefined && !tracks ? ROW_STYLE : { ...ROW_STYLE, ...style, ...tracks };
 }
 
 // Drawn again only when its own inputs change: scrolling a long list draws just the rows that
 // come into the band.
 const ListRow = memo(function ListRow<T>({
-  item, variant, selected, locale, folderLabel, style, heightPx, skipOffscreen, handlers,
+  item, layout, showSecondary, selected, locale, folderLabel, style, heightPx, skipOffscreen, handlers,
 }: ListRowProps<T>) {
   const size = sizeText(item as BrowserItem, folderLabel);
   const date = item.kind === 'file' ? formatItemDate(item.modifiedAt, locale) : '';
@@ -289,34 +309,24 @@ const ListRow = memo(function ListRow<T>({
         'hover:bg-primary/6 focus-visible:bg-primary/8',
         selected && 'border-l-primary bg-primary/10 hover:bg-primary/12',
         item.isHidden && 'opacity-50',
-        variant === 'default' ? 'flex' : LIST_COLUMNS[variant],
+        layout ? 'grid' : 'flex',
       )}
-      style={rowStyle(style, heightPx, skipOffscreen)}
+      style={rowStyle(style, heightPx, skipOffscreen, layout)}
       {...events}
     >
       {nameCell}
-      {variant === 'default' && (
+      {!layout && (
         <>
-          {item.secondaryText && (
-            <span className={joinClassNames(cell, 'hidden max-w-[240px] md:block')}>{item.secondaryText}</span>
+          {item.secondaryText && showSecondary && (
+            <span className={joinClassNames(cell, 'max-w-[240px]')}>{item.secondaryText}</span>
           )}
           <span className={joinClassNames(cell, 'shrink-0')} data-slot="item-size">{size}</span>
           <span className={joinClassNames(cell, 'shrink-0 text-right')} data-slot="item-date">{date}</span>
         </>
       )}
-      {variant === 'search' && (
-        <>
-          <span className={joinClassNames(cell, 'hidden lg:block')}>{item.secondaryText ?? ''}</span>
-          <span className={joinClassNames(cell, 'text-right')} data-slot="item-size">{size}</span>
-          <span className={joinClassNames(cell, 'hidden text-right md:block')} data-slot="item-date">{date}</span>
-        </>
-      )}
-      {variant === 'volume' && (
-        <>
-          <span className={joinClassNames(cell, 'text-right')} data-slot="item-size">{size}</span>
-          <span className={joinClassNames(cell, 'hidden text-right md:block')} data-slot="item-date">{date}</span>
-        </>
-      )}
+      {layout?.columns.includes('path') && <span className={cell} data-slot="item-path">{item.secondaryText ?? ''}</span>}
+      {layout?.columns.includes('size') && <span className={joinClassNames(cell, 'text-right')} data-slot="item-size">{size}</span>}
+      {layout?.columns.includes('date') && <span className={joinClassNames(cell, 'text-right')} data-slot="item-date">{date}</span>}
     </div>
   );
 }) as <T>(props: ListRowProps<T>) => ReactNode;

@@ -2,11 +2,17 @@
 // at the left and the result panel with its header, a busy pill over the results, the
 // scrolling result area (the item browser's scroll container) and a footer.
 import type { HTMLAttributes, ReactNode, RefObject } from 'react';
-import { FiltersColumn } from '@/components/filters/filters-column';
+import { FiltersColumn, FILTERS_COLUMN_WIDTH } from '@/components/filters/filters-column';
 import { FiltersPanel, type FiltersPanelProps } from '@/components/filters/filters-panel';
 import { Spinner } from '@/components/ui/logo';
 import { joinClassNames } from '@/lib/class-names';
 import { useAppStore } from '@/stores/app-store';
+
+/**
+ * The filters column gives way, down to 260 px, so the results keep room for a readable name
+ * and its size (276 px) beside it; 100cqw is the frame's width.
+ */
+const FILTERS_WIDTH = `min(${FILTERS_COLUMN_WIDTH}px, max(260px, calc(100cqw - 16px - 276px)))`;
 
 /** The result panel's header row holding a breadcrumb. */
 export function BreadcrumbHeader({ children }: { children: ReactNode }) {
@@ -35,9 +41,9 @@ export function BrowseFrame({
 }) {
   const open = useAppStore((state) => state.filtersPanelOpen);
   return (
-    <section data-page={page} className={joinClassNames('flex h-full min-h-0', padded && 'p-4')}>
+    <section data-page={page} className={joinClassNames('flex h-full min-h-0 [container-type:inline-size]', padded && 'p-4')}>
       {heading !== undefined && <h1 className="sr-only">{heading}</h1>}
-      <FiltersColumn open={open} className={open ? 'mr-4 transition-[width,opacity,margin]' : 'mr-0 transition-[width,opacity,margin]'}>
+      <FiltersColumn open={open} width={FILTERS_WIDTH} className={open ? 'mr-4 transition-[width,opacity,margin]' : 'mr-0 transition-[width,opacity,margin]'}>
         <div className="native-panel h-full overflow-hidden">
           <FiltersPanel showQueryField={false} {...filters} />
         </div>

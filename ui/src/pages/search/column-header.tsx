@@ -1,59 +1,66 @@
-// The list view's header row over the item browser's rows, on the same column tracks: the
-// sortable columns show an arrow on the current key. Shared by the explorer and the search page.
+// The list view's header row over the item browser's rows, on the columns the browser chose for
+// its width: the sortable columns show an arrow on the key the rows are sorted by, and only
+// then. Shared by the explorer, the search page and the timeline.
 import { ArrowDown, ArrowUp } from '@phosphor-icons/react';
-import { LIST_COLUMNS } from '@/components/items/catalog-item-browser';
+import type { ListColumn, ListLayout } from '@/components/items/catalog-item-browser';
 import { joinClassNames } from '@/lib/class-names';
 import type { ColumnKey, ColumnSort } from '@/lib/item-sort';
 
 export interface HeaderColumn {
-  key: ColumnKey | 'path';
+  column: ListColumn;
   label: string;
-  /** Classes of the cell (alignment, the breakpoint from which it shows). */
-  className?: string;
-  sortable: boolean;
+  /** The sort key of a sortable column. */
+  sortKey?: ColumnKey;
+  /** The cell's data-column when it is not its sort key. */
+  id?: string;
 }
 
+const RIGHT_ALIGNED: ReadonlySet<ListColumn> = new Set(['size', 'date']);
+
 export function ColumnHeader({
-  variant, columns, sort, onSort,
+  layout, columns, sort, onSort,
 }: {
-  variant: 'search' | 'volume';
+  layout: ListLayout;
   columns: HeaderColumn[];
-  sort: ColumnSort;
-  onSort(key: ColumnKey): void;
+  /** The rows' order, or null when they are in an order no column shows. */
+  sort: ColumnSort | null;
+  onSort?(key: ColumnKey): void;
 }) {
+  const byColumn = new Map(columns.map((column) => [column.column, column]));
   return (
     <div
       role="row"
       data-slot="column-header"
-      className={joinClassNames(
-        LIST_COLUMNS[variant],
-        'sticky top-0 z-[1] items-center gap-3 border-b border-l-2 border-l-transparent bg-card/95 px-4 py-2 backdrop-blur-sm',
-      )}
+      className="sticky top-0 z-[1] grid items-center gap-3 border-b border-l-2 border-l-transparent bg-card/95 px-4 py-2 backdrop-blur-sm"
+      style={{ gridTemplateColumns: layout.template }}
     >
-      {columns.map((column) => {
-        const current = column.sortable && sort.key === column.key;
-        const Arrow = sort.direction === 'asc' ? ArrowUp : ArrowDown;
+      {layout.columns.map((key) => {
+        const column = byColumn.get(key);
+        if (!column) return <span key={key} role="columnheader" />;
+        const current = column.sortKey !== undefined && sort?.key === column.sortKey;
+        const Arrow = sort?.direction === 'asc' ? ArrowUp : ArrowDown;
         const content = (
           <>
-            {column.label}
-            {current && <Arrow className="size-3" weight="bold" aria-hidden="true" />}
+            <span className="truncate">{column.label}</span>
+            {current && <Arrow className="size-3 shrink-0" weight="bold" aria-hidden="true" />}
           </>
         );
         const cell = joinClassNames(
-          'flex items-center gap-1 text-xs font-semibold tracking-wide text-muted-foreground uppercase',
-          column.className,
+          'flex min-w-0 items-center gap-1 text-xs font-semibold tracking-wide text-muted-foreground uppercase',
+          RIGHT_ALIGNED.has(key) && 'justify-end',
         );
-        if (!column.sortable) {
-          return <span key={column.key} role="columnheader" className={cell}>{content}</span>;
+        const sortKey = column.sortKey;
+        if (sortKey === undefined || !onSort) {
+          return <span key={key} role="columnheader" data-column={column.id} className={cell}>{content}</span>;
         }
         return (
           <button
-            key={column.key}
+            key={key}
             type="button"
             role="columnheader"
-            data-column={column.key}
-            aria-sort={current ? (sort.direction === 'asc' ? 'ascending' : 'descending') : undefined}
-            onClick={() => onSort(column.key as ColumnKey)}
+            data-column={column.id ?? sortKey}
+            aria-sort={current ? (sort?.direction === 'asc' ? 'ascending' : 'descending') : undefined}
+            onClick={() => onSort(sortKey)}
             className={joinClassNames(cell, 'cursor-pointer outline-none hover:text-foreground focus-visible:text-foreground', current && 'text-foreground')}
           >
             {content}

@@ -2,20 +2,24 @@
 // header, then the item browser with one right-click menu for all its items. Page script
 // thread; catalog names reach the screen as text only.
 import { useMemo, type ReactNode, type RefObject } from 'react';
-import { CatalogItemBrowser, type BrowserItem, type ListVariant } from '@/components/items/catalog-item-browser';
+import {
+  CatalogItemBrowser, type BrowserItem, type ListColumn, type ListLayout, type ListVariant,
+} from '@/components/items/catalog-item-browser';
 import { ItemMenuHost, menuTarget, type MenuGroups } from '@/components/menus/item-menu';
 
 /** The menu's data-slot on the browsing pages. */
 const MENU_SLOT = 'entry-menu';
 
 export function ItemResults<T>({
-  items, viewMode, listVariant, header, scrollRef, isSelected, onSelect, onOpen, menuOf,
+  items, viewMode, listVariant, listFirstColumn, header, scrollRef, isSelected, onSelect, onOpen, menuOf,
 }: {
   items: BrowserItem<T>[];
   viewMode: 'grid' | 'list';
   listVariant: ListVariant;
-  /** The column header, shown in the list view only. */
-  header: ReactNode;
+  /** The optional column kept longest as the list narrows. */
+  listFirstColumn?: ListColumn;
+  /** The column header on the columns chosen for the list's width, shown in the list view only. */
+  header(layout: ListLayout): ReactNode;
   scrollRef: RefObject<HTMLElement | null>;
   isSelected(item: BrowserItem<T>): boolean;
   onSelect(item: BrowserItem<T>): void;
@@ -28,9 +32,7 @@ export function ItemResults<T>({
     return item ? menuOf(item) : [];
   };
   return (
-    <>
-      {viewMode === 'list' && header}
-      <ItemMenuHost menuOf={menuOfKey} slot={MENU_SLOT}>
+    <ItemMenuHost menuOf={menuOfKey} slot={MENU_SLOT}>
         <CatalogItemBrowser
           items={items}
           viewMode={viewMode}
@@ -40,8 +42,9 @@ export function ItemResults<T>({
           onSelect={onSelect}
           onOpen={onOpen}
           wrapItem={(element, item) => menuTarget(item.key, element)}
+          listHeader={header}
+          listFirstColumn={listFirstColumn}
         />
       </ItemMenuHost>
-    </>
   );
 }

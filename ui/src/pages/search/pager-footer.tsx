@@ -1,5 +1,6 @@
 // The footer of the paged result lists (search, timeline): how many are shown of how many,
-// and the previous / next page buttons around the page status. Page script thread.
+// and the previous / next page buttons around the page status. A narrow footer puts the
+// buttons below the figures and keeps only their arrows. Page script thread.
 import { useTranslation } from 'react-i18next';
 import { CaretLeft, CaretRight } from '@phosphor-icons/react';
 import { Button } from '@/components/ui/button';
@@ -17,18 +18,26 @@ export function PagerFooter({
 }) {
   const { t } = useTranslation();
   return (
-    <footer data-slot={slot} className="flex shrink-0 items-center justify-between gap-3 border-t px-4 py-2 text-xs text-muted-foreground">
-      <span data-slot="footer-stats" className="tabular-nums">{statsText}</span>
-      <div className="flex items-center gap-2">
-        <Button variant="outline" size="sm" disabled={!canPrevious} onClick={onPrevious} data-slot="page-previous" data-action="page-previous">
-          <CaretLeft />
-          {t('search.pagePrevious')}
-        </Button>
-        <span data-slot="page-status" className="min-w-24 text-center tabular-nums">{statusText}</span>
-        <Button variant="outline" size="sm" disabled={!canNext} onClick={onNext} data-slot="page-next" data-action="page-next">
-          {t('search.pageNext')}
-          <CaretRight />
-        </Button>
+    <footer data-slot={slot} className="@container shrink-0 border-t px-4 py-2 text-xs text-muted-foreground">
+      <div className="flex flex-wrap items-center justify-between gap-x-3 gap-y-1">
+        <span data-slot="footer-stats" className="whitespace-nowrap tabular-nums">{statsText}</span>
+        <div className="ml-auto flex items-center gap-2">
+          <Button
+            variant="outline" size="sm" disabled={!canPrevious} onClick={onPrevious} data-slot="page-previous" data-action="page-previous"
+            aria-label={t('search.pagePrevious')}
+          >
+            <CaretLeft />
+            <span className="@max-xs:hidden">{t('search.pagePrevious')}</span>
+          </Button>
+          <span data-slot="page-status" className="text-center whitespace-nowrap tabular-nums @xs:min-w-24">{statusText}</span>
+          <Button
+            variant="outline" size="sm" disabled={!canNext} onClick={onNext} data-slot="page-next" data-action="page-next"
+            aria-label={t('search.pageNext')}
+          >
+            <span className="@max-xs:hidden">{t('search.pageNext')}</span>
+            <CaretRight />
+          </Button>
+        </div>
       </div>
     </footer>
   );
