@@ -127,7 +127,7 @@ function DesktopAddVolume() {
               aria-label={t('addVolume.add')}
               value={path}
               onChange={(event) => setPath(event.target.value)}
-              placeholder="/Volumes/Archive o C:\\Archive"
+              placeholder="/media/…/Archive"
               disabled={busy}
               className="h-10 pl-9"
             />
