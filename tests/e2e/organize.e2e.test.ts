@@ -65,7 +65,7 @@ describe('tags and smart-folders pages against the recording bridge', () => {
     await app.page.locator('[data-row="tag"]').nth(2).waitFor();
     const rows = await app.page.locator('[data-row="tag"]').evaluateAll((items) =>
       items.map((row) => [row.querySelector('[data-name]')?.textContent, row.querySelector('[data-count]')?.textContent]));
-    expect(rows).toEqual([['Alpha', '1'], ['Preferiti', '2'], ['Work', '3']]);
+    expect(rows).toEqual([['Alpha', '1'], ['Favorites', '2'], ['Work', '3']]);
     expect(app.calls.map((c) => c.cmd).filter((c) => c.endsWith('tags') || c.startsWith('ensure'))).toEqual(['ensure_favorites_tag', 'list_tags']);
     const dot = await app.page.locator('[data-row="tag"][data-id="7"] [data-dot]').evaluate((el) => getComputedStyle(el).backgroundColor);
     expect(dot).toBe('rgb(100, 116, 139)');
