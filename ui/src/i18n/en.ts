@@ -209,6 +209,9 @@ export const en: Texts = {
     statsFiles: "{{count}} files",
   },
   addVolume: {
+    repointTitle: "Disk already in the catalog",
+    repointDescription: "This disk is already in the catalog as “{{name}}”, indexed from {{root}}. Indexing it from {{path}} instead makes that folder the volume's root: files found only under the old folder will be marked missing.",
+    repointConfirm: "Index from this folder",
     title: "Add volume",
     subtitle: "Catalog Setup",
     description: "Choose the root folder to index. Only metadata (names, paths, sizes) will be stored.",

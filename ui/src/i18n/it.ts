@@ -207,6 +207,9 @@ export const it = {
     statsFiles: "{{count}} file",
   },
   addVolume: {
+    repointTitle: "Disco già nel catalogo",
+    repointDescription: "Questo disco è già nel catalogo come “{{name}}”, indicizzato da {{root}}. Indicizzandolo invece da {{path}}, quella cartella diventa la radice del volume: i file presenti solo nella vecchia cartella risulteranno mancanti.",
+    repointConfirm: "Indicizza da questa cartella",
     title: "Aggiungi volume",
     subtitle: "Configurazione catalogo",
     description: "Scegli la cartella radice da indicizzare. Verranno salvati solo i metadati (nomi, percorsi, dimensioni).",
