@@ -119,7 +119,7 @@ export default function TagsPage() {
       </OrganizePanel>
 
       <OrganizePanel title={t('tags.available')} slot="tag-list" grow>
-        {loading && tags.length === 0 ? (
+        {loading ? (
           <p className="flex items-center gap-2 px-3 py-2 text-sm text-muted-foreground">
             <CircleNotch className="size-4 animate-spin" />
             {t('common.loading')}
