@@ -45,6 +45,6 @@ export function volumeMovedBy(
 
 /** Asks the catalog, fresh, which volume adding this root would re-point; none for a new disk. */
 export async function findVolumeToRepoint(rootPath: string): Promise<Volume | null> {
-  const [disks, volumes] = await Promise.all([listConnectedVolumes(), listVolumes({ force: true })]);
+  const [disks, volumes] = await Promise.all([listConnectedVolumes({ force: true }), listVolumes({ force: true })]);
   return volumeMovedBy(volumes, disks, rootPath);
 }
