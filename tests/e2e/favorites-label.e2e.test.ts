@@ -2,36 +2,23 @@
 // reads "Favorites" in English and "Preferiti" in Italian wherever a tag name is shown: the
 // inspector's chips and suggestions, the assign dialog, the tags page, the filters' chips and
 // the favourites breadcrumb.
-import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { chooseEntry, openEntryMenu } from './entry-menu';
-import { driverAvailable, ORIGIN, skipReason, startApp, type App } from './harness';
+import { driverAvailable, skipReason, type App } from './harness';
+import { openHomeWith, startOnScannedDisk, type ScannedDisk } from './scanned-disk';
 
 if (skipReason) console.warn(skipReason);
 
 describe.skipIf(!driverAvailable)('the favourites tag in the interface language', () => {
   let app: App;
-  let tmp: string;
+  let scanned: ScannedDisk;
   let uuid = '';
   let favoritesId = 0;
 
   beforeAll(async () => {
-    tmp = realpathSync(mkdtempSync(path.join(tmpdir(), 'velmor-favorites-')));
-    const disk = path.join(tmp, 'Studio');
-    for (const [relative, size] of Object.entries({ 'beach.jpg': 20_000, 'notes.txt': 900 })) {
-      mkdirSync(path.dirname(path.join(disk, relative)), { recursive: true });
-      writeFileSync(path.join(disk, relative), Buffer.alloc(size, 120));
-    }
-    const volumesFile = path.join(tmp, 'volumes.json');
-    writeFileSync(volumesFile, JSON.stringify([
-      { mountPoint: disk, label: 'Studio', filesystem: 'ext4', serial: 41, total: 4_000_000_000, available: 1_000_000_000, optical: false },
-    ]));
-    app = await startApp({ locale: 'en-GB', volumesFile });
+    scanned = await startOnScannedDisk('Studio', 41, { 'beach.jpg': 20_000, 'notes.txt': 900 });
+    ({ app, uuid } = scanned);
     const { driver } = app;
-    uuid = ((await driver.request('add_volume', { request: { rootPath: disk } })).value as { volume: { uuid: string } }).volume.uuid;
-    expect((await driver.request('scan_volume', { request: { volumeUuid: uuid } })).ok).toBe(true);
     const favorites = (await driver.request('ensure_favorites_tag', {})).value as { id: number; name: string };
     expect(favorites.name).toBe('Preferiti');
     favoritesId = favorites.id;
@@ -41,19 +28,9 @@ describe.skipIf(!driverAvailable)('the favourites tag in the interface language'
   });
 
   afterAll(async () => {
-    await app?.close();
-    if (tmp) rmSync(tmp, { recursive: true, force: true });
+    await scanned?.close();
   });
 
-  const start = async (language: 'en' | 'it') => {
-    const { page } = app;
-    await page.goto(`${ORIGIN}/`);
-    await page.evaluate((lang) => localStorage.setItem('app-store-preferences', JSON.stringify({
-      state: { language: lang, onboardingCompleted: true, viewMode: 'list', detailPanelOpen: true }, version: 0,
-    })), language);
-    await page.reload();
-    await page.locator('[data-page="home"]').waitFor();
-  };
   const go = (hash: string) => app.page.evaluate((h) => (window.location.hash = h), hash);
   const text = (selector: string) => app.page.locator(selector).allInnerTexts();
 
@@ -62,7 +39,7 @@ describe.skipIf(!driverAvailable)('the favourites tag in the interface language'
     ['it', 'Preferiti'],
   ] as const)('%s: the built-in tag reads "%s" in every view', async (language, label) => {
     const { page } = app;
-    await start(language);
+    await openHomeWith(app, { language, viewMode: 'list', detailPanelOpen: true });
 
     await go(`#/volume/${uuid}`);
     const beach = page.locator('[data-slot="item-row"]', { hasText: 'beach.jpg' });

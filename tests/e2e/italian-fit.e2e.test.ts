@@ -1,41 +1,25 @@
 // Italian labels are longer than English ones: at the window's smallest size, with the inspector
 // open, the inspector's buttons and the timeline's period group show their whole label.
-import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { ARTIFACTS_DIR, driverAvailable, ORIGIN, skipReason, startApp, type App } from './harness';
+import { ARTIFACTS_DIR, driverAvailable, skipReason, type App } from './harness';
+import { openHomeWith, startOnScannedDisk, type ScannedDisk } from './scanned-disk';
 
 if (skipReason) console.warn(skipReason);
 
 describe.skipIf(!driverAvailable)('Italian labels at the smallest window', () => {
   let app: App;
-  let tmp: string;
+  let scanned: ScannedDisk;
   let uuid = '';
 
   beforeAll(async () => {
-    tmp = realpathSync(mkdtempSync(path.join(tmpdir(), 'velmor-fit-')));
-    const disk = path.join(tmp, 'Studio');
-    mkdirSync(disk, { recursive: true });
-    writeFileSync(path.join(disk, 'notes.txt'), 'notes');
-    const volumesFile = path.join(tmp, 'volumes.json');
-    writeFileSync(volumesFile, JSON.stringify([
-      { mountPoint: disk, label: 'Studio', filesystem: 'ext4', serial: 71, total: 4_000_000_000, available: 1_000_000_000, optical: false },
-    ]));
-    app = await startApp({ locale: 'it-IT', volumesFile, viewport: { width: 1100, height: 700 } });
-    uuid = ((await app.driver.request('add_volume', { request: { rootPath: disk } })).value as { volume: { uuid: string } }).volume.uuid;
-    expect((await app.driver.request('scan_volume', { request: { volumeUuid: uuid } })).ok).toBe(true);
-    await app.page.goto(`${ORIGIN}/`);
-    await app.page.evaluate(() => localStorage.setItem('app-store-preferences', JSON.stringify({
-      state: { language: 'it', onboardingCompleted: true, viewMode: 'list', detailPanelOpen: true }, version: 0,
-    })));
-    await app.page.reload();
-    await app.page.locator('[data-page="home"]').waitFor();
+    scanned = await startOnScannedDisk('Studio', 71, { 'notes.txt': 5 }, { locale: 'it-IT', viewport: { width: 1100, height: 700 } });
+    ({ app, uuid } = scanned);
+    await openHomeWith(app, { language: 'it', viewMode: 'list', detailPanelOpen: true });
   });
 
   afterAll(async () => {
-    await app?.close();
-    if (tmp) rmSync(tmp, { recursive: true, force: true });
+    await scanned?.close();
   });
 
   // Labels drawn narrower than their text, or pushed past the edge of a box that cuts them off.
