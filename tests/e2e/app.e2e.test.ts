@@ -65,7 +65,7 @@ describe.skipIf(!driverAvailable)('the interface against the core driver', () =>
     expect(new URL(page.url()).hash).toBe('#/');
   });
 
-  it('shows a failure of the core in a toast', async () => {
+  it('shows a failed update check in a toast, and the core\'s own text only in the log', async () => {
     const { page, driver } = app;
     const reply = await driver.request('plugin:updater|check', {});
     expect(reply.ok).toBe(false);
@@ -73,7 +73,10 @@ describe.skipIf(!driverAvailable)('the interface against the core driver', () =>
     await page.getByRole('button', { name: 'Controlla aggiornamenti' }).click();
     const toast = page.locator('[data-sonner-toast][data-type="error"]');
     await toast.waitFor();
-    expect(await toast.innerText()).toContain(reply.error!);
+    expect(await toast.innerText()).toBe('Controllo aggiornamenti non riuscito');
+    const logged = () => app.consoleErrors.findIndex((line) => line === `Update check failed: ${reply.error}`);
+    await expect.poll(logged).toBeGreaterThanOrEqual(0);
+    app.consoleErrors.splice(logged(), 1); // expected here; the last test checks the page logged nothing else
   });
 
   it('switches to English when English is chosen', async () => {

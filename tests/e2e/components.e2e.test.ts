@@ -181,6 +181,15 @@ describe('shared dialogs and filters panel', () => {
       expect(await hostLog()).toEqual(['velmor://tags-changed', 'assigned', 'closed']);
     });
 
+    it('preselects the first tag the item does not carry yet', async () => {
+      await open();
+      app.answer({ list_tags: TAGS, list_entity_tags: [tag(2, 'Alpha', null)] });
+      await show({ kind: 'assign', target });
+      const d = dialog('assign-tag');
+      await expect.poll(() => d.locator('[data-field="tag"]').innerText()).toContain('client');
+      expect(bodies('list_entity_tags')).toEqual([{ request: { entityType: 'file', entityId: 41 } }]);
+    });
+
     it('opens in new mode on an empty catalog, creates the tag, and keeps it after a failed assignment', async () => {
       await open();
       app.answer({ list_tags: [], create_tag: (args) => tag(30, args.request.name, args.request.color), assign_tag_to_entity: fail('Entity file:41 not found') });

@@ -150,3 +150,99 @@ describe.skipIf(!driverAvailable)('disk map on the real core', () => {
     await page.emulateMedia({ colorScheme: 'light' });
   });
 });
+
+describe.skipIf(!driverAvailable)('disk map chart while the pointer rests on it', () => {
+  let app: App;
+  let tmp: string;
+  let crowd = '';
+
+  beforeAll(async () => {
+    tmp = realpathSync(mkdtempSync(path.join(tmpdir(), 'velmor-disk-map-crowd-')));
+    const root = path.join(tmp, 'Crowd');
+    // One large folder and a run of similar small ones: neighbouring slices whose labels would collide.
+    const files: Record<string, number> = { 'Large/big.bin': 4_000_000, 'Large/Inner/deep.bin': 1_000_000, 'empty/t.txt': 1 };
+    for (let i = 0; i < 15; i += 1) files[`folder-with-a-long-name-${String(i).padStart(2, '0')}/f.bin`] = 150_000 + i * 9_000;
+    // Equal folders: every slice carries a label, neighbours side by side at twelve and six o'clock.
+    for (let i = 0; i < 10; i += 1) files[`Even/Photos of ${2000 + i}/f.bin`] = 20_000;
+    makeDisk(root, files);
+    const volumesFile = path.join(tmp, 'volumes.json');
+    writeFileSync(volumesFile, JSON.stringify([
+      { mountPoint: root, label: 'Crowd', filesystem: 'ext4', serial: 33, total: 4_000_000_000, available: 1_000_000_000, optical: false },
+    ]));
+    app = await startApp({ locale: 'en-GB', volumesFile });
+    const added = await app.driver.request('add_volume', { request: { rootPath: root } });
+    crowd = (added.value as { volume: { uuid: string } }).volume.uuid;
+    expect((await app.driver.request('scan_volume', { request: { volumeUuid: crowd } })).ok).toBe(true);
+    await app.page.goto(`${ORIGIN}/`);
+    await app.page.evaluate(() =>
+      localStorage.setItem('app-store-preferences', JSON.stringify({ state: { language: 'en', onboardingCompleted: true }, version: 0 })),
+    );
+    await app.page.goto(`${ORIGIN}/#/disk-map`);
+    await app.page.locator('[data-row="bucket"]').first().waitFor();
+  });
+
+  afterAll(async () => {
+    await app?.close();
+    if (tmp) rmSync(tmp, { recursive: true, force: true });
+  });
+
+  const bucketNames = () => app.page.locator('[data-row="bucket"] .truncate').allInnerTexts();
+  // A point of the slice near the chart's outer edge, at nine o'clock where the slice reaches it:
+  // after a drill-down the smaller slices there leave the pointer over no slice at all.
+  const pointOn = (key: string) => app.page.locator(`[data-slice="${key}"]`).evaluate((slice) => {
+    const chart = (slice as SVGPathElement).ownerSVGElement!.getBoundingClientRect();
+    const [cx, cy, half] = [chart.left + chart.width / 2, chart.top + chart.height / 2, Math.min(chart.width, chart.height) / 2];
+    for (let degrees = 270; degrees < 630; degrees += 3) {
+      for (let radius = 0.69; radius > 0.3; radius -= 0.01) {
+        const angle = (degrees * Math.PI) / 180;
+        const [x, y] = [cx + radius * half * Math.sin(angle), cy - radius * half * Math.cos(angle)];
+        if (document.elementFromPoint(x, y) === slice) return { x, y };
+      }
+    }
+    throw new Error('slice not reachable');
+  });
+
+  it('drops the tooltip of a level the user drilled out of', async () => {
+    const { page } = app;
+    await page.locator('[data-label]').first().waitFor();
+    for (const [slice, next] of [[crowd, 'Large'], ['Large', 'Inner']] as const) {
+      const { x, y } = await pointOn(slice);
+      await page.mouse.move(x, y);
+      await page.locator('[data-slot="disk-map-tooltip"]').waitFor();
+      await page.mouse.down();
+      await page.mouse.up();
+      await expect.poll(bucketNames).toContain(next);
+      // Two drawn frames: a stale tooltip would be on screen by then.
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      // The pointer has not moved: whatever tooltip shows belongs to this level.
+      const tooltip = page.locator('[data-slot="disk-map-tooltip"]');
+      if ((await tooltip.count()) > 0) {
+        const [name, , , share] = (await tooltip.innerText()).split('\n');
+        expect(await bucketNames()).toContain(name);
+        expect(parseFloat(share)).toBeLessThanOrEqual(100);
+      }
+    }
+  });
+
+  it('never draws two slice labels over each other, in whatever font the theme sets', async () => {
+    const { page } = app;
+    // A wider face than the default: the labels must be judged by the text as drawn.
+    await page.evaluate(() => document.documentElement.style.setProperty('--font-sans', '"DejaVu Sans Mono", monospace'));
+    await page.locator('[data-crumb="all"]').click();
+    await page.locator(`[data-row="bucket"][data-key="${crowd}"]`).click();
+    await page.locator('[data-row="bucket"][data-key="Even"]').click();
+    await expect.poll(bucketNames).toContain('Photos of 2000');
+    await expect.poll(() => page.locator('[data-label]').count()).toBeGreaterThan(2);
+    const boxes = await page.locator('[data-label]').evaluateAll((labels) =>
+      labels.map((label) => {
+        const box = label.getBoundingClientRect();
+        return { key: label.getAttribute('data-label'), left: box.left, top: box.top, right: box.right, bottom: box.bottom };
+      }),
+    );
+    const collisions = boxes.flatMap((a, i) => boxes.slice(i + 1)
+      .filter((b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+      .map((b) => `${a.key} × ${b.key}`));
+    await page.screenshot({ path: path.join(ARTIFACTS, 'disk-map-crowd.png') });
+    expect(collisions).toEqual([]);
+  });
+});

@@ -5,7 +5,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, driverAvailable, ORIGIN, screenshotInScheme, startApp, type App } from './harness';
-import { startRecordingApp, type RecordingApp } from './recording-bridge';
+import { deferred, startRecordingApp, type RecordingApp } from './recording-bridge';
 
 const FAVORITES = { id: 1, name: 'Preferiti', color: '#f59e0b', itemCount: 2 };
 const tag = (id: number, name: string, color: string | null, itemCount = 0) => ({ id, name, color, itemCount });
@@ -20,6 +20,10 @@ const smartFolder = (id: number, name: string, changes: Record<string, unknown> 
 describe('tags and smart-folders pages against the recording bridge', () => {
   let app: RecordingApp;
   let tags: ReturnType<typeof tag>[];
+  const smartFolders = [
+    smartFolder(3, 'Big PDFs', { query: 'report', extensions: ['pdf'], minSizeBytes: 10_485_760 }),
+    smartFolder(4, 'Recent', { sortBy: 'modified', sortDirection: 'desc', modifiedAfter: '2024-05-01T00:00:00.000Z' }),
+  ];
 
   beforeAll(async () => {
     tags = [FAVORITES, tag(7, 'Work', null, 3), tag(8, 'Alpha', '#dc2626', 1)];
@@ -30,10 +34,7 @@ describe('tags and smart-folders pages against the recording bridge', () => {
         list_tags: () => tags,
         create_tag: (args) => tag(20 + tags.length, args.request.name, args.request.color),
         delete_tag: (args) => args.tagId === 8,
-        list_smart_folders: [
-          smartFolder(3, 'Big PDFs', { query: 'report', extensions: ['pdf'], minSizeBytes: 10_485_760 }),
-          smartFolder(4, 'Recent', { sortBy: 'modified', sortDirection: 'desc', modifiedAfter: '2024-05-01T00:00:00.000Z' }),
-        ],
+        list_smart_folders: () => smartFolders,
         create_smart_folder: (args) => smartFolder(9, args.request.name, { ...args.request }),
         delete_smart_folder: true,
         search_files: [],
@@ -65,7 +66,7 @@ describe('tags and smart-folders pages against the recording bridge', () => {
     await app.page.locator('[data-row="tag"]').nth(2).waitFor();
     const rows = await app.page.locator('[data-row="tag"]').evaluateAll((items) =>
       items.map((row) => [row.querySelector('[data-name]')?.textContent, row.querySelector('[data-count]')?.textContent]));
-    expect(rows).toEqual([['Alpha', '1'], ['Preferiti', '2'], ['Work', '3']]);
+    expect(rows).toEqual([['Alpha', '1'], ['Favorites', '2'], ['Work', '3']]);
     expect(app.calls.map((c) => c.cmd).filter((c) => c.endsWith('tags') || c.startsWith('ensure'))).toEqual(['ensure_favorites_tag', 'list_tags']);
     const dot = await app.page.locator('[data-row="tag"][data-id="7"] [data-dot]').evaluate((el) => getComputedStyle(el).backgroundColor);
     expect(dot).toBe('rgb(100, 116, 139)');
@@ -169,6 +170,23 @@ describe('tags and smart-folders pages against the recording bridge', () => {
     app.page.off('dialog', onDialog);
     expect(messages).toEqual(['Delete Smart Folder "Big PDFs"?', 'Delete Smart Folder "Big PDFs"?']);
     expect(app.callsOf('delete_smart_folder').map((c) => c.args)).toEqual([{ smartFolderId: 3 }]);
+  });
+
+  it.each([
+    ['tags', 'list_tags', 'velmor://tags-changed', 'tag-list', 'tag', () => tags],
+    ['smart-folders', 'list_smart_folders', 'velmor://smart-folders-changed', 'smart-folder-list', 'smart-folder', () => smartFolders],
+  ] as const)('%s: every reload shows "Loading...", also over a filled list', async (name, command, event, panel, row, answer) => {
+    await open(`#/${name}`, name);
+    const list = app.page.locator(`[data-slot="${panel}"]`);
+    await list.locator(`[data-row="${row}"]`).first().waitFor();
+    const held = deferred();
+    app.answer({ [command]: () => held.promise.then(() => (answer as () => unknown)()) });
+    await app.dispatchWindowEvent(app.page, event);
+    await list.getByText('Loading...').waitFor();
+    held.resolve(undefined);
+    await list.locator(`[data-row="${row}"]`).first().waitFor();
+    expect(await list.getByText('Loading...').count()).toBe(0);
+    app.answer({ [command]: answer });
   });
 });
 

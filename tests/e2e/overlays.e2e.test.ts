@@ -184,6 +184,27 @@ describe('the onboarding against the recording bridge', () => {
     ]);
   });
 
+  it('asks before the picked folder moves a known volume, and Cancel adds nothing', async () => {
+    await firstRun();
+    await toFinalStep(page);
+    app.clearCalls();
+    app.answer({
+      'plugin:dialog|open': '/media/travel/Photos',
+      list_connected_volumes: [{ signature: 's', name: 'Travel', filesystem: 'ext4', mountPoint: '/media/travel', deviceTotalSpace: 1e9, deviceAvailableSpace: 1e8 }],
+      list_volumes: [VOLUME],
+      add_volume: { volume: VOLUME, alreadyIndexed: true },
+    });
+    await button(page, 'Add your first disk').click();
+    const question = page.locator('[data-dialog="repoint-volume"]');
+    await question.waitFor();
+    expect(await question.innerText()).toContain('already in the catalog as “Travel”, indexed from /media/travel.');
+    await question.getByRole('button', { name: 'Cancel' }).click();
+    await question.waitFor({ state: 'detached' });
+    expect(app.callsOf('add_volume')).toEqual([]);
+    expect(await button(page, 'Add your first disk').isEnabled()).toBe(true);
+    app.answer({ list_connected_volumes: [], list_volumes: [] });
+  });
+
   it('a failed scan hides the overlay, shows the notice and returns to idle', async () => {
     await firstRun();
     await toFinalStep(page);

@@ -26,6 +26,7 @@ export const EMPTY_CATALOG: Fixtures = {
   list_volumes: [],
   list_connected_volumes: [],
   list_tags: [],
+  list_entity_tags: [],
   // The sidebar and the tags page make sure of the favourites tag before they list the tags.
   ensure_favorites_tag: { id: 1, name: 'Preferiti', color: '#f59e0b', itemCount: 0, createdAt: '2026-01-01T00:00:00Z', updatedAt: '2026-01-01T00:00:00Z' },
   list_smart_folders: [],

@@ -296,7 +296,7 @@ describe('search page requests', () => {
   it('shows the favourites tag with its star and other tags in their colour', async () => {
     await open('?tags=9,3');
     const crumbs = page.locator('[data-crumb="tag"]');
-    await expect.poll(() => crumbs.allInnerTexts()).toEqual(['Preferiti', 'Work']);
+    await expect.poll(() => crumbs.allInnerTexts()).toEqual(['Favorites', 'Work']);
     expect(await crumbs.nth(0).locator('[data-icon]').getAttribute('data-icon')).toBe('favorite');
     expect(await crumbs.nth(1).locator('[data-icon]').getAttribute('data-icon')).toBe('tag');
     expect(await page.locator('#catalog-search-input').getAttribute('placeholder')).toBe('Filter current tag...');

@@ -21,7 +21,7 @@ describe('text tables', () => {
 
   test('both languages have the same keys', () => {
     expect([...english.keys()].sort()).toEqual([...italian.keys()].sort());
-    expect(italian.size).toBe(484);
+    expect(italian.size).toBe(487);
     expect(Object.keys(it)).toHaveLength(28);
   });
 
@@ -41,7 +41,7 @@ describe('text tables', () => {
 
   test('only the known placeholders are used', () => {
     const known = new Set(['name', 'count', 'size', 'files', 'folders', 'volumes', 'created', 'updated', 'version',
-      'current', 'total', 'shown', 'page', 'percent', 'date', 'item', 'tag', 'id', 'unit', 'fileCount']);
+      'current', 'total', 'shown', 'page', 'percent', 'date', 'item', 'tag', 'id', 'unit', 'fileCount', 'root', 'path']);
     for (const value of italian.values()) for (const p of placeholders(value)) expect(known).toContain(p);
   });
 });

@@ -140,11 +140,13 @@ export async function listVolumes(options: { force?: boolean } = {}): Promise<Vo
   return copyList(await promise);
 }
 
-export async function listConnectedVolumes(): Promise<ConnectedVolume[]> {
-  if (connectedCache && Date.now() - connectedCache.at < CONNECTED_CACHE_MS) {
+/** `force` asks the core afresh, for a decision that must see a disk mounted a moment ago. */
+export async function listConnectedVolumes(options: { force?: boolean } = {}): Promise<ConnectedVolume[]> {
+  const force = options.force === true;
+  if (!force && connectedCache && Date.now() - connectedCache.at < CONNECTED_CACHE_MS) {
     return copyList(connectedCache.items);
   }
-  if (connectedRequest) return copyList(await connectedRequest.promise);
+  if (!force && connectedRequest) return copyList(await connectedRequest.promise);
   const promise = invokeCommand<ConnectedVolume[]>('list_connected_volumes').then((items) => {
     const copy = copyList(items);
     connectedCache = { items: copy, at: Date.now() };

@@ -139,15 +139,23 @@ describe('settings row flow', () => {
     expect(states).toEqual([{ checking: true, installing: false }, { checking: false, installing: false }]);
   });
 
-  it.each<[string, () => Promise<unknown>, [string, string]]>([
-    ['none', async () => null, ['success', 'No updates available']],
-    ['error', () => Promise.reject('TLS handshake failed'), ['error', 'TLS handshake failed']],
-    ['blank error', () => Promise.reject({ message: '  ' }), ['error', 'Unknown updater error']],
-  ])('%s', async (_name, check, [kind, title]) => {
+  it.each<[string, () => Promise<unknown>, [string, string], string | null]>([
+    ['none', async () => null, ['success', 'No updates available'], null],
+    [
+      'error',
+      () => Promise.reject('error sending request for url (https://updates.example/latest.json): dns error: failed to lookup address'),
+      ['error', 'Could not check for updates'],
+      'error sending request for url (https://updates.example/latest.json): dns error: failed to lookup address',
+    ],
+    ['blank error', () => Promise.reject({ message: '  ' }), ['error', 'Could not check for updates'], 'Unknown updater error'],
+  ])('%s', async (_name, check, [kind, title], logged) => {
     installUpdater({ check });
     const { toaster, calls } = recordingToaster();
+    const log = vi.spyOn(console, 'error').mockImplementation(() => {});
     await createUpdateFlow(() => {}, toaster).runManualUpdateCheck();
     expect(calls.map(([k, t]) => [k, t])).toEqual([[kind, title]]);
+    expect(log.mock.calls).toEqual(logged === null ? [] : [['Update check failed:', logged]]);
+    log.mockRestore();
   });
 
   it('shows progress in one loading toast, then installed, then restarts', async () => {

@@ -171,7 +171,9 @@ export function createUpdateFlow(onChange: (state: UpdateFlowState) => void, toa
       } else if (result.status === 'not-available') {
         toaster.success(t('updates.noneAvailable'));
       } else if (result.status === 'error') {
-        toaster.error(result.errorMessage);
+        // The resolver's text and the endpoint's address mean nothing to the user: they go to the log.
+        console.error('Update check failed:', result.errorMessage);
+        toaster.error(t('updates.checkKo'));
       }
     } finally {
       state.checking = false;

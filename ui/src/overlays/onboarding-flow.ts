@@ -12,6 +12,8 @@ export interface OnboardingStartHooks {
   setPhase(phase: OnboardingPhase): void;
   setVolume(volume: Volume | null): void;
   setResult(result: ScanResult | null): void;
+  /** Declines a root that would move a known volume; nothing is written then. */
+  confirmRoot?(rootPath: string): Promise<boolean>;
 }
 
 export type OnboardingStartOutcome = 'cancelled' | 'done' | { failed: unknown };
@@ -19,6 +21,7 @@ export type OnboardingStartOutcome = 'cancelled' | 'done' | { failed: unknown };
 export async function runOnboardingStart(hooks: OnboardingStartHooks): Promise<OnboardingStartOutcome> {
   const rootPath = await pickVolumeRoot();
   if (!rootPath) return 'cancelled';
+  if (hooks.confirmRoot && !(await hooks.confirmRoot(rootPath))) return 'cancelled';
   const overlay = useBlockingOverlayStore.getState();
   let token: number | null = null;
   let unlisten: (() => void) | null = null;

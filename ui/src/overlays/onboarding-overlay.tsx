@@ -5,6 +5,7 @@ import { useNavigate } from 'react-router';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
 import { CheckCircle } from '@phosphor-icons/react';
+import { useRepointQuestion } from '@/components/dialogs/repoint-volume-dialog';
 import { Button } from '@/components/ui/button';
 import { Logo, Spinner } from '@/components/ui/logo';
 import { formatBytes, isDesktopRuntime } from '@/lib/backend';
@@ -61,6 +62,7 @@ function OnboardingContent({ closing, onFinish }: { closing: boolean; onFinish()
   const [result, setResult] = useState<ScanResult | null>(null);
   const alive = useRef(true);
   useEffect(() => () => void (alive.current = false), []);
+  const repoint = useRepointQuestion();
 
   const finish = () => {
     void navigate('/');
@@ -73,6 +75,7 @@ function OnboardingContent({ closing, onFinish }: { closing: boolean; onFinish()
       setPhase: (value: OnboardingPhase) => alive.current && setPhase(value),
       setVolume: (value: Volume | null) => alive.current && setVolume(value),
       setResult: (value: ScanResult | null) => alive.current && setResult(value),
+      confirmRoot: repoint.confirmRoot,
     };
     let outcome;
     try {
@@ -199,6 +202,7 @@ function OnboardingContent({ closing, onFinish }: { closing: boolean; onFinish()
           </div>
         )}
       </div>
+      {repoint.dialog}
     </div>
   );
 }

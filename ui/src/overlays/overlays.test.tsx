@@ -1,12 +1,12 @@
 import { act, render, screen, waitFor } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { i18n } from '@/i18n';
 import { EVENT_VOLUMES_CHANGED, resetBackendClientState } from '@/lib/backend';
 import type { ConnectedVolume } from '@/lib/types';
 import { useIndexPreferencesStore } from '@/stores/index-preferences-store';
 import { installFakeBridge, removeBridge } from '@/test/fake-bridge';
 import { addAndIndexVolume, isOpticalMedia } from './add-and-index-volume';
-import { BlockingOverlay } from './blocking-overlay';
+import { BlockingOverlay, OVERLAY_FADE_MS } from './blocking-overlay';
 import { createBlockingOverlayStore, useBlockingOverlayStore } from './blocking-overlay-store';
 import { progressOfPayload, scanStatsLine } from './scan-progress';
 
@@ -119,6 +119,35 @@ describe('BlockingOverlay', () => {
     });
     expect(screen.getByRole('progressbar').getAttribute('aria-valuenow')).toBe(shown);
     act(() => useBlockingOverlayStore.getState().hideOverlay(token));
+  });
+});
+
+describe('BlockingOverlay fading out', () => {
+  afterEach(() => vi.useRealTimers());
+
+  it('fades out without blocking once its operation ends, and a new operation replaces the fading copy', () => {
+    vi.useFakeTimers();
+    render(<BlockingOverlay />);
+    const store = useBlockingOverlayStore.getState();
+    let token = 0;
+    act(() => void (token = store.showOverlay({ type: 'scan', label: 'Travel', description: 'Working…' })));
+    expect(screen.getByRole('alertdialog').className).toContain('velmor-fade-in');
+    act(() => store.hideOverlay(token));
+    const leaving = document.querySelector<HTMLElement>('[data-slot="blocking-overlay-leaving"]');
+    expect(screen.queryByRole('alertdialog')).toBeNull();
+    expect(leaving?.className).toContain('velmor-fade-out');
+    expect(leaving?.className).toContain('pointer-events-none');
+    expect(leaving?.textContent).toContain('Indexing: Travel');
+    expect(document.getElementById('blocking-overlay-title')).toBeNull();
+    act(() => void vi.advanceTimersByTime(OVERLAY_FADE_MS));
+    expect(document.querySelector('[data-slot="blocking-overlay-leaving"]')).toBeNull();
+
+    act(() => void (token = store.showOverlay({ type: 'export', label: '', description: 'Working…' })));
+    act(() => store.hideOverlay(token));
+    act(() => void (token = store.showOverlay({ type: 'scan', label: 'B', description: 'Working…' })));
+    expect(document.querySelector('[data-slot="blocking-overlay-leaving"]')).toBeNull();
+    expect(document.getElementById('blocking-overlay-title')?.textContent).toBe('Indexing: B');
+    act(() => store.hideOverlay(token));
   });
 });
 

@@ -5,6 +5,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useSearchParams } from 'react-router';
 import { FolderSimple, Info } from '@phosphor-icons/react';
+import { useRepointQuestion } from '@/components/dialogs/repoint-volume-dialog';
 import { VolumeSettingsDialog } from '@/components/dialogs/volume-settings-dialog';
 import { Button } from '@/components/ui/button';
 import { Checkbox, Input, Label } from '@/components/ui/field';
@@ -61,6 +62,7 @@ function DesktopAddVolume() {
   const [path, setPath] = useState('');
   const [options, setOptions] = useState<IndexOptions>({ storeSize: true, storeModified: true, storeCreated: true });
   const flow = useAddVolume();
+  const repoint = useRepointQuestion();
   const catalog = useCatalogVolumes();
   const actions = useVolumeActions({ drop: catalog.drop, reload: () => void catalog.reload() });
   const [editing, setEditing] = useState<Volume | null>(null);
@@ -85,7 +87,7 @@ function DesktopAddVolume() {
   const submit = () => {
     const root = path.trim();
     if (root === '' || busy) return;
-    void flow.start(root, options);
+    void flow.start(root, options, repoint.confirmRoot);
   };
 
   const remove = (volume: Volume) => {
@@ -127,7 +129,7 @@ function DesktopAddVolume() {
               aria-label={t('addVolume.add')}
               value={path}
               onChange={(event) => setPath(event.target.value)}
-              placeholder="/Volumes/Archive o C:\\Archive"
+              placeholder="/media/…/Archive"
               disabled={busy}
               className="h-10 pl-9"
             />
@@ -190,6 +192,7 @@ function DesktopAddVolume() {
         volume={editing}
         onSaved={catalog.replace}
       />
+      {repoint.dialog}
     </section>
   );
 }

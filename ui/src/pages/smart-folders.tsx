@@ -134,7 +134,7 @@ export default function SmartFoldersPage() {
       />
 
       <OrganizePanel title={t('smartFolders.title')} slot="smart-folder-list">
-        {loading && folders.length === 0 ? (
+        {loading ? (
           <p className="flex items-center gap-2 px-3 py-2 text-sm text-muted-foreground">
             <CircleNotch className="size-4 animate-spin" />
             {t('common.loading')}

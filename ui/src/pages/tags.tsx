@@ -13,6 +13,7 @@ import { createTag, deleteTag, ensureFavoritesTag, isDesktopRuntime, listTags, n
 import { DEFAULT_ENTITY_COLOR, UNCOLORED_TAG_COLOR } from '@/lib/colors';
 import { failureNotice, sortedByName } from '@/lib/failure-notice';
 import type { Tag } from '@/lib/types';
+import { tagDisplayName } from '@/lib/velmor-tags';
 import { useCatalogLoad } from '@/hooks/use-catalog-load';
 import { ColorBox, EntityRow } from './organize/entity-row';
 import { OrganizePage, OrganizePanel } from './organize/organize-page';
@@ -118,7 +119,7 @@ export default function TagsPage() {
       </OrganizePanel>
 
       <OrganizePanel title={t('tags.available')} slot="tag-list" grow>
-        {loading && tags.length === 0 ? (
+        {loading ? (
           <p className="flex items-center gap-2 px-3 py-2 text-sm text-muted-foreground">
             <CircleNotch className="size-4 animate-spin" />
             {t('common.loading')}
@@ -141,7 +142,7 @@ export default function TagsPage() {
                       <TintedIcon name="tag" color={tint} size={18} />
                     </>
                   }
-                  title={tag.name}
+                  title={tagDisplayName(tag, t)}
                   trailing={<span data-count className="shrink-0 text-xs tabular-nums text-muted-foreground">{tag.itemCount}</span>}
                   deleting={deletingId === tag.id}
                   deleteDisabled={tag.id === favoritesId}

@@ -11,10 +11,11 @@ import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, D
 import { Input } from '@/components/ui/field';
 import { Spinner } from '@/components/ui/logo';
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@/components/ui/select';
-import { assignTagToEntity, createTag, listTags, notifyTagsChanged } from '@/lib/backend';
+import { assignTagToEntity, createTag, listEntityTags, listTags, notifyTagsChanged } from '@/lib/backend';
 import { DEFAULT_ENTITY_COLOR, UNCOLORED_TAG_COLOR } from '@/lib/colors';
 import { failureNotice, sortedByName } from '@/lib/failure-notice';
 import type { Tag } from '@/lib/types';
+import { tagDisplayName } from '@/lib/velmor-tags';
 import { DialogButtons, FieldCaption } from './dialog-parts';
 import { useBusyAction } from './dialog-state';
 
@@ -34,6 +35,13 @@ export interface AssignTagDialogProps {
 
 type Mode = 'existing' | 'new';
 
+/** The tag offered first: the first in the list that the item does not carry yet, or none. */
+export function firstFreeTagId(tags: readonly Pick<Tag, 'id'>[], carried: readonly Pick<Tag, 'id'>[]): string {
+  const own = new Set(carried.map((tag) => tag.id));
+  const free = tags.find((tag) => !own.has(tag.id));
+  return free ? String(free.id) : '';
+}
+
 export function AssignTagDialog({ open, onOpenChange, target, onAssigned }: AssignTagDialogProps) {
   const { t } = useTranslation();
   const [mode, setMode] = useState<Mode>('existing');
@@ -44,6 +52,8 @@ export function AssignTagDialog({ open, onOpenChange, target, onAssigned }: Assi
   const [newColor, setNewColor] = useState(DEFAULT_ENTITY_COLOR);
   const { busy: assigning, setBusy: setAssigning, run } = useBusyAction();
   const loadSeq = useRef(0);
+
+  const entity = target ? { entityType: target.entityType, entityId: target.entityId } : null;
 
   useEffect(() => {
     const seq = ++loadSeq.current;
@@ -56,11 +66,13 @@ export function AssignTagDialog({ open, onOpenChange, target, onAssigned }: Assi
     }
     setLoading(true);
     listTags()
-      .then((loaded) => {
-        if (seq !== loadSeq.current) return;
+      .then(async (loaded) => {
         const sorted = sortedByName(loaded);
+        // The item's own tags only steer the preselection; without them every tag counts as free.
+        const own = sorted.length > 0 && entity ? await listEntityTags(entity).catch(() => [] as Tag[]) : [];
+        if (seq !== loadSeq.current) return;
         setTags(sorted);
-        setSelectedId(sorted.length > 0 ? String(sorted[0].id) : '');
+        setSelectedId(firstFreeTagId(sorted, own));
         setMode(sorted.length > 0 ? 'existing' : 'new');
       })
       .catch((failure) => {
@@ -73,7 +85,9 @@ export function AssignTagDialog({ open, onOpenChange, target, onAssigned }: Assi
       .finally(() => {
         if (seq === loadSeq.current) setLoading(false);
       });
-  }, [open, t]);
+    // Only a new opening or another target reloads; the target record itself may be rebuilt meanwhile.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [open, t, entity?.entityType, entity?.entityId]);
 
   const canAssign =
     target !== null && (mode === 'existing' ? selectedId !== '' : newName.trim() !== '');
@@ -85,7 +99,8 @@ export function AssignTagDialog({ open, onOpenChange, target, onAssigned }: Assi
       let tagName: string;
       if (mode === 'existing') {
         tagId = Number(selectedId);
-        tagName = tags.find((tag) => tag.id === tagId)?.name ?? 'tag';
+        const chosen = tags.find((tag) => tag.id === tagId);
+        tagName = chosen ? tagDisplayName(chosen, t) : 'tag';
       } else {
         // The catalog reuses a tag of exactly this name, which then takes the chosen colour.
         const created = await createTag({ name: newName.trim(), color: newColor });
@@ -160,7 +175,7 @@ export function AssignTagDialog({ open, onOpenChange, target, onAssigned }: Assi
                           className="size-2 shrink-0 rounded-full"
                           style={{ backgroundColor: (tag.color ?? '').trim() || UNCOLORED_TAG_COLOR }}
                         />
-                        <span className="truncate">{tag.name}</span>
+                        <span className="truncate">{tagDisplayName(tag, t)}</span>
                       </span>
                     </SelectItem>
                   ))}

@@ -14,6 +14,7 @@ import { UNCOLORED_TAG_COLOR } from '@/lib/colors';
 import { WITHIN_UNITS } from '@/lib/filter-inputs';
 import type { ItemType, SearchFilters } from '@/lib/search-filters';
 import type { Tag, Volume } from '@/lib/types';
+import { tagDisplayName } from '@/lib/velmor-tags';
 
 export interface FiltersPanelProps {
   /** Small caption above the heading. */
@@ -262,7 +263,7 @@ export function FiltersPanel({
                       className="size-2 shrink-0 rounded-full"
                       style={{ backgroundColor: (tag.color ?? '').trim() || UNCOLORED_TAG_COLOR }}
                     />
-                    <span className="truncate">{tag.name}</span>
+                    <span className="truncate">{tagDisplayName(tag, t)}</span>
                   </Pill>
                 ))}
               </div>

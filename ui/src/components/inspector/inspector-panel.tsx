@@ -209,19 +209,20 @@ export function InspectorPanel() {
         )}
       </div>
 
-      <footer className="grid shrink-0 grid-cols-2 gap-2 border-t border-sidebar-border/80 p-3">
+      {/* Side by side while both labels fit, else one under the other: a label is never cut. */}
+      <footer className="flex shrink-0 flex-wrap gap-2 border-t border-sidebar-border/80 p-3">
         <Button
           data-slot="open-file"
           disabled={!canAct || selection?.kind === 'folder'}
           onClick={() => void open()}
-          className="min-w-0"
+          className="min-w-fit flex-1"
         >
           <ArrowSquareOut />
-          <span className="truncate">{t('details.openFile')}</span>
+          <span>{t('details.openFile')}</span>
         </Button>
-        <Button variant="secondary" data-slot="reveal-folder" disabled={!canAct} onClick={() => void reveal()} className="min-w-0">
+        <Button variant="secondary" data-slot="reveal-folder" disabled={!canAct} onClick={() => void reveal()} className="min-w-fit flex-1">
           <TintedIcon name="folder" color={volumeColor} size={16} />
-          <span className="truncate">{t('details.revealFolder')}</span>
+          <span>{t('details.revealFolder')}</span>
         </Button>
       </footer>
 

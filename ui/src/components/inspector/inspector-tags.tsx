@@ -14,7 +14,7 @@ import { UNCOLORED_TAG_COLOR } from '@/lib/colors';
 import { failureNotice, sortedByName } from '@/lib/failure-notice';
 import type { SelectionEntity } from '@/lib/selected-item';
 import type { Tag } from '@/lib/types';
-import { isFavoritesTag } from '@/lib/velmor-tags';
+import { isFavoritesTag, tagDisplayName } from '@/lib/velmor-tags';
 import { InspectorCard } from './inspector-parts';
 import { useLoadSequence } from './use-latest-load';
 
@@ -137,10 +137,10 @@ export function TagsCard({
               disabled={assigningId !== null}
               onClick={() => void assign(tag)}
               data-slot="tag-suggestion"
-              title={tag.name}
+              title={tagDisplayName(tag, t)}
             >
               <TagPicture tag={tag} tinted="always" />
-              <span className="max-w-[130px] truncate">{assigningId === tag.id ? '...' : tag.name}</span>
+              <span className="max-w-[130px] truncate">{assigningId === tag.id ? '...' : tagDisplayName(tag, t)}</span>
             </button>
           ))
         )}
@@ -157,10 +157,10 @@ export function TagsCard({
                 style={{ backgroundColor: color, borderColor: color }}
               >
                 <TagPicture tag={tag} tinted="own" />
-                <span className="max-w-[130px] truncate" title={tag.name}>{tag.name}</span>
+                <span className="max-w-[130px] truncate" title={tagDisplayName(tag, t)}>{tagDisplayName(tag, t)}</span>
                 <button
                   type="button"
-                  aria-label={t('tags.deleteAria', { name: tag.name })}
+                  aria-label={t('tags.deleteAria', { name: tagDisplayName(tag, t) })}
                   className="inline-flex size-5 items-center justify-center rounded-full hover:bg-black/20"
                   disabled={removingId !== null}
                   onClick={() => void remove(tag)}

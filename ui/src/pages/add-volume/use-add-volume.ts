@@ -1,6 +1,7 @@
 // The add-volume flow: register the root with the chosen index options, then scan it behind
-// the blocking overlay while the page shows the same progress. Each run carries a number, so
-// answers of an earlier run (storage figures, progress) never land in a newer one. Page thread.
+// the blocking overlay while the page shows the same progress; a root that would move a known
+// volume is confirmed first. Each run carries a number, so answers of an earlier run (storage
+// figures, progress) never land in a newer one. Page thread.
 import { useCallback, useRef, useState } from 'react';
 import { toast } from 'sonner';
 import { t } from '@/i18n';
@@ -20,7 +21,18 @@ export function useAddVolume() {
   const [result, setResult] = useState<ScanResult | null>(null);
   const run = useRef(0);
 
-  const start = useCallback(async (rootPath: string, options: IndexOptions) => {
+  /** `confirmRoot` may decline the root before anything is written (a known disk re-pointed). */
+  const start = useCallback(async (rootPath: string, options: IndexOptions, confirmRoot?: (root: string) => Promise<boolean>) => {
+    if (confirmRoot) {
+      try {
+        if (!(await confirmRoot(rootPath))) return;
+      } catch (failure) {
+        const text = coreFailureText(failure, t('volume.scanKo'));
+        setError(text);
+        toast.error(text);
+        return;
+      }
+    }
     const current = ++run.current;
     const live = () => current === run.current;
     setPhase('adding');

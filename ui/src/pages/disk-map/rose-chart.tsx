@@ -1,6 +1,6 @@
 // The disk map's rose chart, drawn as SVG by React: slice geometry from lib/disk-map, labels
 // and the tooltip as text nodes only (catalog names never become markup), a 400 ms sweep
-// when the buckets change. Page script thread.
+// when the buckets change; labels whose drawn text would meet are hidden. Page script thread.
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { formatBytes } from '@/lib/format-bytes';
 import {
@@ -73,22 +73,64 @@ interface PlacedLabel {
   colors: { name: string; size: string };
 }
 
-/** Labels of the slices that carry one, at the middle of their slice; overlapping ones are left out. */
+type Box = [number, number, number, number];
+
+/** Labels of the slices that carry one, at the middle of their slice, largest slice first. */
 function placeLabels(slices: readonly ChartSlice[], geometry: readonly SliceGeometry[], cx: number, cy: number, half: number) {
-  const placed: (PlacedLabel & { box: [number, number, number, number] })[] = [];
+  const placed: PlacedLabel[] = [];
   slices.forEach((slice, index) => {
     if (!slice.showLabel) return;
     const shape = geometry[index];
     const [x, y] = point(cx, cy, ((shape.innerRadius + shape.outerRadius) / 2) * half, (shape.startAngle + shape.endAngle) / 2);
     const name = labelName(slice.bucket.name);
     const size = formatBytes(slice.bucket.sizeBytes);
-    const width = Math.min(LABEL_MAX_PX, Math.max(textWidth(name, NAME_FONT), textWidth(size, SIZE_FONT)));
-    const box: [number, number, number, number] = [x - width / 2, y - LINE_HEIGHT, x + width / 2, y + LINE_HEIGHT];
-    const overlaps = placed.some(({ box: other }) => box[0] < other[2] && other[0] < box[2] && box[1] < other[3] && other[1] < box[3]);
-    if (overlaps) return;
-    placed.push({ key: slice.bucket.key, x, y, name, size, colors: labelColors(slice.bucket.color), box });
+    placed.push({ key: slice.bucket.key, x, y, name, size, colors: labelColors(slice.bucket.color) });
   });
   return placed;
+}
+
+/** The box a label takes by the text metrics, where the page cannot measure the drawn text. */
+function estimatedBox(label: PlacedLabel): Box {
+  const width = Math.min(LABEL_MAX_PX, Math.max(textWidth(label.name, NAME_FONT), textWidth(label.size, SIZE_FONT)));
+  return [label.x - width / 2, label.y - LINE_HEIGHT, label.x + width / 2, label.y + LINE_HEIGHT];
+}
+
+/** The labels kept, in order, leaving out each one whose box meets a kept one. */
+export function labelsWithoutOverlap(boxes: readonly (readonly [string, Box])[]): Set<string> {
+  const kept: Box[] = [];
+  const keys = new Set<string>();
+  for (const [key, box] of boxes) {
+    if (kept.some((other) => box[0] < other[2] && other[0] < box[2] && box[1] < other[3] && other[1] < box[3])) continue;
+    kept.push(box);
+    keys.add(key);
+  }
+  return keys;
+}
+
+/**
+ * Which labels to show, from the boxes of the drawn text: the label font follows the theme, so
+ * only the drawn text tells its true width. Measured before paint, so no overlap is ever shown.
+ */
+function useVisibleLabels(svg: React.RefObject<SVGSVGElement | null>, labels: readonly PlacedLabel[], ready: boolean) {
+  const [visible, setVisible] = useState<Set<string> | null>(null);
+  useLayoutEffect(() => {
+    if (!ready) {
+      setVisible(null);
+      return;
+    }
+    const texts = new Map<string, SVGTextElement>();
+    for (const text of svg.current?.querySelectorAll<SVGTextElement>('text[data-label-key]') ?? []) {
+      texts.set(text.dataset.labelKey ?? '', text);
+    }
+    const GAP = 2;
+    setVisible(labelsWithoutOverlap(labels.map((label) => {
+      const text = texts.get(label.key);
+      if (!text || typeof text.getBBox !== 'function') return [label.key, estimatedBox(label)];
+      const { x, y, width, height } = text.getBBox();
+      return [label.key, [x - GAP, y - GAP, x + width + GAP, y + height + GAP]];
+    })));
+  }, [svg, labels, ready]);
+  return visible;
 }
 
 function useBoxSize() {
@@ -135,6 +177,8 @@ interface Hover {
   bucket: DiskMapBucket;
   x: number;
   y: number;
+  /** The chart level the pointer was over: a drill-down redraws under a still pointer. */
+  level: string;
 }
 
 export function RoseChart({ slices, total, onSelect }: {
@@ -144,22 +188,25 @@ export function RoseChart({ slices, total, onSelect }: {
 }) {
   const [boxRef, { width, height }] = useBoxSize();
   const [hover, setHover] = useState<Hover | null>(null);
+  const svgRef = useRef<SVGSVGElement>(null);
   const geometry = useMemo(() => roseGeometry(slices.map((slice) => slice.value)), [slices]);
-  const progress = useSweep(slices.map((slice) => `${slice.bucket.key}:${slice.value}`).join('|'));
+  const level = slices.map((slice) => `${slice.bucket.key}:${slice.value}`).join('|');
+  const progress = useSweep(level);
   const cx = width / 2;
   const cy = height / 2;
   const half = Math.min(width, height) / 2;
   const labels = useMemo(() => placeLabels(slices, geometry, cx, cy, half), [slices, geometry, cx, cy, half]);
+  const visibleLabels = useVisibleLabels(svgRef, labels, progress >= 1);
 
   const track = (bucket: DiskMapBucket, event: React.MouseEvent) => {
     const bounds = boxRef.current?.getBoundingClientRect();
-    setHover({ bucket, x: event.clientX - (bounds?.left ?? 0), y: event.clientY - (bounds?.top ?? 0) });
+    setHover({ bucket, x: event.clientX - (bounds?.left ?? 0), y: event.clientY - (bounds?.top ?? 0), level });
   };
 
   return (
     <div ref={boxRef} data-slot="disk-map-chart" className="relative h-full min-h-[520px] w-full">
       {width > 0 && height > 0 && (
-        <svg width={width} height={height} className="absolute inset-0" onMouseLeave={() => setHover(null)}>
+        <svg ref={svgRef} width={width} height={height} className="absolute inset-0" onMouseLeave={() => setHover(null)}>
           {slices.map((slice, index) => {
             const shape = geometry[index];
             return (
@@ -171,14 +218,19 @@ export function RoseChart({ slices, total, onSelect }: {
                 className="cursor-pointer"
                 onMouseMove={(event) => track(slice.bucket, event)}
                 onMouseLeave={() => setHover(null)}
-                onClick={() => onSelect(slice.bucket)}
+                onClick={() => {
+                  setHover(null);
+                  onSelect(slice.bucket);
+                }}
               />
             );
           })}
           {progress >= 1 && labels.map((label) => (
             <text
               key={label.key}
-              data-label={label.key}
+              data-label-key={label.key}
+              data-label={visibleLabels?.has(label.key) ? label.key : undefined}
+              visibility={visibleLabels?.has(label.key) ? 'visible' : 'hidden'}
               x={label.x}
               y={label.y}
               textAnchor="middle"
@@ -191,7 +243,7 @@ export function RoseChart({ slices, total, onSelect }: {
           ))}
         </svg>
       )}
-      {hover && <ChartTooltip hover={hover} total={total} width={width} height={height} />}
+      {hover && hover.level === level && <ChartTooltip hover={hover} total={total} width={width} height={height} />}
     </div>
   );
 }

@@ -6,6 +6,7 @@ import { useTranslation } from 'react-i18next';
 import { TintedIcon } from '@/components/icons/tinted-icon';
 import { smartFolderSummary, smartGroupLabelKey } from '@/lib/search-results';
 import type { SearchFilters } from '@/lib/search-filters';
+import { tagDisplayName } from '@/lib/velmor-tags';
 import type { FilterLists } from './use-filter-lists';
 
 const Slash = () => <span aria-hidden="true" className="text-muted-foreground/60">/</span>;
@@ -61,7 +62,7 @@ export function SearchBreadcrumb({
             ) : (
               <TintedIcon name="tag" color={tag?.color ?? undefined} size={16} />
             )}
-            <span className="max-w-[220px] truncate font-semibold text-foreground">{tag ? tag.name : t('search.tagFallback', { id })}</span>
+            <span className="max-w-[220px] truncate font-semibold text-foreground">{tag ? tagDisplayName(tag, t) : t('search.tagFallback', { id })}</span>
           </span>
         </Fragment>
       );

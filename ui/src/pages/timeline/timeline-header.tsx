@@ -32,7 +32,7 @@ export function TimelineHeader({
   const { t } = useTranslation();
   return (
     <header className="shrink-0 border-b px-4 py-3">
-      <div className="flex items-center gap-2 overflow-x-auto">
+      <div className="flex flex-wrap items-center gap-2">
         <h1 className="mr-1 flex shrink-0 items-center gap-2 text-base font-semibold">
           <TintedIcon name="timeline" overlayPreset="primary" size={20} />
           {t('timeline.title')}
