@@ -36,4 +36,18 @@ bool display_renders_in_software(GtkWidget* window) {
   return true;
 }
 
+void paint_without_compositing(WebKitSettings* settings) {
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // A view transition draws through the compositor: without one the page would stay black. The
+  // page then changes at once, as where the engine has no view transitions.
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    if (std::string_view(webkit_feature_get_identifier(feature)) == "ViewTransitions")
+      webkit_settings_set_feature_enabled(settings, feature, FALSE);
+  }
+  webkit_feature_list_unref(features);
+}
+
 }  // namespace velmor::shell
