@@ -24,7 +24,8 @@
 //   build's own headless mode has no begin-frame control; the figure is left out without the shell.
 // The goal (worst frame under 16 ms) is judged on begin frame, else on the trace.
 // Usage: bench/ui-latency.mjs [BUILD_DIR]   (VELMOR_BENCH_DATA: the folder of the catalog that
-// bench/run_search_bench.sh builds; VELMOR_BENCH_RUNS: timed runs per figure, default 7;
+// bench/run_search_bench.sh builds; VELMOR_BENCH_FILES: its size, default 10000000, for a smaller catalog
+// that bench/run_search_bench.sh BUILD_DIR FILES builds in minutes; VELMOR_BENCH_RUNS: timed runs per figure, default 7;
 // VELMOR_BENCH_UI_DIST: another interface build to compare, default ui/dist;
 // VELMOR_BENCH_ONLY: the parts to run, of search, explorer, scroll, diskmap, timeline;
 // VELMOR_BENCH_SCROLL_PASSES: passes of each scroll timing, default 3; VELMOR_BENCH_TRACE_DUMP:
@@ -45,7 +46,7 @@ const dist = path.resolve(process.env.VELMOR_BENCH_UI_DIST ?? path.join(ui, 'dis
 const build = path.resolve(process.argv[2] ?? path.join(repo, 'build'));
 const data = process.env.VELMOR_BENCH_DATA
   || path.join(process.env.XDG_CACHE_HOME || path.join(process.env.HOME ?? tmpdir(), '.cache'), 'velmor-bench');
-const FILES = 10_000_000;
+const FILES = Number(process.env.VELMOR_BENCH_FILES ?? 10_000_000);
 const catalogFile = path.join(data, `search-${FILES}.sqlite3`);
 const driverPath = path.join(build, 'tools/velmor-driver/velmor-driver');
 const ORIGIN = 'http://velmor.localhost';
@@ -58,7 +59,7 @@ const ROW = '[data-slot="item-row"]';
 
 if (!existsSync(catalogFile)) {
   console.error(`ui-latency: no benchmark catalog at ${catalogFile}.\n`
-    + `  Build it with: VELMOR_BENCH_DATA=${data} bench/run_search_bench.sh ${build}  (about an hour, ~11 GB)`);
+    + `  Build it with: VELMOR_BENCH_DATA=${data} bench/run_search_bench.sh ${build} ${FILES}  (10 M files: about an hour, ~11 GB)`);
   process.exit(1);
 }
 for (const [what, file] of [['the interface (make build)', path.join(dist, 'index.html')], ['velmor-driver (make build)', driverPath]]) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/app_config.h"
+#include "shell/gl_renderer.h"
 
 namespace velmor::shell {
 
@@ -42,6 +43,9 @@ ShellWindow::ShellWindow(WebKitWebContext* context, WebKitUserContentManager* co
   webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // Composited through a software OpenGL, each frame of the page costs several cores; painted
+  // directly it costs a fraction of one. A GPU keeps the composited path.
+  if (display_renders_in_software(GTK_WIDGET(window_))) paint_without_compositing(settings);
   gtk_container_add(GTK_CONTAINER(overlay_), GTK_WIDGET(webview_));
 
   gtk_widget_add_events(GTK_WIDGET(window_), GDK_BUTTON_PRESS_MASK | GDK_POINTER_MOTION_MASK);

@@ -6,7 +6,10 @@ import '@/stores/index-preferences-store';
 import { AppErrorBoundary } from '@/app/error-boundary';
 import { AppRoot } from '@/app/app-root';
 import { ToastHost } from '@/app/toast-host';
+import { pauseMotionWhileAway } from '@/theme/motion';
 import { ThemeProvider } from '@/theme/theme';
+
+pauseMotionWhileAway();
 
 createRoot(document.getElementById('root')!).render(
   <AppErrorBoundary>

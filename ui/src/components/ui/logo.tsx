@@ -11,10 +11,12 @@ export interface LogoProps {
   speed?: 'slow' | 'fast';
   /** Spinning form only: the light gradient, or the current text colour. */
   tone?: 'gradient' | 'current';
+  /** Spinning form only: turn for as long as shown, or one round that ends at rest. */
+  spin?: 'endless' | 'once';
   className?: string;
 }
 
-export function Logo({ form = 'color', size = 24, speed = 'slow', tone = 'gradient', className }: LogoProps) {
+export function Logo({ form = 'color', size = 24, speed = 'slow', tone = 'gradient', spin = 'endless', className }: LogoProps) {
   const gradientId = useId();
   const box: CSSProperties = { width: size, height: size };
   if (form === 'color') {
@@ -34,7 +36,13 @@ export function Logo({ form = 'color', size = 24, speed = 'slow', tone = 'gradie
   }
   const fill = tone === 'gradient' ? `url(#${gradientId})` : 'currentColor';
   return (
-    <svg data-slot="logo" viewBox={LOGO_VIEW_BOX} style={box} className={className} aria-hidden="true">
+    <svg
+      data-slot="logo"
+      viewBox={LOGO_VIEW_BOX}
+      style={box}
+      className={joinClassNames(spin === 'once' && 'logo-spin-once', className)}
+      aria-hidden="true"
+    >
       {tone === 'gradient' && (
         <defs>
           <linearGradient id={gradientId} x1="0" y1="0" x2="1" y2="1">

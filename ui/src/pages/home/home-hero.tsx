@@ -1,4 +1,4 @@
-// The home page's hero: the spinning logo beside the product name, and the search pill that
+// The home page's hero: the logo, which spins one round, beside the product name, and the search pill that
 // opens the global search with its trimmed text. Page thread.
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -18,8 +18,8 @@ export function HomeHero() {
     <div className="home-hero flex w-full flex-col items-center gap-8">
       <div className="flex items-center gap-4 md:gap-5">
         <span className="text-foreground">
-          <Logo form="spinning" tone="current" size={80} className="md:hidden" />
-          <Logo form="spinning" tone="current" size={96} className="max-md:hidden" />
+          <Logo form="spinning" spin="once" tone="current" size={80} className="md:hidden" />
+          <Logo form="spinning" spin="once" tone="current" size={96} className="max-md:hidden" />
         </span>
         <h1 className="font-display text-6xl font-bold tracking-tight md:text-7xl">Velmor</h1>
       </div>

@@ -79,7 +79,8 @@ export function ThemeToggleButton() {
     const next = resolvedTheme === 'dark' ? 'light' : 'dark';
     const doc = document as TransitionDocument;
     const rect = button.current?.getBoundingClientRect();
-    if (typeof doc.startViewTransition !== 'function' || !rect) {
+    const still = window.matchMedia?.('(prefers-reduced-motion: reduce)').matches;
+    if (typeof doc.startViewTransition !== 'function' || !rect || still) {
       setTheme(next);
       return;
     }
