@@ -48,6 +48,13 @@ const SORT_OPTIONS = [
   ['size', 'filters.orderBySize'], ['path', 'filters.orderByPath'], ['volume', 'filters.orderByVolume'],
 ] as const;
 
+/**
+ * Two fields side by side while each keeps the width its content needs (a whole date, the
+ * longest sort choice), else one per row: the side column narrows to 260 px beside the results.
+ */
+const PAIR = 'grid grid-cols-[repeat(auto-fit,minmax(9rem,1fr))] gap-2';
+const PAIR_NARROW = 'grid grid-cols-[repeat(auto-fit,minmax(6rem,1fr))] gap-2';
+
 /** The tag list with one id toggled: removed when present, else appended. */
 export function toggleTagId(ids: readonly number[], id: number): number[] {
   return ids.includes(id) ? ids.filter((other) => other !== id) : [...ids, id];
@@ -175,7 +182,7 @@ export function FiltersPanel({
             </div>
           </Field>
 
-          <div className="grid grid-cols-2 gap-2">
+          <div className={PAIR_NARROW}>
             <Field label={t('filters.minMb')} htmlFor="min-size">
               <Input
                 id="min-size"
@@ -198,7 +205,7 @@ export function FiltersPanel({
             </Field>
           </div>
 
-          <div className="grid grid-cols-2 gap-2">
+          <div className={PAIR}>
             <Field label={t('filters.fromDate')} htmlFor="modified-after">
               <Input
                 id="modified-after"
@@ -270,7 +277,7 @@ export function FiltersPanel({
             )}
           </Field>
 
-          <div className="grid grid-cols-2 gap-2">
+          <div className={PAIR}>
             <Field label={t('filters.orderBy')}>
               <Select value={filters.sortBy} onValueChange={(value) => update('sortBy', value)}>
                 <SelectTrigger className="w-full" aria-label={t('filters.orderBy')} data-field="sort-by">
