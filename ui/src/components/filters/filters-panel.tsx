@@ -49,11 +49,11 @@ const SORT_OPTIONS = [
 ] as const;
 
 /**
- * Two fields side by side while each keeps the width its content needs (a whole date, the
- * longest sort choice), else one per row: the side column narrows to 260 px beside the results.
+ * Two fields side by side while both fit whole (a date field as wide as its date, a choice as
+ * wide as the label it shows), else one per row: the side column narrows to 260 px, and Italian
+ * labels are longer.
  */
-const PAIR = 'grid grid-cols-[repeat(auto-fit,minmax(9rem,1fr))] gap-2';
-const PAIR_NARROW = 'grid grid-cols-[repeat(auto-fit,minmax(6rem,1fr))] gap-2';
+const PAIR = 'flex flex-wrap gap-2 [&>*]:min-w-fit [&>*]:flex-[1_1_8rem] [&_input]:min-w-min';
 
 /** The tag list with one id toggled: removed when present, else appended. */
 export function toggleTagId(ids: readonly number[], id: number): number[] {
@@ -182,7 +182,7 @@ export function FiltersPanel({
             </div>
           </Field>
 
-          <div className={PAIR_NARROW}>
+          <div className="grid grid-cols-2 gap-2">
             <Field label={t('filters.minMb')} htmlFor="min-size">
               <Input
                 id="min-size"
