@@ -60,14 +60,17 @@ describe.skipIf(!driverAvailable)('result lists on the real core', () => {
   });
 
   /** A fresh page with the given panels and view, at the given window width. */
-  async function openAt(hash: string, options: { width?: number; filters?: boolean; inspector?: boolean; viewMode?: 'list' | 'grid' } = {}) {
+  async function openAt(
+    hash: string,
+    options: { width?: number; filters?: boolean; inspector?: boolean; viewMode?: 'list' | 'grid'; language?: 'en' | 'it' } = {},
+  ) {
     const { page } = app;
     await page.setViewportSize({ width: options.width ?? 1400, height: 860 });
     await page.goto(`${ORIGIN}/#/about`);
     await page.evaluate((state) => {
       localStorage.setItem('app-store-preferences', JSON.stringify({ state, version: 0 }));
     }, {
-      language: 'en', onboardingCompleted: true, viewMode: options.viewMode ?? 'list',
+      language: options.language ?? 'en', onboardingCompleted: true, viewMode: options.viewMode ?? 'list',
       filtersPanelOpen: options.filters ?? false, detailPanelOpen: options.inspector ?? false, detailPanelCollapsed: false,
     });
     await page.reload();
@@ -135,6 +138,63 @@ describe.skipIf(!driverAvailable)('result lists on the real core', () => {
     }
     expect(failures).toEqual([]);
   });
+
+  /**
+   * What overflows inside the boxes matching `selector`: an element whose content is wider than
+   * itself (cut or scrolling sideways), or a box reaching past the container's edges.
+   */
+  const overflows = (selector: string) =>
+    app.page.evaluate((s) => [...document.querySelectorAll<HTMLElement>(s)].flatMap((container) => {
+      if (container.offsetWidth === 0) return [];
+      const edge = container.getBoundingClientRect();
+      const slot = container.dataset.slot ?? container.tagName.toLowerCase();
+      const found: string[] = [];
+      // A date field hides its cut-off digits inside the engine's own parts: compare its width
+      // with the one it takes when nothing constrains it.
+      const needed = (input: HTMLInputElement) => {
+        const width = input.style.width;
+        input.style.width = 'max-content';
+        const natural = input.offsetWidth;
+        input.style.width = width;
+        return natural;
+      };
+      for (const element of [container, ...container.querySelectorAll<HTMLElement>('*')]) {
+        // Boxes drawn only for assistive technology or a form are 1 px wide by design; a closed
+        // filters column is out of sight.
+        if (!(element instanceof HTMLElement) || element.offsetWidth <= 1 || element.closest('[aria-hidden="true"]')) continue;
+        const box = element.getBoundingClientRect();
+        const what = `${slot}: ${element.id ? `#${element.id}` : element.dataset.slot ?? element.dataset.action ?? element.dataset.select ?? element.tagName.toLowerCase()}`
+          + ` "${(element.innerText || element.getAttribute('value') || '').trim().slice(0, 30)}"`;
+        if (element.scrollWidth > element.clientWidth + 1) found.push(`${what} cut (${element.scrollWidth} > ${element.clientWidth})`);
+        else if (element instanceof HTMLInputElement && element.type === 'date' && needed(element) > element.offsetWidth + 1) {
+          found.push(`${what} cut (needs ${needed(element)} > ${element.offsetWidth})`);
+        } else if (box.right > edge.right + 0.5 || box.left < edge.left - 0.5) found.push(`${what} beyond its container`);
+      }
+      return found;
+    }), selector);
+
+  it('fits the timeline toolbar, the filters fields and the result footer in their own width, in English and Italian', async () => {
+    const failures: string[] = [];
+    const boxes = '[data-page="timeline"] > div > header, [data-slot="filters-panel"], [data-slot$="-footer"]';
+    for (const language of ['en', 'it'] as const) {
+      for (const target of pages()) {
+        for (const width of widths) {
+          for (const panel of panels) {
+            await openAt(target.hash, { width, language, ...panel });
+            await app.page.locator(target.ready).first().waitFor();
+            await app.page.waitForFunction(() => document.getAnimations().every((a) => !(a instanceof CSSTransition)));
+            // The date fields with a whole date in them, as a user who picked one sees them.
+            await app.page.evaluate(() => {
+              for (const input of document.querySelectorAll<HTMLInputElement>('[data-slot="filters-panel"] input[type="date"]')) input.value = '2026-12-19';
+            });
+            const where = `${language} ${target.name} at ${width} px${panel.filters ? ', filters' : ''}${panel.inspector ? ', inspector' : ''}`;
+            for (const seen of await overflows(boxes)) failures.push(`${where}: ${seen}`);
+          }
+        }
+      }
+    }
+    expect(failures).toEqual([]);
+  }, 240_000);
 
   it('chooses the grid columns by the grid width, so card names stay readable', async () => {
     const failures: string[] = [];

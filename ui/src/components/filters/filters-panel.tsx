@@ -48,6 +48,13 @@ const SORT_OPTIONS = [
   ['size', 'filters.orderBySize'], ['path', 'filters.orderByPath'], ['volume', 'filters.orderByVolume'],
 ] as const;
 
+/**
+ * Two fields side by side while both fit whole (a date field as wide as its date, a choice as
+ * wide as the label it shows), else one per row: the side column narrows to 260 px, and Italian
+ * labels are longer.
+ */
+const PAIR = 'flex flex-wrap gap-2 [&>*]:min-w-fit [&>*]:flex-[1_1_8rem] [&_input]:min-w-min';
+
 /** The tag list with one id toggled: removed when present, else appended. */
 export function toggleTagId(ids: readonly number[], id: number): number[] {
   return ids.includes(id) ? ids.filter((other) => other !== id) : [...ids, id];
@@ -198,7 +205,7 @@ export function FiltersPanel({
             </Field>
           </div>
 
-          <div className="grid grid-cols-2 gap-2">
+          <div className={PAIR}>
             <Field label={t('filters.fromDate')} htmlFor="modified-after">
               <Input
                 id="modified-after"
@@ -270,7 +277,7 @@ export function FiltersPanel({
             )}
           </Field>
 
-          <div className="grid grid-cols-2 gap-2">
+          <div className={PAIR}>
             <Field label={t('filters.orderBy')}>
               <Select value={filters.sortBy} onValueChange={(value) => update('sortBy', value)}>
                 <SelectTrigger className="w-full" aria-label={t('filters.orderBy')} data-field="sort-by">

@@ -1,6 +1,7 @@
 // The timeline's header row: title, volume, time-field and granularity choices, and the framed
-// period group (previous, date field, next, today), with the range label below. Catalog names
-// are drawn as text only.
+// period group (previous, date field, next, today), with the range label below. The row wraps
+// within the result column's width, and a column too narrow for the whole period group puts its
+// date field on a line of its own. Catalog names are drawn as text only.
 import { useTranslation } from 'react-i18next';
 import { CaretLeft, CaretRight } from '@phosphor-icons/react';
 import { VolumeSelectContent } from '@/components/filters/volume-select-content';
@@ -31,14 +32,14 @@ export function TimelineHeader({
 }) {
   const { t } = useTranslation();
   return (
-    <header className="shrink-0 border-b px-4 py-3">
+    <header data-slot="timeline-header" className="@container shrink-0 border-b px-4 py-3">
       <div className="flex flex-wrap items-center gap-2">
         <h1 className="mr-1 flex shrink-0 items-center gap-2 text-base font-semibold">
           <TintedIcon name="timeline" overlayPreset="primary" size={20} />
           {t('timeline.title')}
         </h1>
         <Select value={volumeUuid} onValueChange={onVolume}>
-          <SelectTrigger size="sm" data-select="volume" className="max-w-[11rem] shrink-0 px-2.5" aria-label={t('filters.volume')}>
+          <SelectTrigger size="sm" data-select="volume" className="max-w-[min(11rem,100%)] shrink-0 px-2.5" aria-label={t('filters.volume')}>
             <span className="truncate"><SelectValue /></span>
           </SelectTrigger>
           <VolumeSelectContent volumes={volumes} />
@@ -62,18 +63,21 @@ export function TimelineHeader({
             <SelectItem value="month">{t('timeline.byMonth')}</SelectItem>
           </SelectContent>
         </Select>
-        <div data-slot="period-group" className="ui-subsection ml-auto flex shrink-0 items-center gap-0.5 rounded-lg p-0.5">
+        <div
+          data-slot="period-group"
+          className="ui-subsection ml-auto flex max-w-full shrink-0 items-center gap-0.5 rounded-lg p-0.5 @max-[18rem]:w-full @max-[18rem]:flex-wrap"
+        >
           <Button variant="ghost" size="icon-sm" className="size-7" data-action="previous-period" aria-label={t('search.pagePrevious')} onClick={() => onStep(-1)}>
             <CaretLeft weight="bold" />
           </Button>
           <input
             type="date"
             data-slot="anchor-date"
-            className="ui-field h-7 w-[8.75rem] rounded-md px-2 text-sm tabular-nums"
+            className="ui-field h-7 min-w-0 rounded-md px-2 text-sm tabular-nums @max-[18rem]:order-first @max-[18rem]:w-full"
             value={anchor}
             onChange={(event) => onAnchor(event.target.value)}
           />
-          <Button variant="ghost" size="icon-sm" className="size-7" data-action="next-period" aria-label={t('search.pageNext')} onClick={() => onStep(1)}>
+          <Button variant="ghost" size="icon-sm" className="size-7 @max-[18rem]:order-2" data-action="next-period" aria-label={t('search.pageNext')} onClick={() => onStep(1)}>
             <CaretRight weight="bold" />
           </Button>
           <Button
@@ -81,7 +85,7 @@ export function TimelineHeader({
             size="sm"
             data-action="today"
             data-active={isToday || undefined}
-            className={joinClassNames('h-7', isToday ? 'font-medium' : 'font-normal text-muted-foreground')}
+            className={joinClassNames('h-7 @max-[18rem]:order-1 @max-[18rem]:flex-1', isToday ? 'font-medium' : 'font-normal text-muted-foreground')}
             onClick={onToday}
           >
             {t('timeline.today')}
