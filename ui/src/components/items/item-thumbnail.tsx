@@ -77,19 +77,6 @@ function LiveThumbnail({ path, ...props }: ItemThumbnailProps & { path: string }
   return <IconBox {...props} thumbnail={thumbnail} boxRef={boxRef} />;
 }
 
-// The grey pictures are drawn as the box's background, not as images: a list draws a hundred
-// of them at once, and each image element costs the page a load event and its handler.
-const iconPictures = new Map<string, CSSProperties>();
-
-function iconPicture(url: string): CSSProperties {
-  let style = iconPictures.get(url);
-  if (!style) {
-    style = { backgroundImage: `url("${url}")`, backgroundSize: 'contain', backgroundRepeat: 'no-repeat', backgroundPosition: 'center' };
-    iconPictures.set(url, style);
-  }
-  return style;
-}
-
 /** The box of an item's picture: the thumbnail when given, else the tinted grey icon. */
 function IconBox({ kind, fileName, className, size, volumeColor, thumbnail, boxRef }: ItemThumbnailProps & {
   thumbnail: string | undefined;
@@ -107,18 +94,14 @@ function IconBox({ kind, fileName, className, size, volumeColor, thumbnail, boxR
       className={joinClassNames('relative inline-flex shrink-0 items-center justify-center', className)}
       style={style}
     >
-      {thumbnail !== undefined ? (
-        <img
-          src={thumbnail}
-          alt=""
-          aria-hidden="true"
-          draggable={false}
-          decoding="async"
-          className="block size-full rounded-[4px] object-contain"
-        />
-      ) : (
-        <span aria-hidden="true" data-slot="item-icon" className="block size-full" style={iconPicture(fallback)} />
-      )}
+      <img
+        src={thumbnail ?? fallback}
+        alt=""
+        aria-hidden="true"
+        draggable={false}
+        decoding="async"
+        className={joinClassNames('block size-full object-contain', thumbnail !== undefined && 'rounded-[4px]')}
+      />
       {tint !== '' && <span aria-hidden="true" data-slot="tint-overlay" style={tintOverlay(fallback, tint)} />}
     </span>
   );

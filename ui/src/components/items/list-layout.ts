@@ -103,8 +103,14 @@ export function useElementWidth(ref: RefObject<HTMLElement | null>): number {
       read();
       return;
     }
-    // Drawn at once, so the frame being drawn shows the right columns.
-    const observer = new ResizeObserver(() => flushSync(read));
+    // The first report is drawn at once, so a new list's first frame shows the right columns;
+    // later resizes redraw as usual, after the frame that shows the new width.
+    let first = true;
+    const observer = new ResizeObserver(() => {
+      if (!first) return read();
+      first = false;
+      flushSync(read);
+    });
     observer.observe(element);
     return () => observer.disconnect();
   }, [ref]);
