@@ -1,8 +1,8 @@
 // AppSidebar: the layout's left column. Window buttons, Home, the five sections (disks,
 // tags, smart folders, smart groups, analytics) and Settings, with drag ordering, hiding
 // and each entry's menus. Rendered by AppLayout inside the sidebar frame; page script thread.
-import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { Link, useLocation, useNavigate } from 'react-router';
+import { lazy, memo, Suspense, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { Link, useLocation, useNavigate, type NavigateFunction } from 'react-router';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
 import { ArrowsClockwise, EyeSlash, FolderOpen, PencilSimple, Export, Plus, Trash } from '@phosphor-icons/react';
@@ -113,9 +113,33 @@ const folderId = (folder: SmartFolder) => String(folder.id);
 const volumeUuid = (volume: Volume) => volume.uuid;
 
 export function AppSidebar() {
-  const { t } = useTranslation();
   const navigate = useNavigate();
   const { pathname, search } = useLocation();
+  const route = searchRoute(pathname, search);
+  // Only what marks an entry active reaches the sidebar's body: a new search text or sort on
+  // the search page does not draw its hundreds of entries and menus again.
+  return (
+    <SidebarBody
+      navigate={navigate}
+      pathname={pathname}
+      tagIdsKey={route.tagIds.join(',')}
+      smartFolderId={route.smartFolderId}
+      smartGroupId={route.smartGroupId}
+    />
+  );
+}
+
+interface SidebarBodyProps {
+  navigate: NavigateFunction;
+  pathname: string;
+  /** The address's tag ids, comma-separated. */
+  tagIdsKey: string;
+  smartFolderId: number | null;
+  smartGroupId: string | null;
+}
+
+const SidebarBody = memo(function SidebarBody({ navigate, pathname, tagIdsKey, smartFolderId, smartGroupId }: SidebarBodyProps) {
+  const { t } = useTranslation();
   const data = useSidebarData();
   const { volumes, tags, smartFolders, favoritesId } = data;
 
@@ -135,7 +159,10 @@ export function AppSidebar() {
 
   useEffect(() => SidebarHiddenItems.listen(() => setHidden(SidebarHiddenItems.readAll())), []);
 
-  const route = useMemo(() => searchRoute(pathname, search), [pathname, search]);
+  const route = useMemo(
+    () => ({ tagIds: tagIdsKey === '' ? [] : tagIdsKey.split(',').map(Number), smartFolderId, smartGroupId }),
+    [tagIdsKey, smartFolderId, smartGroupId],
+  );
   const openVolume = routeVolumeUuid(pathname);
   // A removal answers later; by then the user may have moved on.
   const currentPath = useRef(pathname);
@@ -602,4 +629,4 @@ export function AppSidebar() {
       )}
     </Sidebar>
   );
-}
+});

@@ -2,6 +2,7 @@
 // which list columns fit beside a readable name, and how many grid cards fit in a row. Pure
 // functions, and the hook that measures the list's element. Page script thread.
 import { useLayoutEffect, useState, type RefObject } from 'react';
+import { flushSync } from 'react-dom';
 
 export type ListColumn = 'name' | 'path' | 'size' | 'date';
 export type ColumnsVariant = 'search' | 'volume';
@@ -80,16 +81,36 @@ export function gridColumnCount(width: number): number {
   return Math.max(1, Math.min(MAX_GRID_COLUMNS, fit));
 }
 
-/** The element's content width, measured before the first paint and on every resize. */
+/** The width the last measured list had: a new list of a page most often has the same. */
+let lastWidth = 0;
+
+/**
+ * The element's content width, measured before the first paint and on every resize. A new
+ * element starts from the last width measured, and the resize observer's first report (after
+ * the frame's layout, before its paint) corrects it within that frame: reading the width at
+ * once would lay out the whole page, new rows and all, an extra time.
+ */
 export function useElementWidth(ref: RefObject<HTMLElement | null>): number {
-  const [width, setWidth] = useState(0);
+  const [width, setWidth] = useState(lastWidth);
   useLayoutEffect(() => {
     const element = ref.current;
     if (!element) return;
-    const read = () => setWidth(Math.floor(element.clientWidth));
-    read();
-    if (typeof ResizeObserver !== 'function') return;
-    const observer = new ResizeObserver(read);
+    const read = () => {
+      lastWidth = Math.floor(element.clientWidth);
+      setWidth(lastWidth);
+    };
+    if (typeof ResizeObserver !== 'function') {
+      read();
+      return;
+    }
+    // The first report is drawn at once, so a new list's first frame shows the right columns;
+    // later resizes redraw as usual, after the frame that shows the new width.
+    let first = true;
+    const observer = new ResizeObserver(() => {
+      if (!first) return read();
+      first = false;
+      flushSync(read);
+    });
     observer.observe(element);
     return () => observer.disconnect();
   }, [ref]);

@@ -1,7 +1,7 @@
 // The frame the browsing pages share (explorer, search, timeline): the folding filters column
 // at the left and the result panel with its header, a busy pill over the results, the
 // scrolling result area (the item browser's scroll container) and a footer.
-import type { HTMLAttributes, ReactNode, RefObject } from 'react';
+import { memo, useLayoutEffect, useRef, useState, type HTMLAttributes, type ReactNode, type RefObject } from 'react';
 import { FiltersColumn, FILTERS_COLUMN_WIDTH } from '@/components/filters/filters-column';
 import { FiltersPanel, type FiltersPanelProps } from '@/components/filters/filters-panel';
 import { Spinner } from '@/components/ui/logo';
@@ -13,6 +13,39 @@ import { useAppStore } from '@/stores/app-store';
  * and its size (276 px) beside it; 100cqw is the frame's width.
  */
 const FILTERS_WIDTH = `min(${FILTERS_COLUMN_WIDTH}px, max(260px, calc(100cqw - 16px - 276px)))`;
+
+type StablePanelProps = FiltersPanelProps & { hidden: boolean };
+
+function samePanelProps(a: StablePanelProps, b: StablePanelProps): boolean {
+  if (a.hidden && b.hidden) return true;
+  const keys = Object.keys(b) as (keyof StablePanelProps)[];
+  return keys.length === Object.keys(a).length && keys.every((key) => Object.is(a[key], b[key]));
+}
+
+// The panel is drawn again only when what it shows changes, and not at all while its column is
+// folded away: a search draws its page several times, and the panel's selects are hundreds of
+// components. Opening the column draws it with the page's latest values.
+const StablePanel = memo(function StablePanel(props: StablePanelProps) {
+  const panel: FiltersPanelProps & { hidden?: boolean } = { ...props };
+  delete panel.hidden;
+  return <FiltersPanel {...panel} />;
+}, samePanelProps);
+
+type PanelActions = Pick<FiltersPanelProps, 'setFilters' | 'onSearch' | 'onReset'>;
+
+/** The host's panel actions behind wrappers of one identity that call the latest ones. */
+function useStableActions({ setFilters, onSearch, onReset }: PanelActions): PanelActions {
+  const latest = useRef<PanelActions>({ setFilters, onSearch, onReset });
+  useLayoutEffect(() => {
+    latest.current = { setFilters, onSearch, onReset };
+  });
+  const [stable] = useState<PanelActions>(() => ({
+    setFilters: (filters) => latest.current.setFilters(filters),
+    onSearch: () => latest.current.onSearch(),
+    onReset: () => latest.current.onReset(),
+  }));
+  return stable;
+}
 
 /** The result panel's header row holding a breadcrumb. */
 export function BreadcrumbHeader({ children }: { children: ReactNode }) {
@@ -40,12 +73,13 @@ export function BrowseFrame({
   dialogs: ReactNode;
 }) {
   const open = useAppStore((state) => state.filtersPanelOpen);
+  const actions = useStableActions(filters);
   return (
     <section data-page={page} className={joinClassNames('flex h-full min-h-0 [container-type:inline-size]', padded && 'p-4')}>
       {heading !== undefined && <h1 className="sr-only">{heading}</h1>}
       <FiltersColumn open={open} width={FILTERS_WIDTH} className={open ? 'mr-4 transition-[width,opacity,margin]' : 'mr-0 transition-[width,opacity,margin]'}>
         <div className="native-panel h-full overflow-hidden">
-          <FiltersPanel showQueryField={false} {...filters} />
+          <StablePanel showQueryField={false} {...filters} {...actions} hidden={!open} />
         </div>
       </FiltersColumn>
       <div className="native-panel relative flex min-h-0 min-w-0 flex-1 flex-col overflow-hidden">
