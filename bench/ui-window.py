@@ -11,10 +11,13 @@ the X server.
   alone with the window focused, then unfocused; percent of one core.
 - actions: each action is sent with xdotool and timed from just before the key or click to the
   first change of the screen (first), and to the last change before 600 ms without one
-  (settled). Ctrl+B, zoom in, opening Settings and the disk map, Alt+Right, saving the volume
-  dialog. The pointer waits outside the window, so nothing but the action changes the screen.
+  (settled). Ctrl+B, zoom in, opening Settings (Ctrl+, and the sidebar's entry) and the disk
+  map, Alt+Right, saving the volume dialog. The pointer waits outside the window, so nothing
+  but the action changes the screen. --actions times only the actions whose names hold one of
+  its comma-separated words; the others still run where later ones start from their page.
 
-    bench/ui-window.py [BUILD_DIR] [--runs N] [--only idle,actions] [--files N] [--shots DIR]
+    bench/ui-window.py [BUILD_DIR] [--program P] [--runs N] [--only idle,actions] [--actions WORDS]
+                       [--files N] [--shots DIR]
 
 Timings are noisy on a shared machine: the load is printed beside the figures.
 """
@@ -301,8 +304,16 @@ class Bench:
                 break
         return current
 
+    def selected(self, name):
+        words = [w.strip().lower() for w in (self.args.actions or "").split(",") if w.strip()]
+        return not words or any(w in name.lower() for w in words)
+
     def timed(self, name, *xdotool_args):
         """Runs one input through xdotool on a still screen; records first and settled change."""
+        if not self.selected(name):
+            subprocess.run(["xdotool", *xdotool_args], env=self.env())
+            self.quiet()
+            return None
         before = self.quiet()
         started = time.monotonic()
         subprocess.run(["xdotool", *xdotool_args], env=self.env())
@@ -318,7 +329,8 @@ class Bench:
         self.times = {}
         self.focus()
         # Window coordinates of the sidebar's entries and controls at 1400 x 860.
-        volume, disk_map, edit_volume, save = (44, 143), (69, 580), (119, 260), (894, 764)
+        volume, disk_map, settings = (44, 143), (69, 580), (69, 819)
+        edit_volume, save = (119, 260), (894, 764)
         for run in range(self.args.runs + 1):
             self.hover(*volume)
             self.xdotool("click", "1")
@@ -340,6 +352,12 @@ class Bench:
             self.park_pointer()
             self.quiet()
             self.shot(f"disk-map.png")
+            self.hover(*settings)
+            self.timed("open Settings (sidebar click)", "click", "1")
+            self.park_pointer()
+            self.quiet()
+            if not self.selected("save the volume dialog (click)"):
+                continue
             # The volume dialog from the sidebar's menu: a new label, the focus off the field (its
             # caret blinks), then Save.
             self.hover(*volume)
@@ -384,6 +402,7 @@ def main():
     ap.add_argument("--program", help="the program to measure, default BUILD_DIR/src/shell/velmor")
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--only", default="idle,actions")
+    ap.add_argument("--actions", default=None, help="comma-separated words: time only the actions named so")
     ap.add_argument("--files", type=int, default=20_000)
     ap.add_argument("--shots", default=None, help="folder for screenshots of the window")
     args = ap.parse_args()

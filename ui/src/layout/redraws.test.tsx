@@ -1,5 +1,5 @@
-// What a new address or a search draws again: the sidebar's entries only when the entry shown
-// active changes, the filters panel only while its column is open.
+// What a new address or a search draws again: of the sidebar's entries only those whose active
+// mark changes, the filters panel only while its column is open.
 import { act, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { AppRoot } from '@/app/app-root';
@@ -8,7 +8,7 @@ import { useAppStore } from '@/stores/app-store';
 import { installFakeBridge, removeBridge } from '@/test/fake-bridge';
 import { ThemeProvider } from '@/theme/theme';
 
-const drawn = vi.hoisted(() => ({ entries: 0, panels: 0 }));
+const drawn = vi.hoisted(() => ({ entries: 0, panels: 0, which: [] as string[] }));
 
 vi.mock('@/sidebar/sidebar-entry', async (load) => {
   const actual = await load<typeof import('@/sidebar/sidebar-entry')>();
@@ -16,6 +16,7 @@ vi.mock('@/sidebar/sidebar-entry', async (load) => {
     ...actual,
     SidebarEntryButton: (props: Parameters<typeof actual.SidebarEntryButton>[0]) => {
       drawn.entries += 1;
+      drawn.which.push(props.entryId === undefined ? props.kind : `${props.kind}:${props.entryId}`);
       return actual.SidebarEntryButton(props);
     },
   };
@@ -67,15 +68,36 @@ beforeEach(() => {
 
 afterEach(() => removeBridge());
 
-async function openSearch(hash: string) {
+async function openApp(hash: string) {
   window.location.hash = hash;
   render(
     <ThemeProvider>
       <AppRoot />
     </ThemeProvider>,
   );
-  await screen.findByText('beach.jpg');
   await waitFor(() => expect(document.querySelector('[data-sidebar-entry="volume"]')).not.toBeNull());
+}
+
+async function openSearch(hash: string) {
+  await openApp(hash);
+  await screen.findByText('beach.jpg');
+}
+
+/** Waits until the sidebar's entries have not been drawn for a while: the sidebar's lists have all arrived. */
+async function settled() {
+  let seen = -1;
+  while (seen !== drawn.entries) {
+    seen = drawn.entries;
+    await act(() => new Promise((resolve) => setTimeout(resolve, 100)));
+  }
+}
+
+/** The entries marked active, as kind or kind:id. */
+function activeEntries(): string[] {
+  return [...document.querySelectorAll('[data-sidebar-entry][data-active="true"]')].map((entry) => {
+    const id = entry.getAttribute('data-entry-id');
+    return id === null ? entry.getAttribute('data-sidebar-entry')! : `${entry.getAttribute('data-sidebar-entry')}:${id}`;
+  });
 }
 
 const go = (hash: string) => act(() => {
@@ -99,6 +121,21 @@ describe('redraws', () => {
     await go('#/volume/v1');
     await waitFor(() => expect(document.querySelector('[data-sidebar-entry="volume"][data-active="true"]')).not.toBeNull());
     expect(drawn.entries).toBeGreaterThan(before);
+  });
+
+  // `active` names the entry marked after the move (kind, or kind:id), `redrawn` every entry drawn.
+  it.each([
+    { from: '#/volume/v1', to: '#/settings', active: 'settings', redrawn: ['settings', 'volume:v1'] },
+    { from: '#/search?q=beach', to: '#/settings', active: 'settings', redrawn: ['settings'] },
+    { from: '#/settings', to: '#/timeline', active: 'timeline', redrawn: ['settings', 'timeline'] },
+    { from: '#/search?sg=images', to: '#/', active: 'home', redrawn: ['home', 'smart-group:images'] },
+  ])('going from $from to $to draws again only the entries whose mark changes', async ({ from, to, active, redrawn }) => {
+    await openApp(from);
+    await settled();
+    drawn.which = [];
+    await go(to);
+    await waitFor(() => expect(activeEntries()).toEqual([active]));
+    expect([...new Set(drawn.which)].sort()).toEqual(redrawn);
   });
 
   it('draws the filters panel only while its column is open, with the latest values when it opens', async () => {

@@ -1,7 +1,7 @@
 // AppSidebar: the layout's left column. Window buttons, Home, the five sections (disks,
 // tags, smart folders, smart groups, analytics) and Settings, with drag ordering, hiding
 // and each entry's menus. Rendered by AppLayout inside the sidebar frame; page script thread.
-import { lazy, memo, Suspense, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { lazy, memo, Suspense, useCallback, useEffect, useLayoutEffect, useState, type ReactNode } from 'react';
 import { Link, useLocation, useNavigate, type NavigateFunction } from 'react-router';
 import { useTranslation } from 'react-i18next';
 import { toast } from 'sonner';
@@ -23,11 +23,11 @@ import {
 import { UNCOLORED_TAG_COLOR } from '@/lib/colors';
 import { failureNotice } from '@/lib/failure-notice';
 import type { SmartFolder, Tag, Volume } from '@/lib/types';
-import { routeVolumeUuid, searchRoute } from './active-route';
 import { volumeDisplayName } from '@/lib/volume-name';
 import { EntryContextMenu } from './entry-menu';
 import { RemoveVolumeDialog } from './remove-volume-dialog';
 import { SidebarEntryButton } from './sidebar-entry';
+import { shownRoute, ShownRouteContext, ShownRouteStore, type ShownRoute } from './shown-route';
 import {
   readSections, SECTION_IDS, SidebarHiddenItems, writeSections, type HiddenLists, type SectionId, type SectionsState,
 } from './sidebar-storage';
@@ -112,33 +112,33 @@ const tagId = (tag: Tag) => String(tag.id);
 const folderId = (folder: SmartFolder) => String(folder.id);
 const volumeUuid = (volume: Volume) => volume.uuid;
 
+const onPath = (pathname: string) => (route: ShownRoute) => route.pathname === pathname;
+const onHome = onPath('/');
+const onTimeline = onPath('/timeline');
+const onDiskMap = onPath('/disk-map');
+const onSettings = onPath('/settings');
+
 export function AppSidebar() {
   const navigate = useNavigate();
   const { pathname, search } = useLocation();
-  const route = searchRoute(pathname, search);
-  // Only what marks an entry active reaches the sidebar's body: a new search text or sort on
-  // the search page does not draw its hundreds of entries and menus again.
+  const [shown] = useState(() => new ShownRouteStore(shownRoute(pathname, search)));
+  // The body is not drawn again for a new address: each entry follows the shown address itself
+  // and is drawn again only when its own mark changes, before the frame is painted.
+  useLayoutEffect(() => shown.set(shownRoute(pathname, search)), [shown, pathname, search]);
   return (
-    <SidebarBody
-      navigate={navigate}
-      pathname={pathname}
-      tagIdsKey={route.tagIds.join(',')}
-      smartFolderId={route.smartFolderId}
-      smartGroupId={route.smartGroupId}
-    />
+    <ShownRouteContext.Provider value={shown}>
+      <SidebarBody navigate={navigate} shown={shown} />
+    </ShownRouteContext.Provider>
   );
 }
 
 interface SidebarBodyProps {
   navigate: NavigateFunction;
-  pathname: string;
-  /** The address's tag ids, comma-separated. */
-  tagIdsKey: string;
-  smartFolderId: number | null;
-  smartGroupId: string | null;
+  /** The address now shown, read when an action needs it. */
+  shown: ShownRouteStore;
 }
 
-const SidebarBody = memo(function SidebarBody({ navigate, pathname, tagIdsKey, smartFolderId, smartGroupId }: SidebarBodyProps) {
+const SidebarBody = memo(function SidebarBody({ navigate, shown }: SidebarBodyProps) {
   const { t } = useTranslation();
   const data = useSidebarData();
   const { volumes, tags, smartFolders, favoritesId } = data;
@@ -159,15 +159,6 @@ const SidebarBody = memo(function SidebarBody({ navigate, pathname, tagIdsKey, s
 
   useEffect(() => SidebarHiddenItems.listen(() => setHidden(SidebarHiddenItems.readAll())), []);
 
-  const route = useMemo(
-    () => ({ tagIds: tagIdsKey === '' ? [] : tagIdsKey.split(',').map(Number), smartFolderId, smartGroupId }),
-    [tagIdsKey, smartFolderId, smartGroupId],
-  );
-  const openVolume = routeVolumeUuid(pathname);
-  // A removal answers later; by then the user may have moved on.
-  const currentPath = useRef(pathname);
-  currentPath.current = pathname;
-
   // ---- sections and hiding ----------------------------------------------------------------
 
   const openSections = SECTION_IDS.filter((id) => sections[id]);
@@ -184,15 +175,15 @@ const SidebarBody = memo(function SidebarBody({ navigate, pathname, tagIdsKey, s
 
   const hideVolume = (volume: Volume) => {
     SidebarHiddenItems.hide('volumes', volume.uuid);
-    if (openVolume === volume.uuid) navigate('/');
+    if (shown.get().volumeUuid === volume.uuid) navigate('/');
   };
   const hideSmartFolder = (folder: SmartFolder) => {
     SidebarHiddenItems.hide('smartFolders', String(folder.id));
-    if (route.smartFolderId === folder.id) navigate('/search');
+    if (shown.get().smartFolderId === folder.id) navigate('/search');
   };
   const hideSmartGroup = (id: string) => {
     SidebarHiddenItems.hide('smartGroups', id);
-    if (route.smartGroupId === id) navigate('/search');
+    if (shown.get().smartGroupId === id) navigate('/search');
   };
 
   // ---- volume actions ---------------------------------------------------------------------
@@ -216,7 +207,8 @@ const SidebarBody = memo(function SidebarBody({ navigate, pathname, tagIdsKey, s
     void removeVolumeFromCatalog(volume, {
       onAccepted: () => {
         data.setVolumes((current) => current.filter((item) => item.uuid !== volume.uuid));
-        if (routeVolumeUuid(currentPath.current) === volume.uuid) navigate('/');
+        // A removal answers later; by then the user may have moved on.
+        if (shown.get().volumeUuid === volume.uuid) navigate('/');
       },
       reload: () => void data.loadVolumes(),
     });
@@ -371,7 +363,7 @@ const SidebarBody = memo(function SidebarBody({ navigate, pathname, tagIdsKey, s
                 icon={<VolumeIcon volume={volume} size={16} />}
                 label={volume.name}
                 tooltip={volumeDisplayName(volume)}
-                active={openVolume === volume.uuid}
+                activeWhen={(route) => route.volumeUuid === volume.uuid}
                 actions={volumeActions(volume)}
                 trailing={
                   <Trailing>
@@ -395,7 +387,6 @@ const SidebarBody = memo(function SidebarBody({ navigate, pathname, tagIdsKey, s
     </SidebarMenu>
   );
 
-  const favoritesActive = favoritesId !== null && route.tagIds.includes(favoritesId);
   const tagList = (
     <SidebarMenu className="gap-0.5">
       {!staticHidden('favorites') && (
@@ -410,7 +401,7 @@ const SidebarBody = memo(function SidebarBody({ navigate, pathname, tagIdsKey, s
                 onOpen={() => void openFavorites()}
                 icon={<TintedIcon name="favorite" overlayPreset="yellow" size={16} />}
                 label={t('sidebar.favorites')}
-                active={favoritesActive}
+                activeWhen={(route) => favoritesId !== null && route.tagIds.includes(favoritesId)}
               />
             </div>
           </EntryContextMenu>
@@ -435,7 +426,7 @@ const SidebarBody = memo(function SidebarBody({ navigate, pathname, tagIdsKey, s
                   to={`/search?tags=${tag.id}`}
                   icon={<TintedIcon name="tag" color={tag.color ?? UNCOLORED_TAG_COLOR} size={16} />}
                   label={tag.name}
-                  active={route.tagIds.includes(tag.id)}
+                  activeWhen={(route) => route.tagIds.includes(tag.id)}
                   actions={tagActions(tag)}
                   trailing={deletingTag === tag.id ? <Trailing><Spinner size={14} /></Trailing> : undefined}
                 />
@@ -468,7 +459,7 @@ const SidebarBody = memo(function SidebarBody({ navigate, pathname, tagIdsKey, s
                   to={smartFolderLink(folder)}
                   icon={<TintedIcon name="folder" color={folder.color} size={16} />}
                   label={folder.name}
-                  active={route.smartFolderId === folder.id}
+                  activeWhen={(route) => route.smartFolderId === folder.id}
                   actions={smartFolderActions(folder)}
                   faded
                   trailing={deletingSmartFolder === folder.id ? <Trailing><Spinner size={14} /></Trailing> : undefined}
@@ -496,7 +487,7 @@ const SidebarBody = memo(function SidebarBody({ navigate, pathname, tagIdsKey, s
                 to={smartGroupLink(group)}
                 icon={<TintedIcon name={group.icon} overlayPreset={group.preset} size={16} />}
                 label={t(group.labelKey)}
-                active={route.smartGroupId === group.id}
+                activeWhen={(route) => route.smartGroupId === group.id}
               />
             </div>
           </EntryContextMenu>
@@ -514,7 +505,7 @@ const SidebarBody = memo(function SidebarBody({ navigate, pathname, tagIdsKey, s
             to="/timeline"
             icon={<TintedIcon name="timeline" overlayPreset="primary" size={16} />}
             label={t('sidebar.timeline')}
-            active={pathname === '/timeline'}
+            activeWhen={onTimeline}
           />
         </SidebarMenuItem>
       )}
@@ -525,7 +516,7 @@ const SidebarBody = memo(function SidebarBody({ navigate, pathname, tagIdsKey, s
             to="/disk-map"
             icon={<TintedIcon name="disk-map" overlayPreset="primary" size={16} />}
             label={t('sidebar.diskMap')}
-            active={pathname === '/disk-map'}
+            activeWhen={onDiskMap}
           />
         </SidebarMenuItem>
       )}
@@ -552,7 +543,7 @@ const SidebarBody = memo(function SidebarBody({ navigate, pathname, tagIdsKey, s
               to="/"
               icon={<TintedIcon name="home" overlayPreset="primary" size={16} />}
               label={t('sidebar.home')}
-              active={pathname === '/'}
+              activeWhen={onHome}
             />
           </SidebarMenuItem>
         </SidebarMenu>
@@ -604,7 +595,7 @@ const SidebarBody = memo(function SidebarBody({ navigate, pathname, tagIdsKey, s
               to="/settings"
               icon={<TintedIcon name="settings" overlayPreset="primary" size={16} />}
               label={t('sidebar.settings')}
-              active={pathname === '/settings'}
+              activeWhen={onSettings}
               className="border border-sidebar-border bg-background/35 data-[active=true]:bg-sidebar-accent"
             />
           </SidebarMenuItem>

@@ -6,6 +6,7 @@ import type { EntryMenuItem } from '@/components/menus/menu-entries';
 import { SidebarMenuButton } from '@/components/ui/sidebar';
 import { joinClassNames } from '@/lib/class-names';
 import { EntryActionsMenu } from './entry-menu';
+import { useShownRouteIs, type ShownRoute } from './shown-route';
 
 export interface SidebarEntryProps {
   kind: string;
@@ -16,7 +17,8 @@ export interface SidebarEntryProps {
   icon: ReactNode;
   label: string;
   tooltip?: string;
-  active: boolean;
+  /** Whether the shown address marks this entry; the entry alone is drawn again when that changes. */
+  activeWhen(route: ShownRoute): boolean;
   /** Shown after the name (pill, dot, spinner). */
   trailing?: ReactNode;
   actions?: EntryMenuItem[];
@@ -25,8 +27,9 @@ export interface SidebarEntryProps {
 }
 
 export function SidebarEntryButton({
-  kind, entryId, to, onOpen, icon, label, tooltip, active, trailing, actions, faded, className,
+  kind, entryId, to, onOpen, icon, label, tooltip, activeWhen, trailing, actions, faded, className,
 }: SidebarEntryProps) {
+  const active = useShownRouteIs(activeWhen);
   const content = (
     <>
       {icon}
