@@ -5,7 +5,8 @@ import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from 'nod
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { driverAvailable, emitToPages, ORIGIN, skipReason, startApp, type App } from './harness';
+import { driverAvailable, emitToPages, skipReason, startApp, type App } from './harness';
+import { openHomeWith } from './scanned-disk';
 
 if (skipReason) console.warn(skipReason);
 
@@ -31,12 +32,7 @@ describe.skipIf(!driverAvailable)('disk status follows the disks', () => {
     const added = await app.driver.request('add_volume', { request: { rootPath: disk } });
     uuid = (added.value as { volume: { uuid: string } }).volume.uuid;
     expect((await app.driver.request('scan_volume', { request: { volumeUuid: uuid } })).ok).toBe(true);
-    await app.page.goto(`${ORIGIN}/`);
-    await app.page.evaluate(() =>
-      localStorage.setItem('app-store-preferences', JSON.stringify({ state: { language: 'en', onboardingCompleted: true, viewMode: 'list' }, version: 0 })),
-    );
-    await app.page.reload();
-    await app.page.locator('[data-page="home"]').waitFor();
+    await openHomeWith(app, { language: 'en', viewMode: 'list' });
   });
 
   afterAll(async () => {

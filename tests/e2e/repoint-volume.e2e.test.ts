@@ -5,7 +5,8 @@ import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from 'nod
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { ARTIFACTS_DIR, driverAvailable, ORIGIN, screenshotInScheme, skipReason, startApp, type App } from './harness';
+import { ARTIFACTS_DIR, driverAvailable, screenshotInScheme, skipReason, startApp, type App } from './harness';
+import { openHomeWith } from './scanned-disk';
 
 if (skipReason) console.warn(skipReason);
 
@@ -39,12 +40,7 @@ describe.skipIf(!driverAvailable)('adding another folder of a catalogued disk', 
       return reply.value;
     };
     app = await startApp({ locale: 'en-GB', volumesFile, host: { add_volume: forward('add_volume'), scan_volume: forward('scan_volume') } });
-    await app.page.goto(`${ORIGIN}/`);
-    await app.page.evaluate(() =>
-      localStorage.setItem('app-store-preferences', JSON.stringify({ state: { language: 'en', onboardingCompleted: true }, version: 0 })),
-    );
-    await app.page.reload();
-    await app.page.locator('[data-page="home"]').waitFor();
+    await openHomeWith(app, { language: 'en' });
   });
 
   afterAll(async () => {
