@@ -1,5 +1,7 @@
 // Page zoom: the body's CSS zoom between 0.75 and 2, in steps of 0.1; not stored.
 
+import { withoutTransitions } from '@/theme/instant-change';
+
 export const ZOOM_MIN = 0.75;
 export const ZOOM_MAX = 2;
 export const ZOOM_STEP = 0.1;
@@ -23,6 +25,8 @@ export function nextZoom(current: number, action: ZoomAction): number {
 export function applyZoom(action: ZoomAction): number {
   const body = document.body;
   const next = nextZoom(parseZoom(body.style.getPropertyValue('zoom')), action);
-  body.style.setProperty('zoom', String(next));
+  // The panels' widths follow the zoom at once: animating them would redraw the window for
+  // the length of their transitions.
+  withoutTransitions(() => body.style.setProperty('zoom', String(next)));
   return next;
 }

@@ -63,9 +63,9 @@ describe('theme controller', () => {
     systemDark = true;
     act(() => mediaListeners.forEach((listener) => listener()));
     expect(root.classList.contains('dark')).toBe(true);
-    expect(root.classList.contains('theme-switching')).toBe(true);
+    expect(root.classList.contains('instant-change')).toBe(true);
     act(() => vi.runAllTimers());
-    expect(root.classList.contains('theme-switching')).toBe(false);
+    expect(root.classList.contains('instant-change')).toBe(false);
   });
 
   it('reads a stored choice and follows changes made by another page', () => {

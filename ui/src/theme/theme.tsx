@@ -1,6 +1,7 @@
 // Theme controller: "light", "dark" or "system" under the local-storage key "theme";
 // marks the root element and switches without transitions.
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
+import { withoutTransitions } from './instant-change';
 
 export type ThemeChoice = 'light' | 'dark' | 'system';
 export type ResolvedTheme = 'light' | 'dark';
@@ -36,12 +37,11 @@ export function resolveTheme(theme: ThemeChoice, systemDark: boolean): ResolvedT
 
 /** Puts the theme on the root element with every transition suspended during the change. */
 export function applyThemeClass(resolved: ResolvedTheme, root: HTMLElement = document.documentElement): void {
-  root.classList.add('theme-switching');
-  root.classList.remove(resolved === 'dark' ? 'light' : 'dark');
-  root.classList.add(resolved);
-  root.style.colorScheme = resolved;
-  void window.getComputedStyle(root).opacity; // flush styles before transitions come back
-  window.setTimeout(() => root.classList.remove('theme-switching'), 1);
+  withoutTransitions(() => {
+    root.classList.remove(resolved === 'dark' ? 'light' : 'dark');
+    root.classList.add(resolved);
+    root.style.colorScheme = resolved;
+  }, root);
 }
 
 interface ThemeContextValue {
