@@ -1,12 +1,12 @@
 // A second folder of a disk already in the catalog, added on the add-volume page against the
 // real core: the page says which volume the disk is and which folder it was indexed from, and
 // only a confirmation moves the volume to the new folder; Cancel writes nothing.
-import { mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, realpathSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { ARTIFACTS_DIR, driverAvailable, screenshotInScheme, skipReason, startApp, type App } from './harness';
-import { openHomeWith } from './scanned-disk';
+import { makeFiles, openHomeWith } from './scanned-disk';
 
 if (skipReason) console.warn(skipReason);
 
@@ -24,10 +24,7 @@ describe.skipIf(!driverAvailable)('adding another folder of a catalogued disk', 
     const disk = path.join(tmp, 'System');
     include = path.join(disk, 'include');
     share = path.join(disk, 'share');
-    for (const [relative, size] of Object.entries({ 'include/stdio.h': 900, 'include/sys/types.h': 700, 'share/doc/readme.txt': 400 })) {
-      mkdirSync(path.dirname(path.join(disk, relative)), { recursive: true });
-      writeFileSync(path.join(disk, relative), Buffer.alloc(size, 120));
-    }
+    makeFiles(disk, { 'include/stdio.h': 900, 'include/sys/types.h': 700, 'share/doc/readme.txt': 400 });
     const volumesFile = path.join(tmp, 'volumes.json');
     writeFileSync(volumesFile, JSON.stringify([
       { mountPoint: disk, label: 'System', filesystem: 'ext4', serial: 61, total: 4_000_000_000, available: 1_000_000_000, optical: false },
