@@ -25,32 +25,23 @@ import argparse
 import json
 import mmap
 import os
-import re
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-SESSION_FLAG = "VELMOR_BENCH_SESSION"
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(REPO, "src", "shell"))
+from throwaway_desktop import Desktop, rerun_in_own_session, wait_for  # noqa: E402
+
 SCREEN = (1920, 1080)
 QUIET_S = 0.6
 
 
 def load():
     return " ".join(f"{x:.2f}" for x in os.getloadavg())
-
-
-def wait_for(what, predicate, timeout=30.0, interval=0.1):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(interval)
-    raise SystemExit(f"ui-window: timed out waiting for {what}")
 
 
 class Screen:
@@ -89,51 +80,22 @@ class Screen:
         return first - started, last - started
 
 
-class Bench:
+class Bench(Desktop):
     def __init__(self, args):
+        super().__init__()
         self.args = args
         self.build = os.path.abspath(args.build)
         self.program = os.path.abspath(args.program or os.path.join(self.build, "src/shell/velmor"))
         self.driver = os.path.join(self.build, "tools/velmor-driver/velmor-driver")
-        self.procs = []
         self.tmp = tempfile.mkdtemp(prefix="velmor-bench-window-")
 
     # --- the throwaway desktop ---------------------------------------------------
 
-    def env(self, **extra):
-        home = os.path.join(self.tmp, "home")
-        runtime = os.path.join(self.tmp, "runtime")
-        for d in (home, runtime):
-            os.makedirs(d, mode=0o700, exist_ok=True)
-        env = dict(os.environ)
-        for key in ("XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
-            env.pop(key, None)
-        env.update(HOME=home, XDG_RUNTIME_DIR=runtime, DISPLAY=getattr(self, "display", ""), NO_AT_BRIDGE="1",
-                   LIBGL_ALWAYS_SOFTWARE="1")
-        env.update(extra)
-        return env
-
-    def spawn(self, args, **kw):
-        p = subprocess.Popen(args, stdin=kw.pop("stdin", subprocess.DEVNULL), **kw)
-        self.procs.append(p)
-        return p
-
-    def start_desktop(self):
+    def start_screen(self):
         fb = os.path.join(self.tmp, "fb")
         os.makedirs(fb)
-        read_fd, write_fd = os.pipe()
-        self.spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-                    "-fbdir", fb, "-nolisten", "tcp"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as f:
-            number = f.readline().strip()
-        if not number:
-            raise SystemExit("ui-window: Xvfb did not start")
-        self.display = ":" + number
+        self.start_desktop(SCREEN, fb)
         self.screen = Screen(os.path.join(fb, "Xvfb_screen0"))
-        self.spawn(["openbox"], env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
 
     def xdotool(self, *args):
         r = subprocess.run(["xdotool", *args], env=self.env(), capture_output=True, text=True)
@@ -188,7 +150,7 @@ class Bench:
                         return wid
             return None
 
-        self.wid = wait_for("the window Velmor", window)
+        self.wid = wait_for("the window Velmor", window, interval=0.1)
         out = self.xdotool("getwindowgeometry", "--shell", self.wid)
         g = {k: int(v) for k, v in (l.split("=", 1) for l in out.splitlines() if "=" in l) if k in "XYWIDTHHEIGHT"}
         self.origin = (g["X"], g["Y"])
@@ -249,7 +211,7 @@ class Bench:
 
     def run(self):
         try:
-            self.start_desktop()
+            self.start_screen()
             self.seed_catalog()
             self.start_velmor()
             # The onboarding's "Skip", at the window's top right.
@@ -386,13 +348,7 @@ class Bench:
                                                         f"; {len(values) - len(firsts)} unseen"), flush=True)
 
     def stop(self):
-        for p in reversed(self.procs):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
+        self.stop_all()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
 
@@ -406,11 +362,13 @@ def main():
     ap.add_argument("--files", type=int, default=20_000)
     ap.add_argument("--shots", default=None, help="folder for screenshots of the window")
     args = ap.parse_args()
-    if os.environ.get(SESSION_FLAG) != "1":
-        env = dict(os.environ, **{SESSION_FLAG: "1"})
-        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        return subprocess.call(["dbus-run-session", "--", sys.executable, *sys.argv], env=env)
-    Bench(args).run()
+    status = rerun_in_own_session()
+    if status is not None:
+        return status
+    try:
+        Bench(args).run()
+    except AssertionError as e:
+        raise SystemExit(f"ui-window: {e}")
     return 0
 
 

@@ -36,43 +36,27 @@ import sys
 import tempfile
 import time
 
-SESSION_FLAG = "VELMOR_SMOKE_SESSION"
+from throwaway_desktop import Desktop, rerun_in_own_session, wait_for
 
 
 def main():
     if len(sys.argv) != 4:
         print(__doc__)
         return 2
-    if os.environ.get(SESSION_FLAG) != "1":
-        env = dict(os.environ, **{SESSION_FLAG: "1"})
-        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        return subprocess.call(["dbus-run-session", "--", sys.executable, *sys.argv], env=env)
+    status = rerun_in_own_session()
+    if status is not None:
+        return status
     return Smoke(sys.argv[1], sys.argv[2], sys.argv[3]).run()
 
 
-def wait_for(what, predicate, timeout=30.0, interval=0.2):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(interval)
-    raise AssertionError(f"timed out waiting for {what}")
-
-
-class Smoke:
+class Smoke(Desktop):
     def __init__(self, program, placeholder, artifacts):
+        super().__init__()
         self.program = os.path.abspath(program)
         self.placeholder = os.path.abspath(placeholder)
         self.artifacts = os.path.abspath(artifacts)
-        self.procs = []
         self.passed = 0
         self.failed = 0
-
-    def spawn(self, args, **kw):
-        p = subprocess.Popen(args, stdin=subprocess.DEVNULL, **kw)
-        self.procs.append(p)
-        return p
 
     def check(self, name, ok, detail=""):
         print(("PASS " if ok else "FAIL ") + name + (f": {detail}" if detail else ""), flush=True)
@@ -96,44 +80,12 @@ class Smoke:
         except AssertionError as e:
             self.check("smoke run", False, str(e))
         finally:
-            for p in reversed(self.procs):
-                if p.poll() is None:
-                    p.terminate()
-                    try:
-                        p.wait(5)
-                    except subprocess.TimeoutExpired:
-                        p.kill()
+            self.stop_all()
             shutil.rmtree(self.tmp, ignore_errors=True)
         print(f"{self.passed} passed, {self.failed} failed", flush=True)
         return 0 if self.failed == 0 else 1
 
     # --- the throwaway desktop -------------------------------------------------
-
-    def env(self, **extra):
-        home = os.path.join(self.tmp, "home")
-        runtime = os.path.join(self.tmp, "runtime")
-        for d in (home, runtime):
-            os.makedirs(d, mode=0o700, exist_ok=True)
-        env = dict(os.environ)
-        for key in ("XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"):
-            env.pop(key, None)
-        env.update(HOME=home, XDG_RUNTIME_DIR=runtime, DISPLAY=self.display, NO_AT_BRIDGE="1",
-                   LIBGL_ALWAYS_SOFTWARE="1")
-        env.update(extra)
-        return env
-
-    def start_desktop(self):
-        read_fd, write_fd = os.pipe()
-        self.spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-                   pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as f:
-            number = f.readline().strip()
-        if not number:
-            raise AssertionError("Xvfb did not start")
-        self.display = ":" + number
-        self.spawn(["openbox"], env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
 
     def start_watcher(self):
         import dbus
